@@ -1,0 +1,72 @@
+#include "engine/core/Input.h"
+
+#include <algorithm>
+
+namespace eng {
+
+void Input::FingerDown(long long id, Vec2 position) {
+    for (Finger& f : fingers_) {
+        if (f.id == id && f.down) {  // a repeated down for a finger already down is a move
+            f.position = position;
+            f.moved = true;
+            return;
+        }
+    }
+    fingers_.push_back({id, position, true, true, false, false});
+}
+
+void Input::FingerMove(long long id, Vec2 position) {
+    for (Finger& f : fingers_) {
+        if (f.id == id && f.down) {
+            if (f.position != position) f.moved = true;
+            f.position = position;
+            return;
+        }
+    }
+}
+
+void Input::FingerUp(long long id, Vec2 position) {
+    for (Finger& f : fingers_) {
+        if (f.id == id && f.down) {
+            f.position = position;
+            f.down = false;
+            return;
+        }
+    }
+}
+
+void Input::CancelAll() {
+    for (Finger& f : fingers_) {
+        if (f.down) {
+            f.down = false;
+            f.canceled = true;
+        }
+    }
+}
+
+void Input::BeginFrame() {
+    rawTouches_.clear();
+    for (const Finger& f : fingers_) {
+        TouchPhase phase;
+        if (!f.down) {
+            phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+        } else if (f.began) {
+            phase = TouchPhase::Began;
+        } else if (f.moved) {
+            phase = TouchPhase::Moved;
+        } else {
+            phase = TouchPhase::Stationary;
+        }
+        rawTouches_.push_back({f.id, f.position, phase});
+    }
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return !f.down; }),
+                   fingers_.end());
+    for (Finger& f : fingers_) {
+        f.began = false;
+        f.moved = false;
+    }
+    touches_.clear();
+    if (!blocked_) touches_.insert(touches_.end(), rawTouches_.begin(), rawTouches_.end());
+}
+
+}  // namespace eng

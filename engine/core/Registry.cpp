@@ -1,0 +1,219 @@
+#include "engine/core/Registry.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "engine/core/DataError.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+void LoadContext::Fail(const std::string& jsonPath, const std::string& message) const {
+    throw DataError(file_ + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message);
+}
+
+SceneObject* LoadContext::ResolvePath(const std::string& path, const std::string& jsonPath) const {
+    if (path.empty()) Fail(jsonPath, "empty object path");
+    if (templateRoot_) {
+        if (path == ".") return templateRoot_;
+        const std::string rel = path.rfind("./", 0) == 0 ? path.substr(2) : path;
+        if (SceneObject* o = templateRoot_->FindChild(rel)) return o;
+        Fail(jsonPath, "no object \"" + path + "\" in this template");
+    }
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (SceneObject* root : roots_) {
+        if (root->name() != first) continue;
+        if (slash == std::string::npos) return root;
+        if (SceneObject* o = root->FindChild(path.substr(slash + 1))) return o;
+    }
+    Fail(jsonPath, "no object \"" + path + "\" in this file");
+}
+
+TemplateRef LoadContext::FindTemplate(const std::string& name, const std::string& jsonPath) const {
+    if (const Template* t = templates_.Find(name)) return t;
+    Fail(jsonPath, "unknown template \"" + name + "\"");
+}
+
+void LoadContext::RunFixups() {
+    // Fixups may not add fixups; run them in the order the settings were read.
+    for (size_t i = 0; i < fixups_.size(); ++i) fixups_[i]();
+    fixups_.clear();
+}
+
+namespace detail {
+
+void ReadFloat(float& out, const json& j, LoadContext& ctx, const std::string& path) {
+    if (!j.is_number()) ctx.Fail(path, "expected a number");
+    out = j.get<float>();
+}
+
+void ReadInt(int& out, const json& j, LoadContext& ctx, const std::string& path) {
+    if (!j.is_number_integer()) ctx.Fail(path, "expected an integer");
+    const auto v = j.get<long long>();
+    if (v < INT32_MIN || v > INT32_MAX) ctx.Fail(path, "integer out of range");
+    out = static_cast<int>(v);
+}
+
+void ReadBool(bool& out, const json& j, LoadContext& ctx, const std::string& path) {
+    if (!j.is_boolean()) ctx.Fail(path, "expected true or false");
+    out = j.get<bool>();
+}
+
+void ReadString(std::string& out, const json& j, LoadContext& ctx, const std::string& path) {
+    if (!j.is_string()) ctx.Fail(path, "expected a string");
+    out = j.get<std::string>();
+}
+
+namespace {
+void ReadFloats(float* out, size_t minCount, size_t maxCount, const json& j, LoadContext& ctx,
+                const std::string& path) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
+        ctx.Fail(path, "expected an array of " + std::to_string(minCount) +
+                           (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers");
+    }
+    for (size_t i = 0; i < j.size(); ++i) ReadFloat(out[i], j[i], ctx, path + "/" + std::to_string(i));
+}
+}  // namespace
+
+void ReadVec2(Vec2& out, const json& j, LoadContext& ctx, const std::string& path) {
+    float v[2] = {0, 0};
+    ReadFloats(v, 2, 2, j, ctx, path);
+    out = {v[0], v[1]};
+}
+
+void ReadVec3(Vec3& out, const json& j, LoadContext& ctx, const std::string& path) {
+    float v[3] = {0, 0, 0};
+    ReadFloats(v, 2, 3, j, ctx, path);
+    out = {v[0], v[1], v[2]};
+}
+
+void ReadColor(Color& out, const json& j, LoadContext& ctx, const std::string& path) {
+    if (j.is_string()) {
+        // "#rrggbb" or "#rrggbbaa"
+        const std::string s = j.get<std::string>();
+        auto hex = [&](size_t at) {
+            int v = 0;
+            for (size_t k = at; k < at + 2; ++k) {
+                const char c = s[k];
+                v *= 16;
+                if (c >= '0' && c <= '9') v += c - '0';
+                else if (c >= 'a' && c <= 'f') v += c - 'a' + 10;
+                else if (c >= 'A' && c <= 'F') v += c - 'A' + 10;
+                else ctx.Fail(path, "bad colour \"" + s + "\"");
+            }
+            return static_cast<float>(v) / 255.0f;
+        };
+        if (s.size() != 7 && s.size() != 9) ctx.Fail(path, "bad colour \"" + s + "\" (expected #rrggbb or #rrggbbaa)");
+        if (s[0] != '#') ctx.Fail(path, "bad colour \"" + s + "\"");
+        out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+        return;
+    }
+    float v[4] = {1, 1, 1, 1};
+    ReadFloats(v, 3, 4, j, ctx, path);
+    out = {v[0], v[1], v[2], v[3]};
+}
+
+int ReadEnum(const json& j, const char* const* names, size_t count, LoadContext& ctx, const std::string& path) {
+    if (!j.is_string()) ctx.Fail(path, "expected an enumeration member name");
+    const std::string s = j.get<std::string>();
+    for (size_t i = 0; i < count; ++i) {
+        if (s == names[i]) return static_cast<int>(i);
+    }
+    std::string list;
+    for (size_t i = 0; i < count; ++i) list += (i ? ", " : "") + std::string(names[i]);
+    ctx.Fail(path, "unknown member \"" + s + "\" (expected one of " + list + ")");
+}
+
+void ReadTemplate(TemplateRef& out, const json& j, LoadContext& ctx, const std::string& path) {
+    if (j.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (!j.is_string()) ctx.Fail(path, "expected a template name");
+    out = ctx.FindTemplate(j.get<std::string>(), path);
+}
+
+void ReadObjectPath(const json& j, LoadContext& ctx, const std::string& path,
+                    std::function<void(SceneObject*)> bind) {
+    if (j.is_null()) {
+        bind(nullptr);
+        return;
+    }
+    if (!j.is_string()) ctx.Fail(path, "expected an object path");
+    const std::string target = j.get<std::string>();
+    ctx.Defer([&ctx, target, path, bind = std::move(bind)] { bind(ctx.ResolvePath(target, path)); });
+}
+
+Component* FindComponentOn(SceneObject& object, const std::type_info& type) {
+    for (const auto& c : object.components()) {
+        if (c->IsAlive() && typeid(*c) == type) return c.get();
+    }
+    return nullptr;
+}
+
+void FailMissingComponent(LoadContext& ctx, const std::string& path, const SceneObject& object) {
+    ctx.Fail(path, "object \"" + object.Path() + "\" has no component of the required type");
+}
+
+size_t ArraySize(const json& j, LoadContext& ctx, const std::string& path) {
+    if (!j.is_array()) ctx.Fail(path, "expected an array");
+    return j.size();
+}
+
+const json& ArrayItem(const json& j, size_t i) { return j[i]; }
+
+}  // namespace detail
+
+std::unique_ptr<Component> ClassInfo::Create() const { return factory_(); }
+
+const SettingBase* ClassInfo::FindSetting(const std::string& name) const {
+    for (const auto& s : settings_) {
+        if (s->name() == name) return s.get();
+    }
+    return base_ ? base_->FindSetting(name) : nullptr;
+}
+
+const Operation* ClassInfo::FindOperation(const std::string& name) const {
+    for (const auto& op : operations_) {
+        if (op.name == name) return &op;
+    }
+    return base_ ? base_->FindOperation(name) : nullptr;
+}
+
+void ClassInfo::ApplyDefaults(Component& c) const {
+    if (base_) base_->ApplyDefaults(c);
+    for (const auto& s : settings_) s->ApplyDefault(c);
+}
+
+ClassInfo& Registry::Add(std::unique_ptr<ClassInfo> info) {
+    if (byName_.count(info->name()) || byType_.count(info->type())) {
+        throw std::logic_error("component class registered twice: " + info->name());
+    }
+    ClassInfo& ref = *info;
+    byName_[ref.name()] = &ref;
+    byType_.emplace(ref.type(), &ref);
+    classes_.push_back(std::move(info));
+    return ref;
+}
+
+const ClassInfo* Registry::Find(const std::string& name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const ClassInfo* Registry::Find(std::type_index type) const {
+    const auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+ClassInfo* Registry::FindMutable(std::type_index type) {
+    const auto it = byType_.find(type);
+    if (it == byType_.end()) throw std::logic_error("Inherit: class not registered");
+    return it->second;
+}
+
+}  // namespace eng

@@ -1,0 +1,281 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class SceneObject;
+class TemplateLibrary;
+struct Template;
+using TemplateRef = const Template*;
+
+// Member names of an enumeration as data files write them, in value order starting at 0. Specialise for every
+// enumeration used as a setting:
+//   template <> struct EnumNames<Door::Kind> { static constexpr const char* names[] = {"Open", "Locked"}; };
+template <class E>
+struct EnumNames;
+
+// What a settings reader needs while a file or template is being built: where errors point, how object
+// paths resolve and which templates exist. References are fixed up after the whole tree is built.
+class LoadContext {
+public:
+    LoadContext(std::string file, const TemplateLibrary& templates) : file_(std::move(file)), templates_(templates) {}
+
+    [[noreturn]] void Fail(const std::string& jsonPath, const std::string& message) const;
+    [[nodiscard]] const std::string& file() const { return file_; }
+
+    // Resolves a '/'-separated path of object names within the file (first name = a root object of the
+    // file; for templates the root is "." and paths below it are relative to it).
+    [[nodiscard]] SceneObject* ResolvePath(const std::string& path, const std::string& jsonPath) const;
+    [[nodiscard]] TemplateRef FindTemplate(const std::string& name, const std::string& jsonPath) const;
+
+    void AddRoot(SceneObject* root) { roots_.push_back(root); }
+    void SetTemplateRoot(SceneObject* root) { templateRoot_ = root; }
+    void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
+    void RunFixups();
+
+private:
+    std::string file_;
+    const TemplateLibrary& templates_;
+    std::vector<SceneObject*> roots_;
+    SceneObject* templateRoot_ = nullptr;
+    std::vector<std::function<void()>> fixups_;
+};
+
+// Reading one kind of setting value from JSON. Errors go through ctx.Fail with the value's JSON path.
+template <class T, class Enable = void>
+struct SettingCodec;
+
+namespace detail {
+void ReadFloat(float& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+void ReadInt(int& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+void ReadBool(bool& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+void ReadString(std::string& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+void ReadVec2(Vec2& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+void ReadVec3(Vec3& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+void ReadColor(Color& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+int ReadEnum(const nlohmann::json& j, const char* const* names, size_t count, LoadContext& ctx,
+             const std::string& path);
+void ReadTemplate(TemplateRef& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+// Calls `bind` with the resolved object once the tree is built; null JSON leaves the reference empty.
+void ReadObjectPath(const nlohmann::json& j, LoadContext& ctx, const std::string& path,
+                    std::function<void(SceneObject*)> bind);
+Component* FindComponentOn(SceneObject& object, const std::type_info& type);
+[[noreturn]] void FailMissingComponent(LoadContext& ctx, const std::string& path, const SceneObject& object);
+size_t ArraySize(const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+const nlohmann::json& ArrayItem(const nlohmann::json& j, size_t i);
+}  // namespace detail
+
+template <>
+struct SettingCodec<float> {
+    static void Read(float& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        detail::ReadFloat(out, j, ctx, p);
+    }
+};
+template <>
+struct SettingCodec<int> {
+    static void Read(int& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        detail::ReadInt(out, j, ctx, p);
+    }
+};
+template <>
+struct SettingCodec<bool> {
+    static void Read(bool& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        detail::ReadBool(out, j, ctx, p);
+    }
+};
+template <>
+struct SettingCodec<std::string> {
+    static void Read(std::string& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        detail::ReadString(out, j, ctx, p);
+    }
+};
+template <>
+struct SettingCodec<Vec2> {
+    static void Read(Vec2& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        detail::ReadVec2(out, j, ctx, p);
+    }
+};
+template <>
+struct SettingCodec<Vec3> {
+    static void Read(Vec3& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        detail::ReadVec3(out, j, ctx, p);
+    }
+};
+template <>
+struct SettingCodec<Color> {
+    static void Read(Color& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        detail::ReadColor(out, j, ctx, p);
+    }
+};
+template <>
+struct SettingCodec<TemplateRef> {
+    static void Read(TemplateRef& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        detail::ReadTemplate(out, j, ctx, p);
+    }
+};
+template <class E>
+struct SettingCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(E& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        constexpr size_t count = std::size(EnumNames<E>::names);
+        out = static_cast<E>(detail::ReadEnum(j, EnumNames<E>::names, count, ctx, p));
+    }
+};
+template <>
+struct SettingCodec<Ref<SceneObject>> {
+    static void Read(Ref<SceneObject>& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        detail::ReadObjectPath(j, ctx, p, [&out](SceneObject* o) { out = Ref<SceneObject>(o); });
+    }
+};
+// A reference to a component: the path of the object that carries it.
+template <class C>
+struct SettingCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static void Read(Ref<C>& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        detail::ReadObjectPath(j, ctx, p, [&out, &ctx, p](SceneObject* o) {
+            if (!o) return;
+            auto* c = dynamic_cast<C*>(detail::FindComponentOn(*o, typeid(C)));
+            if (!c) detail::FailMissingComponent(ctx, p, *o);
+            out = Ref<C>(c);
+        });
+    }
+};
+template <class T>
+struct SettingCodec<std::vector<T>> {
+    static void Read(std::vector<T>& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+        const size_t n = detail::ArraySize(j, ctx, p);
+        out.clear();
+        out.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            SettingCodec<T>::Read(out[i], detail::ArrayItem(j, i), ctx, p + "/" + std::to_string(i));
+        }
+    }
+};
+
+// One registered setting of a component class.
+class SettingBase {
+public:
+    explicit SettingBase(std::string name) : name_(std::move(name)) {}
+    virtual ~SettingBase() = default;
+    [[nodiscard]] const std::string& name() const { return name_; }
+    virtual void ApplyDefault(Component& c) const = 0;
+    virtual void Read(Component& c, const nlohmann::json& j, LoadContext& ctx, const std::string& path) const = 0;
+
+private:
+    std::string name_;
+};
+
+template <class C, class T>
+class Setting final : public SettingBase {
+public:
+    Setting(std::string name, T C::*member, T def) : SettingBase(std::move(name)), member_(member), def_(def) {}
+    void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
+    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx, const std::string& path) const override {
+        SettingCodec<T>::Read(static_cast<C&>(c).*member_, j, ctx, path);
+    }
+
+private:
+    T C::*member_;
+    T def_;
+};
+
+// A component operation callable by name: delayed calls and UI bindings.
+struct Operation {
+    std::string name;
+    std::function<void(Component&)> call;
+};
+
+// Everything the engine knows about a component class: the name data files use, how to make one, its
+// settings table and its named operations.
+class ClassInfo {
+public:
+    ClassInfo(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> factory)
+        : name_(std::move(name)), type_(type), factory_(std::move(factory)) {}
+
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] std::type_index type() const { return type_; }
+    [[nodiscard]] std::unique_ptr<Component> Create() const;
+    [[nodiscard]] const SettingBase* FindSetting(const std::string& name) const;
+    [[nodiscard]] const Operation* FindOperation(const std::string& name) const;
+    [[nodiscard]] const std::vector<std::unique_ptr<SettingBase>>& settings() const { return settings_; }
+    void ApplyDefaults(Component& c) const;
+
+    void AddSetting(std::unique_ptr<SettingBase> s) { settings_.push_back(std::move(s)); }
+    void AddOperation(Operation op) { operations_.push_back(std::move(op)); }
+    void SetBase(const ClassInfo* base) { base_ = base; }
+
+private:
+    std::string name_;
+    std::type_index type_;
+    std::function<std::unique_ptr<Component>()> factory_;
+    std::vector<std::unique_ptr<SettingBase>> settings_;
+    std::vector<Operation> operations_;
+    const ClassInfo* base_ = nullptr;  // settings and operations inherited from a registered base class
+};
+
+template <class C>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    // A setting: its name in data files, the member, and its default.
+    template <class T, class D>
+    ClassBuilder& Field(std::string name, T C::*member, D def) {
+        info_.AddSetting(std::make_unique<Setting<C, T>>(std::move(name), member, T(def)));
+        return *this;
+    }
+    ClassBuilder& Op(std::string name, void (C::*fn)()) {
+        info_.AddOperation({std::move(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+        return *this;
+    }
+    ClassBuilder& Op(std::string name, std::function<void(C&)> fn) {
+        info_.AddOperation({std::move(name), [fn](Component& c) { fn(static_cast<C&>(c)); }});
+        return *this;
+    }
+    ClassInfo& info() { return info_; }
+
+private:
+    ClassInfo& info_;
+};
+
+// The factory from the names used in data files to component classes.
+class Registry {
+public:
+    template <class C>
+    ClassBuilder<C> Register(const std::string& name) {
+        static_assert(std::is_base_of_v<Component, C>);
+        ClassInfo& info = Add(std::make_unique<ClassInfo>(name, std::type_index(typeid(C)),
+                                                          [] { return std::unique_ptr<Component>(new C()); }));
+        return ClassBuilder<C>(info);
+    }
+    // Declares that `Derived` inherits the settings and operations registered for `Base`.
+    template <class Derived, class Base>
+    void Inherit() {
+        ClassInfo* d = FindMutable(typeid(Derived));
+        d->SetBase(Find(typeid(Base)));
+    }
+
+    [[nodiscard]] const ClassInfo* Find(const std::string& name) const;
+    [[nodiscard]] const ClassInfo* Find(std::type_index type) const;
+    [[nodiscard]] bool Contains(const std::string& name) const { return Find(name) != nullptr; }
+
+private:
+    ClassInfo& Add(std::unique_ptr<ClassInfo> info);
+    ClassInfo* FindMutable(std::type_index type);
+
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::unordered_map<std::string, ClassInfo*> byName_;
+    std::unordered_map<std::type_index, ClassInfo*> byType_;
+};
+
+}  // namespace eng

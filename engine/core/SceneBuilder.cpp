@@ -1,0 +1,159 @@
+#include "engine/core/SceneBuilder.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+namespace {
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+bool IsCommonKey(const std::string& key) {
+    return key == "name" || key == "tag" || key == "layer" || key == "active" || key == "position" ||
+           key == "rotation" || key == "scale";
+}
+}  // namespace
+
+void SceneBuilder::ApplyCommon(SceneObject& o, const json& desc, const std::string& path) {
+    if (auto it = desc.find("name"); it != desc.end()) {
+        std::string name;
+        detail::ReadString(name, *it, ctx_, path + "/name");
+        if (name.find('/') != std::string::npos) ctx_.Fail(path + "/name", "object names cannot contain '/'");
+        o.name_ = std::move(name);
+    }
+    if (auto it = desc.find("tag"); it != desc.end()) detail::ReadString(o.tag_, *it, ctx_, path + "/tag");
+    if (auto it = desc.find("layer"); it != desc.end()) detail::ReadInt(o.layer_, *it, ctx_, path + "/layer");
+    if (auto it = desc.find("active"); it != desc.end()) {
+        detail::ReadBool(o.activeSelf_, *it, ctx_, path + "/active");
+    }
+    if (auto it = desc.find("position"); it != desc.end()) {
+        detail::ReadVec3(o.localPosition_, *it, ctx_, path + "/position");
+    }
+    if (auto it = desc.find("rotation"); it != desc.end()) {
+        float degrees = 0.0f;
+        detail::ReadFloat(degrees, *it, ctx_, path + "/rotation");
+        o.localRotation_ = degrees * kDegToRad;
+    }
+    if (auto it = desc.find("scale"); it != desc.end()) {
+        detail::ReadVec3(o.localScale_, *it, ctx_, path + "/scale");
+        if (it->size() == 2) o.localScale_.z = 1.0f;
+    }
+}
+
+void SceneBuilder::AddComponents(SceneObject& o, const json& list, const std::string& path) {
+    if (!list.is_array()) ctx_.Fail(path, "expected an array of components");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& cd = list[i];
+        const std::string cpath = path + "/" + std::to_string(i);
+        if (!cd.is_object()) ctx_.Fail(cpath, "expected a component object");
+        const auto type = cd.find("type");
+        if (type == cd.end() || !type->is_string()) ctx_.Fail(cpath + "/type", "missing component type");
+        const ClassInfo* info = world_.registry().Find(type->get<std::string>());
+        if (!info) ctx_.Fail(cpath + "/type", "unknown component \"" + type->get<std::string>() + "\"");
+        std::unique_ptr<Component> c = info->Create();
+        Component& ref = *c;
+        ref.object_ = &o;
+        o.components_.push_back(std::move(c));
+        world_.AttachComponent(o, ref);
+        for (auto it = cd.begin(); it != cd.end(); ++it) {
+            if (it.key() == "type") continue;
+            const SettingBase* s = info->FindSetting(it.key());
+            if (!s) ctx_.Fail(cpath + "/" + it.key(), "unknown field \"" + it.key() + "\" of " + info->name());
+            s->Read(ref, it.value(), ctx_, cpath + "/" + it.key());
+        }
+    }
+}
+
+void SceneBuilder::ApplySettings(SceneObject& o, const json& settings, const std::string& path) {
+    if (!settings.is_object()) ctx_.Fail(path, "expected an object of component settings by type");
+    for (auto it = settings.begin(); it != settings.end(); ++it) {
+        const std::string tpath = path + "/" + it.key();
+        const ClassInfo* info = world_.registry().Find(it.key());
+        if (!info) ctx_.Fail(tpath, "unknown component \"" + it.key() + "\"");
+        Component* target = nullptr;
+        for (const auto& c : o.components_) {
+            if (c->classInfo() == info) {
+                target = c.get();
+                break;
+            }
+        }
+        if (!target) ctx_.Fail(tpath, "the template has no " + info->name() + " on its root");
+        if (!it.value().is_object()) ctx_.Fail(tpath, "expected an object of settings");
+        for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+            const SettingBase* s = info->FindSetting(f.key());
+            if (!s) ctx_.Fail(tpath + "/" + f.key(), "unknown field \"" + f.key() + "\" of " + info->name());
+            s->Read(*target, f.value(), ctx_, tpath + "/" + f.key());
+        }
+    }
+}
+
+SceneObject& SceneBuilder::Build(const json& desc, const std::string& path, SceneObject* parent) {
+    if (!desc.is_object()) ctx_.Fail(path, "expected an object description");
+    SceneObject* built = nullptr;
+    if (auto t = desc.find("template"); t != desc.end()) {
+        if (!t->is_string()) ctx_.Fail(path + "/template", "expected a template name");
+        const Template* tmpl = ctx_.FindTemplate(t->get<std::string>(), path + "/template");
+        for (auto it = desc.begin(); it != desc.end(); ++it) {
+            if (!IsCommonKey(it.key()) && it.key() != "template" && it.key() != "settings" &&
+                it.key() != "children") {
+                ctx_.Fail(path + "/" + it.key(), "unknown key \"" + it.key() + "\" of a template instance");
+            }
+        }
+        built = &BuildTemplate(*tmpl, parent);
+        ApplyCommon(*built, desc, path);
+        if (auto s = desc.find("settings"); s != desc.end()) ApplySettings(*built, *s, path + "/settings");
+    } else {
+        for (auto it = desc.begin(); it != desc.end(); ++it) {
+            if (!IsCommonKey(it.key()) && it.key() != "components" && it.key() != "children") {
+                ctx_.Fail(path + "/" + it.key(), "unknown key \"" + it.key() + "\" of an object");
+            }
+        }
+        built = &world_.NewObject("Object");
+        if (parent) built->Attach(parent, parent->children_.size());
+        ApplyCommon(*built, desc, path);
+        if (auto c = desc.find("components"); c != desc.end()) AddComponents(*built, *c, path + "/components");
+    }
+    if (auto ch = desc.find("children"); ch != desc.end()) {
+        if (!ch->is_array()) ctx_.Fail(path + "/children", "expected an array of objects");
+        for (size_t i = 0; i < ch->size(); ++i) {
+            Build((*ch)[i], path + "/children/" + std::to_string(i), built);
+        }
+    }
+    return *built;
+}
+
+SceneObject& SceneBuilder::BuildTemplate(const Template& t, SceneObject* parent) {
+    LoadContext inner(t.file, world_.templates());
+    SceneBuilder builder(world_, inner);
+    // A template instance must not contain itself, directly or through others.
+    static thread_local int depth = 0;
+    if (depth > 32) ctx_.Fail("", "templates nest too deeply (does \"" + t.name + "\" contain itself?)");
+    ++depth;
+    struct DepthGuard {
+        ~DepthGuard() { --depth; }
+    } guard;
+    SceneObject* root = &world_.NewObject(t.name);
+    if (parent) root->Attach(parent, parent->children_.size());
+    inner.SetTemplateRoot(root);
+    builder.ApplyCommon(*root, t.data, "");
+    for (auto it = t.data.begin(); it != t.data.end(); ++it) {
+        if (!IsCommonKey(it.key()) && it.key() != "components" && it.key() != "children") {
+            inner.Fail("/" + it.key(), "unknown key \"" + it.key() + "\" of a template");
+        }
+    }
+    if (auto c = t.data.find("components"); c != t.data.end()) builder.AddComponents(*root, *c, "/components");
+    if (auto ch = t.data.find("children"); ch != t.data.end()) {
+        if (!ch->is_array()) inner.Fail("/children", "expected an array of objects");
+        for (size_t i = 0; i < ch->size(); ++i) builder.Build((*ch)[i], "/children/" + std::to_string(i), root);
+    }
+    inner.RunFixups();
+    return *root;
+}
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+namespace eng {
+
+class LoadContext;
+class SceneObject;
+class World;
+struct Template;
+
+// Builds scene objects from their JSON description without running any callbacks: names, tags, layers,
+// active flags, transforms, components with their settings, children, and template instances with
+// overrides. The caller runs the context's fixups and then the creation pass.
+//
+// An object description:
+//   {"name": "Hub", "tag": "", "layer": 0, "active": true, "position": [x, y, z], "rotation": degrees,
+//    "scale": [x, y, z], "components": [{"type": "GameMaster", "setting": value, ...}], "children": [...]}
+// or a template instance, whose keys override the template's root:
+//   {"template": "Norbert", "name": "...", "position": [...], "settings": {"CharacterMotor": {"fSpeed": 3}}}
+class SceneBuilder {
+public:
+    SceneBuilder(World& world, LoadContext& ctx) : world_(world), ctx_(ctx) {}
+
+    SceneObject& Build(const nlohmann::json& desc, const std::string& path, SceneObject* parent);
+    // Builds a template's tree in its own context (paths inside it resolve within the template).
+    SceneObject& BuildTemplate(const Template& t, SceneObject* parent);
+
+private:
+    void ApplyCommon(SceneObject& o, const nlohmann::json& desc, const std::string& path);
+    void AddComponents(SceneObject& o, const nlohmann::json& list, const std::string& path);
+    void ApplySettings(SceneObject& o, const nlohmann::json& settings, const std::string& path);
+
+    World& world_;
+    LoadContext& ctx_;
+};
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+#include "engine/core/Template.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/DataError.h"
+
+namespace eng {
+
+nlohmann::json ReadJsonFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw DataError(path + ": cannot open the file");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        return nlohmann::json::parse(buffer.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw DataError(path + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+    }
+}
+
+void TemplateLibrary::LoadDirectory(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        nlohmann::json data = ReadJsonFile(file.string());
+        if (!data.is_object()) throw DataError(file.string() + ": /: a template must be a JSON object");
+        Add(file.stem().string(), std::move(data), file.string());
+    }
+}
+
+const Template& TemplateLibrary::Add(std::string name, nlohmann::json data, std::string file) {
+    auto t = std::make_unique<Template>();
+    t->name = name;
+    t->file = file.empty() ? "template " + name : std::move(file);
+    t->active = !(data.is_object() && data.contains("active") && data["active"].is_boolean() &&
+                  !data["active"].get<bool>());
+    t->data = std::move(data);
+    Template& ref = *t;
+    templates_[name] = std::move(t);
+    return ref;
+}
+
+const Template* TemplateLibrary::Find(const std::string& name) const {
+    const auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : it->second.get();
+}
+
+std::vector<const Template*> TemplateLibrary::All() const {
+    std::vector<const Template*> out;
+    for (const auto& [name, t] : templates_) out.push_back(t.get());
+    return out;
+}
+
+}  // namespace eng

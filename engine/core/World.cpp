@@ -1,0 +1,493 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/DataError.h"
+#include "engine/core/SceneBuilder.h"
+
+namespace eng {
+
+namespace {
+uint64_t SteadyMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+World::World() : startMs_(SteadyMs()) {}
+
+World::~World() {
+    // Everything still alive goes with the world: systems drop their state first (they must outlive the
+    // world), then components get their destruction callbacks.
+    for (auto& o : objects_) {
+        o->life_->alive = false;
+        o->activeInHierarchy_ = false;
+        for (auto& c : o->components_) {
+            c->life_->alive = false;
+            c->activeState_ = false;
+        }
+    }
+    for (System* s : systems_) s->SceneUnloading();
+    for (auto& o : objects_) {
+        for (auto& c : o->components_) {
+            if (c->created_ && !c->destroyQueued_) {
+                c->destroyQueued_ = true;
+                c->OnDestroy();
+            }
+        }
+    }
+}
+
+void World::LoadTemplates() {
+    templates_.LoadDirectory(assetRoot_ + "/templates");
+    for (const Template* t : templates_.All()) ValidateTemplate(*t);
+}
+
+void World::ValidateTemplate(const Template& t) {
+    LoadContext ctx(t.file, templates_);
+    SceneBuilder builder(*this, ctx);
+    const size_t before = objects_.size();
+    try {
+        SceneObject& root = builder.BuildTemplate(t, nullptr);
+        DiscardUncreated(root);
+    } catch (...) {
+        // Drop whatever the failed build left behind; nothing of it was created.
+        while (objects_.size() > before) objects_.pop_back();
+        throw;
+    }
+}
+
+SceneObject& World::NewObject(std::string name) {
+    objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    return *objects_.back();
+}
+
+void World::AttachComponent(SceneObject& object, Component& c) {
+    c.object_ = &object;
+    c.classInfo_ = registry_.Find(std::type_index(typeid(c)));
+    if (c.classInfo_) c.classInfo_->ApplyDefaults(c);
+}
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+    SceneObject& o = NewObject(std::move(name));
+    o.Attach(parent, parent ? parent->children_.size() : roots_.size());
+    UpdateHierarchyFlags(o);
+    return o;
+}
+
+SceneObject& World::Instantiate(const Template& t, SceneObject* parent) {
+    LoadContext ctx(t.file, templates_);
+    SceneBuilder builder(*this, ctx);
+    const size_t before = objects_.size();
+    SceneObject* root = nullptr;
+    try {
+        root = &builder.BuildTemplate(t, nullptr);
+    } catch (...) {
+        while (objects_.size() > before) objects_.pop_back();
+        throw;
+    }
+    root->Attach(parent, parent ? parent->children_.size() : roots_.size());
+    BeginStructuralChange();
+    UpdateHierarchyFlags(*root);
+    Sync(*root);
+    EndStructuralChange();
+    return *root;
+}
+
+SceneObject& World::Instantiate(const Template& t, Vec3 position, Vec3 up, SceneObject* parent) {
+    LoadContext ctx(t.file, templates_);
+    SceneBuilder builder(*this, ctx);
+    const size_t before = objects_.size();
+    SceneObject* root = nullptr;
+    try {
+        root = &builder.BuildTemplate(t, nullptr);
+    } catch (...) {
+        while (objects_.size() > before) objects_.pop_back();
+        throw;
+    }
+    root->Attach(parent, parent ? parent->children_.size() : roots_.size());
+    root->SetPosition(position);
+    root->SetUp(up);
+    BeginStructuralChange();
+    UpdateHierarchyFlags(*root);
+    Sync(*root);
+    EndStructuralChange();
+    return *root;
+}
+
+void World::DiscardUncreated(SceneObject& object) {
+    std::vector<SceneObject*> doomed;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        doomed.push_back(&o);
+        for (SceneObject* c : o.children_) collect(*c);
+    };
+    collect(object);
+    if (object.parent_ || std::find(roots_.begin(), roots_.end(), &object) != roots_.end()) object.Detach();
+    for (SceneObject* o : doomed) {
+        o->life_->alive = false;
+        for (auto& c : o->components_) c->life_->alive = false;
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [&](const std::unique_ptr<SceneObject>& o) {
+                                      return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
+                                  }),
+                   objects_.end());
+}
+
+void World::UpdateHierarchyFlags(SceneObject& o) {
+    o.activeInHierarchy_ = o.IsAlive() && o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
+    for (SceneObject* child : o.children_) UpdateHierarchyFlags(*child);
+}
+
+void World::Sync(SceneObject& o) {
+    if (!o.IsAlive()) return;
+    // Index loops: callbacks may add components or children while we walk.
+    for (size_t i = 0; i < o.components_.size(); ++i) SyncComponent(*o.components_[i]);
+    for (size_t i = 0; i < o.children_.size(); ++i) Sync(*o.children_[i]);
+}
+
+void World::SyncComponent(Component& c) {
+    if (!c.life_->alive) return;
+    SceneObject& o = *c.object_;
+    if (!c.created_) {
+        if (!o.activeInHierarchy_) return;
+        c.created_ = true;
+        components_.push_back(&c);
+        c.OnCreate();
+        if (!c.life_->alive) return;
+    }
+    const bool want = c.enabled_ && o.activeInHierarchy_;
+    if (want && !c.activeState_) {
+        c.activeState_ = true;
+        c.activatedPhase_ = phase_;
+        if (!c.setUpDone_ && !c.setUpQueued_) {
+            c.setUpQueued_ = true;
+            setUpQueue_.push_back(&c);
+        }
+        c.OnActivate();
+    } else if (!want && c.activeState_) {
+        c.activeState_ = false;
+        if (!o.activeInHierarchy_) {
+            for (auto& r : routines_) {
+                if (r.owner == &c) r.owner = nullptr;  // stopped; removed after the routine pass
+            }
+        }
+        c.OnDeactivate();
+    }
+}
+
+void World::EndStructuralChange() {
+    if (--structuralDepth_ > 0) return;
+    for (System* s : systems_) s->AfterStructuralChange();
+}
+
+void World::Destroy(SceneObject& object) {
+    if (!object.IsAlive()) return;
+    BeginStructuralChange();
+    object.Detach();
+    MarkDestroyed(object);
+    destroyedObjects_.push_back(&object);
+    EndStructuralChange();
+}
+
+void World::MarkDestroyed(SceneObject& o) {
+    o.life_->alive = false;
+    o.activeInHierarchy_ = false;
+    o.destroyQueued_ = true;
+    for (auto& c : o.components_) {
+        if (!c->life_->alive) continue;
+        c->life_->alive = false;
+        c->activeState_ = false;
+        c->OnMarkedDestroyed();
+    }
+    for (SceneObject* child : o.children_) MarkDestroyed(*child);
+}
+
+void World::Destroy(Component& c) {
+    if (!c.life_->alive) return;
+    BeginStructuralChange();
+    c.life_->alive = false;
+    c.activeState_ = false;
+    c.OnMarkedDestroyed();
+    destroyedComponents_.push_back(&c);
+    EndStructuralChange();
+}
+
+void World::DontDestroyOnLoad(SceneObject& object) {
+    if (object.parent_) object.SetParent(nullptr, true);
+    object.persistent_ = true;
+}
+
+SceneObject* World::Find(const std::string& path) const {
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (SceneObject* r : roots_) {
+        if (!r->IsAlive() || r->name_ != first) continue;
+        if (slash == std::string::npos) return r;
+        if (SceneObject* o = r->FindChild(path.substr(slash + 1))) return o;
+    }
+    return nullptr;
+}
+
+void World::FreeObject(SceneObject* object) {
+    for (SceneObject* child : object->children_) FreeObject(child);
+    for (auto& c : object->components_) {
+        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+        std::replace(setUpQueue_.begin(), setUpQueue_.end(), c.get(), static_cast<Component*>(nullptr));
+    }
+    // The unique_ptr is released by the sweep in FlushDestroyed.
+}
+
+void World::FlushDestroyed() {
+    // Destruction callbacks may destroy more; repeat until nothing is left.
+    while (!destroyedObjects_.empty() || !destroyedComponents_.empty()) {
+        std::vector<SceneObject*> objects;
+        objects.swap(destroyedObjects_);
+        std::vector<Component*> comps;
+        comps.swap(destroyedComponents_);
+        std::function<void(SceneObject&)> callDestroy = [&](SceneObject& o) {
+            for (auto& c : o.components_) {
+                if (c->created_ && !c->destroyQueued_) {
+                    c->destroyQueued_ = true;
+                    c->OnDestroy();
+                }
+            }
+            for (SceneObject* child : o.children_) callDestroy(*child);
+        };
+        for (Component* c : comps) {
+            if (c->created_ && !c->destroyQueued_) {
+                c->destroyQueued_ = true;
+                c->OnDestroy();
+            }
+        }
+        for (SceneObject* o : objects) callDestroy(*o);
+        for (Component* c : comps) {
+            std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+            std::replace(setUpQueue_.begin(), setUpQueue_.end(), c, static_cast<Component*>(nullptr));
+            auto& list = c->object_->components_;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                       list.end());
+        }
+        for (SceneObject* o : objects) FreeObject(o);
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                      [](const std::unique_ptr<SceneObject>& o) { return o->destroyQueued_; }),
+                       objects_.end());
+    }
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+}
+
+void World::RunSetUpPoint() {
+    // Only the components queued before this point; ones activated by a set-up wait for the next point.
+    const size_t n = setUpQueue_.size();
+    for (size_t i = 0; i < n && i < setUpQueue_.size(); ++i) {
+        Component* c = setUpQueue_[i];
+        if (!c || !c->life_->alive) {
+            setUpQueue_[i] = nullptr;
+            continue;
+        }
+        if (!c->activeState_) continue;  // deactivated before its set-up: it waits for the next activation
+        setUpQueue_[i] = nullptr;
+        c->setUpQueued_ = false;
+        c->setUpDone_ = true;
+        c->OnSetUp();
+    }
+    setUpQueue_.erase(std::remove(setUpQueue_.begin(), setUpQueue_.end(), nullptr), setUpQueue_.end());
+}
+
+template <class F>
+void World::RunPhase(F&& callback) {
+    const unsigned phase = ++phase_;
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !ReceivesCallbacks(*c) || c->activatedPhase_ == phase) continue;
+        callback(*c);
+    }
+}
+
+void World::RunFrame(float frameTime) {
+    frameTime = std::clamp(frameTime, 0.0f, kMaxFrameTime);
+    frameTime_ = frameTime;
+    time_ += frameTime;
+    virtualMs_ += static_cast<double>(frameTime) * 1000.0;
+    ++frameCount_;
+    input_.BeginFrame();
+
+    accumulator_ += frameTime;
+    while (accumulator_ + 1e-5f >= kFixedStep) {
+        accumulator_ = std::max(0.0f, accumulator_ - kFixedStep);
+        RunSetUpPoint();
+        deltaTime_ = kFixedStep;
+        inStepCallbacks_ = true;
+        RunPhase([](Component& c) { c.OnPhysicsStep(); });
+        inStepCallbacks_ = false;
+        ++phase_;  // contacts are a phase of their own
+        for (System* s : systems_) s->PhysicsStep(kFixedStep);
+    }
+
+    RunSetUpPoint();
+    deltaTime_ = frameTime;
+    RunPhase([](Component& c) { c.OnFrame(); });
+    ++phase_;
+    for (System* s : systems_) s->AfterFrameCallbacks();
+    RunDelayed();
+    FlushDestroyed();
+    if (requestedScene_) {
+        const std::string name = *requestedScene_;
+        requestedScene_.reset();
+        LoadSceneNow(name);
+    }
+}
+
+uint32_t World::TickCount() const {
+    if (virtualClock_) return static_cast<uint32_t>(virtualMs_);
+    return static_cast<uint32_t>(SteadyMs() - startMs_);
+}
+
+void World::Invoke(Component& target, const std::string& operation, float delaySeconds) {
+    if (!target.IsAlive() || !target.classInfo_) return;
+    const Operation* op = target.classInfo_->FindOperation(operation);
+    if (!op) return;
+    delayed_.push_back({Ref<Component>(&target), op, time_ + std::max(0.0f, delaySeconds)});
+}
+
+bool World::CallOperation(Component& target, const std::string& operation) {
+    if (!target.IsAlive() || !target.classInfo_) return false;
+    const Operation* op = target.classInfo_->FindOperation(operation);
+    if (!op) return false;
+    op->call(target);
+    return true;
+}
+
+void World::StartRoutine(Component& owner, Routine routine) {
+    if (!owner.IsAlive() || !owner.object_->activeInHierarchy_) return;
+    routines_.push_back({Ref<Component>(&owner), std::move(routine), 0, time_});
+    // Run the steps up to the first wait now. The element may move while its actions run, so go by index.
+    const size_t index = routines_.size() - 1;
+    AdvanceRoutine(routines_[index]);
+}
+
+void World::AdvanceRoutine(RunningRoutine& r) {
+    // `r` may be invalidated by actions that start routines: copy what the loop needs.
+    Ref<Component> owner = r.owner;
+    const size_t self = static_cast<size_t>(&r - routines_.data());
+    while (true) {
+        RunningRoutine& cur = routines_[self];
+        if (!cur.owner || cur.next >= cur.routine.steps_.size()) {
+            cur.owner = nullptr;
+            return;
+        }
+        Routine::Step step = cur.routine.steps_[cur.next++];
+        if (!step.action) {
+            cur.resumeAt = time_ + step.wait;
+            if (step.wait > 0.0f) return;
+            continue;
+        }
+        step.action();
+    }
+    (void)owner;
+}
+
+void World::RunDelayed() {
+    const size_t n = delayed_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (delayed_[i].due > time_ + kTimeEpsilon) continue;
+        Delayed d = delayed_[i];
+        delayed_[i].op = nullptr;  // fired
+        if (Component* c = d.target.get()) d.op->call(*c);
+    }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [](const Delayed& d) { return !d.op || !d.target; }),
+                   delayed_.end());
+
+    const size_t m = routines_.size();
+    for (size_t i = 0; i < m; ++i) {
+        if (!routines_[i].owner || routines_[i].resumeAt > time_ + kTimeEpsilon) continue;
+        AdvanceRoutine(routines_[i]);
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return !r.owner; }),
+                    routines_.end());
+}
+
+bool World::TakeSceneLoadedFlag() {
+    const bool f = sceneLoadedFlag_;
+    sceneLoadedFlag_ = false;
+    return f;
+}
+
+void World::LoadSceneNow(const std::string& name) {
+    const std::string file = assetRoot_ + "/scenes/" + name + ".json";
+    LoadSceneFromJson(ReadJsonFile(file), file, name);
+}
+
+void World::UnloadScene() {
+    std::vector<SceneObject*> leaving;
+    for (SceneObject* r : roots_) {
+        if (!r->persistent_) leaving.push_back(r);
+    }
+    // The old scene counts as absent at once; systems drop its state without callbacks.
+    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+        o.life_->alive = false;
+        o.activeInHierarchy_ = false;
+        o.destroyQueued_ = true;
+        for (auto& c : o.components_) {
+            c->life_->alive = false;
+            c->activeState_ = false;
+        }
+        for (SceneObject* child : o.children_) mark(*child);
+    };
+    for (SceneObject* r : leaving) {
+        mark(*r);
+        r->Detach();
+    }
+    for (System* s : systems_) s->SceneUnloading();
+    // The old scene's delayed calls and routines now point at dead components: they never fire and are
+    // swept by the next pass over them.
+    destroyedObjects_.insert(destroyedObjects_.end(), leaving.begin(), leaving.end());
+    FlushDestroyed();
+}
+
+void World::LoadSceneFromJson(const nlohmann::json& data, const std::string& file, const std::string& name) {
+    LoadContext ctx(file, templates_);
+    if (!data.is_object()) ctx.Fail("", "a scene must be a JSON object");
+    for (auto it = data.begin(); it != data.end(); ++it) {
+        if (it.key() != "objects") ctx.Fail("/" + it.key(), "unknown key \"" + it.key() + "\" of a scene");
+    }
+    const auto objects = data.find("objects");
+    if (objects == data.end() || !objects->is_array()) ctx.Fail("/objects", "expected an array of objects");
+
+    // Build everything first; a data error leaves the current scene untouched.
+    SceneBuilder builder(*this, ctx);
+    const size_t before = objects_.size();
+    std::vector<SceneObject*> newRoots;
+    try {
+        for (size_t i = 0; i < objects->size(); ++i) {
+            SceneObject& root = builder.Build((*objects)[i], "/objects/" + std::to_string(i), nullptr);
+            newRoots.push_back(&root);
+            ctx.AddRoot(&root);
+        }
+        ctx.RunFixups();
+    } catch (...) {
+        while (objects_.size() > before) objects_.pop_back();
+        throw;
+    }
+
+    UnloadScene();
+    for (SceneObject* r : newRoots) {
+        r->Attach(nullptr, roots_.size());
+        UpdateHierarchyFlags(*r);
+    }
+    sceneName_ = name;
+    ++scenesLoaded_;
+    sceneLoadedFlag_ = true;
+    // Creation runs depth first in file order.
+    BeginStructuralChange();
+    for (SceneObject* r : newRoots) Sync(*r);
+    EndStructuralChange();
+}
+
+}  // namespace eng

@@ -1,0 +1,224 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Input.h"
+#include "engine/core/Math.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+
+namespace eng {
+
+// A platform service that takes part in the frame (physics, UI, rendering). The World calls the hooks at
+// fixed points of the frame; see World::RunFrame.
+class System {
+public:
+    virtual ~System() = default;
+    // After the physics-step callbacks of one step: run the step and deliver its contacts.
+    virtual void PhysicsStep(float step) { (void)step; }
+    // After the frame callbacks: deliver UI press and release events.
+    virtual void AfterFrameCallbacks() {}
+    // After an outermost SetActive / Destroy call has returned (deferred contact ends).
+    virtual void AfterStructuralChange() {}
+    // The current scene is about to be unloaded: drop its state without sending callbacks.
+    virtual void SceneUnloading() {}
+};
+
+// A routine: steps of "wait, then do", run on a component. It stops when the component's object is
+// deactivated or destroyed. Steps up to the first wait run inside StartRoutine.
+class Routine {
+public:
+    Routine& Wait(float seconds) {
+        steps_.push_back({seconds, nullptr});
+        return *this;
+    }
+    Routine& Do(std::function<void()> action) {
+        steps_.push_back({0.0f, std::move(action)});
+        return *this;
+    }
+
+private:
+    friend class World;
+    struct Step {
+        float wait;
+        std::function<void()> action;
+    };
+    std::vector<Step> steps_;
+};
+
+// The running game: scene objects and their components, the frame with its fixed physics step, delayed calls
+// and routines, scene loading and the platform systems.
+class World {
+public:
+    static constexpr float kFixedStep = 0.02f;
+    // Frame times above this are cut, so a stall does not trigger a burst of physics steps.
+    static constexpr float kMaxFrameTime = 0.1f;
+
+    World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    Registry& registry() { return registry_; }
+    TemplateLibrary& templates() { return templates_; }
+    Input& input() { return input_; }
+
+    // Folder holding scenes/ and templates/; templates are read by LoadTemplates().
+    void SetAssetRoot(std::string root) { assetRoot_ = std::move(root); }
+    [[nodiscard]] const std::string& assetRoot() const { return assetRoot_; }
+    // Reads assets/templates and checks every template by building it once. Throws DataError.
+    void LoadTemplates();
+    // Checks one template by building a copy that is never created (throws DataError).
+    void ValidateTemplate(const Template& t);
+
+    // Objects. A new empty object is active; creation callbacks run as its components are added.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Deep copy of a template under `parent` (nullptr = scene root), with the creation and activation
+    // callbacks its active flag implies, before returning. Throws DataError for bad template data.
+    SceneObject& Instantiate(const Template& t, SceneObject* parent = nullptr);
+    SceneObject& Instantiate(const Template& t, Vec3 position, Vec3 up, SceneObject* parent = nullptr);
+    // Destruction is deferred to the end of the frame; the object and its descendants count as absent at once.
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+    void DontDestroyOnLoad(SceneObject& object);
+    [[nodiscard]] const std::vector<SceneObject*>& roots() const { return roots_; }
+    // The object at a '/'-separated path of names from the scene root, active or not; nullptr if none.
+    [[nodiscard]] SceneObject* Find(const std::string& path) const;
+
+    // Every active component of type T, in scene order (depth first, self first).
+    template <class T>
+    void FindAll(std::vector<T*>& out, bool includeInactive = false) const {
+        for (SceneObject* r : roots_) r->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T>
+    [[nodiscard]] T* FindFirst(bool includeInactive = false) const {
+        for (SceneObject* r : roots_) {
+            if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+
+    // Scenes. LoadScene takes effect at the end of the current frame (the last request wins); LoadSceneNow
+    // replaces the scene at once (start-up and tests). Both throw DataError for bad scene data.
+    void LoadScene(const std::string& name) { requestedScene_ = name; }
+    void LoadSceneNow(const std::string& name);
+    // Loads scene data given directly; `file` names it in messages.
+    void LoadSceneFromJson(const nlohmann::json& data, const std::string& file, const std::string& name);
+    [[nodiscard]] const std::string& sceneName() const { return sceneName_; }
+    [[nodiscard]] int scenesLoaded() const { return scenesLoaded_; }
+    // True once after each scene load; the platform restarts its frame clock then.
+    bool TakeSceneLoadedFlag();
+
+    // One frame: input → physics steps due (set-up point, step callbacks, physics step with contacts) →
+    // set-up point → frame callbacks → UI events → due delayed calls and routines → end-of-frame destruction
+    // → scene load if one was asked for. Rendering is the platform's, after this returns.
+    void RunFrame(float frameTime);
+    // The frame time in frame callbacks, the fixed step in physics-step callbacks.
+    [[nodiscard]] float DeltaTime() const { return deltaTime_; }
+    [[nodiscard]] float frameTime() const { return frameTime_; }
+    [[nodiscard]] double time() const { return time_; }
+    [[nodiscard]] long long frameCount() const { return frameCount_; }
+    [[nodiscard]] bool inPhysicsStepCallbacks() const { return inStepCallbacks_; }
+
+    // Milliseconds since start: the real clock, or a virtual one (headless runs) advanced by frame time.
+    [[nodiscard]] uint32_t TickCount() const;
+    void UseVirtualClock(bool enabled) { virtualClock_ = enabled; }
+
+    // Delayed calls and routines.
+    void Invoke(Component& target, const std::string& operation, float delaySeconds);
+    void StartRoutine(Component& owner, Routine routine);
+    [[nodiscard]] size_t pendingRoutines() const { return routines_.size(); }
+    // Calls a registered operation by name at once; false if the class has none of that name.
+    bool CallOperation(Component& target, const std::string& operation);
+
+    // Platform systems, called in the order added. Not owned.
+    void AddSystem(System* system) { systems_.push_back(system); }
+    void RemoveSystem(System* system) { systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end()); }
+
+    // Used by contact and UI dispatch: whether a component may receive callbacks now.
+    [[nodiscard]] static bool ReceivesCallbacks(const Component& c) {
+        return c.activeState_ && c.setUpDone_ && c.life_->alive;
+    }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneBuilder;
+
+    struct Delayed {
+        Ref<Component> target;
+        const Operation* op;
+        double due;
+    };
+    struct RunningRoutine {
+        Ref<Component> owner;
+        Routine routine;
+        size_t next;
+        double resumeAt;
+    };
+
+    SceneObject& NewObject(std::string name);
+    void AttachComponent(SceneObject& object, Component& c);
+    // Runs creation / activation / deactivation callbacks for the subtree to match the active flags.
+    void Sync(SceneObject& object);
+    void SyncComponent(Component& c);
+    void UpdateHierarchyFlags(SceneObject& object);
+    void BeginStructuralChange() { ++structuralDepth_; }
+    void EndStructuralChange();
+    void RunSetUpPoint();
+    template <class F>
+    void RunPhase(F&& callback);
+    void RunDelayed();
+    void AdvanceRoutine(RunningRoutine& r);
+    void FlushDestroyed();
+    void MarkDestroyed(SceneObject& object);
+    void UnloadScene();
+    void CreatePass(const std::vector<SceneObject*>& roots);
+    void FreeObject(SceneObject* object);
+    void DiscardUncreated(SceneObject& object);
+
+    Registry registry_;
+    TemplateLibrary templates_;
+    Input input_;
+    std::string assetRoot_ = "assets";
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Component*> components_;  // creation order; null once destroyed and flushed
+    std::vector<Component*> setUpQueue_;
+    std::vector<SceneObject*> destroyedObjects_;
+    std::vector<Component*> destroyedComponents_;
+    std::vector<Delayed> delayed_;
+    std::vector<RunningRoutine> routines_;
+    std::vector<System*> systems_;
+
+    std::optional<std::string> requestedScene_;
+    std::string sceneName_;
+    int scenesLoaded_ = 0;
+    bool sceneLoadedFlag_ = false;
+    bool loading_ = false;
+
+    float deltaTime_ = 0.0f;
+    float frameTime_ = 0.0f;
+    float accumulator_ = 0.0f;
+    double time_ = 0.0;
+    long long frameCount_ = 0;
+    unsigned phase_ = 1;
+    bool inStepCallbacks_ = false;
+    int structuralDepth_ = 0;
+    bool virtualClock_ = false;
+    double virtualMs_ = 0.0;
+    uint64_t startMs_ = 0;
+};
+
+}  // namespace eng
