@@ -70,6 +70,8 @@ public:
     ~World();
 
     Registry& registry() { return registry_; }
+    Services& services() { return services_; }
+    [[nodiscard]] const Services& services() const { return services_; }
     TemplateLibrary& templates() { return templates_; }
     Input& input() { return input_; }
 
@@ -188,6 +190,7 @@ private:
     void DiscardUncreated(SceneObject& object);
 
     Registry registry_;
+    Services services_;
     TemplateLibrary templates_;
     Input input_;
     std::string assetRoot_ = "assets";
