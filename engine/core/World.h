@@ -19,6 +19,24 @@
 
 namespace eng {
 
+class AdService;
+class Audio;
+class Physics;
+class Renderer;
+class Storage;
+class UiSystem;
+
+// The platform services a world runs with; any may be absent (tests of pure logic run with none). Set by
+// whoever builds the world (the app, a test fixture); not owned.
+struct Services {
+    Physics* physics = nullptr;
+    Renderer* renderer = nullptr;
+    UiSystem* ui = nullptr;
+    Audio* audio = nullptr;
+    AdService* ads = nullptr;
+    Storage* storage = nullptr;
+};
+
 // A platform service that takes part in the frame (physics, UI, rendering). The World calls the hooks at
 // fixed points of the frame; see World::RunFrame.
 class System {
