@@ -1,0 +1,131 @@
+#include "game/core/GameManager.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "game/core/SaveManager.h"
+#include "game/core/TransitionManager.h"
+#include "game/score/AdManager.h"
+#include "game/score/Referee.h"
+
+namespace game {
+
+eng::Ref<GameManager> GameManager::gm;
+
+const char* GameManager::SceneName(SceneIDs id) {
+    switch (id) {
+        case Game: return "GameScene";
+        case Home: return "Homescreen";
+        case Tutorial: return "Tutorial";
+    }
+    return "";
+}
+
+void GameManager::OnCreate() {
+    if (!gm) {
+        gm = this;
+    } else if (gm != this) {
+        world().Destroy(object());
+    }
+    world().DontDestroyOnLoad(object());
+    gm->Init();
+    eng::Random::Seed(world().TickCount());
+}
+
+void GameManager::Init() {
+    Load();
+    GetAllComponents();
+    InitAllComponents();
+}
+
+void GameManager::Load() {
+    // A file that holds no readable record keeps the values this manager already has (the defaults at the
+    // first start), so a damaged file never wipes the progress of a running game.
+    if (const auto data = SaveManager::LoadData()) GetValues(*data);
+}
+
+void GameManager::GetValues(const SaveData& data) {
+    HiScore = data.Highscore;
+    Coins = data.Coins;
+    tutorial = data.tutorial;
+    mute = data.mute;
+    joystick = data.joystick;
+    bought.assign(static_cast<size_t>(nSkins > 0 ? nSkins : 0), false);
+    skin = static_cast<AssetManager::SkinIDs>(data.iterator);
+    for (size_t i = 0; i < bought.size() && i < data.OwningSkin.size(); ++i) bought[i] = data.OwningSkin[i];
+}
+
+void GameManager::Save() { SaveManager::SaveData(); }
+
+void GameManager::GetAllComponents() {
+    ads = object().GetComponent<AdManager>();
+    reff = object().GetComponent<Referee>();
+}
+
+void GameManager::InitAllComponents() {
+    if (ads) ads->Init();
+    if (reff) reff->SetRevived(false);
+}
+
+void GameManager::LoadScene(SceneIDs id) {
+    SaveManager::SaveData();
+    switch (id) {
+        case Game:
+            if (tutorial) {
+                world().LoadScene(SceneName(Game));
+            } else {
+                StartTutorial();
+            }
+            break;
+        case Home:
+        case Tutorial: world().LoadScene(SceneName(id)); break;
+    }
+}
+
+void GameManager::StartGame() { LoadScene(Game); }
+
+void GameManager::Homescreen() { LoadScene(Home); }
+
+void GameManager::StartTutorial() {
+    joystick = true;
+    LoadScene(Tutorial);
+}
+
+void GameManager::LoadSceneCR(SceneIDs id) {
+    world().StartRoutine(*this, eng::Routine()
+                                    .Do([this] { Transition(); })
+                                    .Wait(kTransitionWait)
+                                    .Do([this, id] { LoadScene(id); }));
+}
+
+void GameManager::LoadSceneWithTransition(SceneIDs id) { LoadSceneCR(id); }
+
+void GameManager::StartGameWithTransition() { LoadSceneCR(Game); }
+
+void GameManager::StartTutorialWithTransition() {
+    joystick = true;
+    LoadSceneCR(Tutorial);
+}
+
+void GameManager::Transition() {
+    if (TransitionManager::tm) TransitionManager::tm->ActivateRandom();
+}
+
+void GameManager::RegisterScore(int input) {
+    if (input > HiScore) HiScore = input;
+}
+
+void RegisterGameManager(eng::Registry& registry) {
+    registry.Register<GameManager>("GameManager")
+        .Field("nSkins", &GameManager::nSkins, 13)
+        .Field("autoaim", &GameManager::autoaim, true)
+        .Op("StartGame", &GameManager::StartGame)
+        .Op("Homescreen", &GameManager::Homescreen)
+        .Op("StartTutorial", &GameManager::StartTutorial)
+        .Op("StartGameWithTransition", &GameManager::StartGameWithTransition)
+        .Op("StartTutorialWithTransition", &GameManager::StartTutorialWithTransition)
+        .Op("Save", &GameManager::Save)
+        .Op("Load", &GameManager::Load);
+}
+
+}  // namespace game

@@ -1,0 +1,113 @@
+#include "game/core/GameMaster.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "game/actors/CharacterMotor.h"
+#include "game/actors/MonsterTargetManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveManager.h"
+#include "game/dungeon/LevelManager.h"
+#include "game/dungeon/TimerManager.h"
+#include "game/input/TouchManager.h"
+#include "game/items/AssetManager.h"
+#include "game/items/InventoryManager.h"
+#include "game/items/PoolManager.h"
+#include "game/score/StatsManager.h"
+#include "game/ui/SoundManager.h"
+#include "game/ui/TutManager.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+eng::Ref<GameMaster> GameMaster::master;
+
+void GameMaster::OnCreate() {
+    if (!master) {
+        master = this;
+    } else if (master != this) {
+        world().Destroy(object());
+    }
+    master->GetAllComponents();
+    master->InitAllComponents();
+}
+
+void GameMaster::GetAllComponents() {
+    const eng::SceneObject& o = object();
+    levels = o.GetComponent<LevelManager>();
+    ui = o.GetComponent<UIManager>();
+    timer = o.GetComponent<TimerManager>();
+    assets = o.GetComponent<AssetManager>();
+    touchInput = o.GetComponent<TouchManager>();
+    targeter = o.GetComponent<MonsterTargetManager>();
+    stats = o.GetComponent<StatsManager>();
+    pools = o.GetComponent<PoolManager>();
+    inventory = o.GetComponent<InventoryManager>();
+    sound = o.GetComponent<SoundManager>();
+}
+
+void GameMaster::InitAllComponents() {
+    if (TutManager::instance) TutManager::instance->Init();
+    assets->Init();
+    levels->Init();
+    ui->Init();
+    timer->Init();
+    pools->Init();
+    touchInput->Init();
+    sound->Init();
+}
+
+void GameMaster::GameOver() {
+    gamePaused = true;
+    touchInput->SetJoyStickActive(false);
+    inventory->Trash();
+    // Shown before the run's score is credited, so the new-high-score caption compares with the old value.
+    ui->UpdateGameOverScreen(true);
+    stats->GameOver();
+    levels->RecycleBin();
+    SaveManager::SaveData();
+}
+
+void GameMaster::RestartGame() {
+    if (GameManager::gm) GameManager::gm->LoadSceneCR(GameManager::Game);
+}
+
+void GameMaster::Home() {
+    stats->GameOver();
+    SaveManager::SaveData();
+    if (GameManager::gm) GameManager::gm->LoadScene(GameManager::Home);
+}
+
+bool GameMaster::PlayerMobile() const {
+    return assets && assets->playerMotor && assets->playerMotor->mobile;
+}
+
+bool GameMaster::NewHigscore() const {
+    return GameManager::gm && stats && GameManager::gm->HiScore < stats->iScore;
+}
+
+void GameMaster::PauseGame() {
+    gamePaused = true;
+    ui->PauseScreen(true);
+}
+
+void GameMaster::EndPause() {
+    gamePaused = false;
+    ui->PauseScreen(false);
+}
+
+void GameMaster::EndTutorial() {
+    if (GameManager::gm) GameManager::gm->tutorial = true;
+    RestartGame();
+}
+
+void RegisterGameMaster(eng::Registry& registry) {
+    registry.Register<GameMaster>("GameMaster")
+        .Op("GameOver", &GameMaster::GameOver)
+        .Op("RestartGame", &GameMaster::RestartGame)
+        .Op("Home", &GameMaster::Home)
+        .Op("PauseGame", &GameMaster::PauseGame)
+        .Op("EndPause", &GameMaster::EndPause)
+        .Op("EndTutorial", &GameMaster::EndTutorial);
+}
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Registry.h"
+
+namespace game {
+
+class AssetManager;
+class InventoryManager;
+class LevelManager;
+class MonsterTargetManager;
+class PoolManager;
+class SoundManager;
+class StatsManager;
+class TimerManager;
+class TouchManager;
+class UIManager;
+
+// The hub of the game and tutorial scenes: it sits on one object with the ten in-game managers, initialises
+// them in a fixed order when the scene starts, carries the scene-wide flags and owns game over, restart,
+// return home, pause and the end of the tutorial.
+class GameMaster : public eng::Component {
+public:
+    // The one live hub (empty while no game or tutorial scene is loaded).
+    static eng::Ref<GameMaster> master;
+
+    LevelManager* levels = nullptr;
+    UIManager* ui = nullptr;
+    TimerManager* timer = nullptr;
+    AssetManager* assets = nullptr;
+    TouchManager* touchInput = nullptr;
+    MonsterTargetManager* targeter = nullptr;
+    StatsManager* stats = nullptr;
+    PoolManager* pools = nullptr;
+    InventoryManager* inventory = nullptr;
+    SoundManager* sound = nullptr;
+    bool gamePaused = false;
+    bool bTutorial = false;
+
+    // Fills the ten manager fields from the sibling components, in field order.
+    void GetAllComponents();
+    // Initialises the managers in their fixed order (tutorial, assets, levels, ui, timer, pools, touch,
+    // sound).
+    void InitAllComponents();
+
+    void GameOver();
+    void RestartGame();
+    void Home();
+    [[nodiscard]] bool PlayerMobile() const;
+    [[nodiscard]] bool NewHigscore() const;
+    void PauseGame();
+    void EndPause();
+    void EndTutorial();
+
+protected:
+    void OnCreate() override;
+};
+
+void RegisterGameMaster(eng::Registry& registry);
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#include "game/dungeon/TimerManager.h"
+
+namespace game {
+
+void TimerManager::Init() {
+}
+
+}  // namespace game

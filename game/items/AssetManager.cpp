@@ -1,0 +1,7 @@
+#include "game/items/AssetManager.h"
+
+namespace game {
+
+void AssetManager::Init() {}
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#include "game/items/InventoryManager.h"
+
+namespace game {
+
+void InventoryManager::Trash() {
+}
+
+}  // namespace game

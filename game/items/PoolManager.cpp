@@ -1,0 +1,8 @@
+#include "game/items/PoolManager.h"
+
+namespace game {
+
+void PoolManager::Init() {
+}
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#include "game/ui/SoundManager.h"
+
+namespace game {
+
+void SoundManager::Init() {
+}
+
+}  // namespace game
