@@ -1,5 +1,7 @@
 #include "game/core/TransitionManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -20,9 +22,18 @@ void TransitionManager::OnCreate() {
 }
 
 void TransitionManager::Init() {
+    // Transitions collected by an earlier Init are hidden by now, so a second Init (a duplicate manager
+    // re-initialising this one) would otherwise find none and lose them all: keep the live ones.
+    std::vector<eng::Ref<Transition>> kept;
+    for (const auto& t : transitions) {
+        if (t) kept.push_back(t);
+    }
     std::vector<Transition*> found;
     world().FindAll(found);
-    transitions.assign(found.begin(), found.end());
+    for (Transition* t : found) {
+        if (std::find(kept.begin(), kept.end(), t) == kept.end()) kept.emplace_back(t);
+    }
+    transitions = std::move(kept);
     DeactivateAll();
 }
 

@@ -1,0 +1,178 @@
+#include "game/core/GameManager.h"
+
+#include <set>
+
+#include "HubFixture.h"
+#include "engine/core/Random.h"
+#include "game/core/SaveManager.h"
+#include "game/core/TransitionManager.h"
+#include "game/score/AdManager.h"
+#include "game/score/Referee.h"
+
+namespace {
+
+using game::GameManager;
+using game::TransitionManager;
+
+constexpr const char* kPersistent =
+    R"({"name": "GameManager", "components": [{"type": "GameManager"}, {"type": "AdManager"}, {"type": "Referee"}]})";
+
+std::string Transitions(int n) {
+    std::string children;
+    for (int i = 0; i < n; ++i) {
+        children += std::string(i ? ", " : "") + R"({"name": "T)" + std::to_string(i) +
+                    R"(", "components": [{"type": "Transition"}]})";
+    }
+    return R"({"name": "Transitions", "components": [{"type": "TransitionManager"}], "children": [)" + children +
+           "]}";
+}
+
+class GameManagerTest : public HubFixture {};
+
+TEST_F(GameManagerTest, FirstStartGoesToTheTutorialAndSavesTwice) {
+    world.LoadSceneNow("Homescreen");
+    ASSERT_TRUE(GameManager::gm);
+    GameManager& gm = *GameManager::gm;
+    // The default record: nothing earned, sound and joystick on, the first skin owned and chosen.
+    EXPECT_EQ(gm.HiScore, 0);
+    EXPECT_EQ(gm.Coins, 0);
+    EXPECT_FALSE(gm.tutorial);
+    EXPECT_FALSE(gm.mute);
+    EXPECT_TRUE(gm.joystick);
+    EXPECT_EQ(gm.skin, game::AssetManager::Norbert);
+    ASSERT_EQ(gm.bought.size(), 13u);
+    EXPECT_TRUE(gm.bought[0]);
+    EXPECT_EQ(std::count(gm.bought.begin(), gm.bought.end(), true), 1);
+    ASSERT_TRUE(gm.ads);
+    EXPECT_EQ(gm.ads->pids, (std::vector<std::string>{"rewardedVideo", "video"}));
+
+    gm.joystick = false;
+    const int saves = game::SaveManager::saveCount();
+    gm.LoadScene(GameManager::Game);
+    EXPECT_EQ(game::SaveManager::saveCount(), saves + 2);
+    EXPECT_TRUE(gm.joystick);
+    world.RunFrame(0.02f);
+    EXPECT_EQ(world.sceneName(), "Tutorial");
+    EXPECT_EQ(GameManager::gm.get(), &gm);  // the persistent manager survived; the scene's copy destroyed itself
+}
+
+TEST_F(GameManagerTest, GameStartAfterTheTutorialSavesOnceAndLoadsTheGame) {
+    world.LoadSceneNow("Homescreen");
+    GameManager::gm->tutorial = true;
+    const int saves = game::SaveManager::saveCount();
+    GameManager::gm->LoadScene(GameManager::Game);
+    EXPECT_EQ(game::SaveManager::saveCount(), saves + 1);
+    world.RunFrame(0.02f);
+    EXPECT_EQ(world.sceneName(), "GameScene");
+}
+
+TEST_F(GameManagerTest, SceneWithACopyReinitialisesTheManagerAndOneWithoutLeavesIt) {
+    Load(("{\"objects\": [" + std::string(kPersistent) + "]}").c_str(), "WithCopy");
+    GameManager& gm = *GameManager::gm;
+    gm.revived = true;
+    Load(R"({"objects": [{"name": "Empty"}]})", "WithoutCopy");
+    EXPECT_TRUE(gm.revived);
+    Load(("{\"objects\": [" + std::string(kPersistent) + "]}").c_str(), "WithCopy");
+    EXPECT_EQ(GameManager::gm.get(), &gm);
+    EXPECT_FALSE(gm.revived);
+    world.RunFrame(0.02f);
+    int copies = 0;
+    for (eng::SceneObject* r : world.roots()) copies += r->GetComponent<GameManager>() != nullptr;
+    EXPECT_EQ(copies, 1);
+}
+
+TEST_F(GameManagerTest, TransitionChoiceNeverPicksTheLastOfSeveral) {
+    struct Case {
+        int transitions;
+        std::set<int> possible;
+    };
+    for (const Case& c : {Case{3, {0, 1}}, Case{2, {0}}, Case{1, {0}}}) {
+        Load(("{\"objects\": [" + Transitions(c.transitions) + "]}").c_str());
+        ASSERT_TRUE(TransitionManager::tm);
+        TransitionManager& tm = *TransitionManager::tm;
+        ASSERT_EQ(tm.transitions.size(), static_cast<size_t>(c.transitions));
+        std::set<int> seen;
+        for (int draw = 0; draw < 200; ++draw) {
+            tm.ActivateRandom();
+            int shown = -1;
+            int count = 0;
+            for (int i = 0; i < c.transitions; ++i) {
+                if (tm.transitions[static_cast<size_t>(i)]->object().activeSelf()) {
+                    shown = i;
+                    ++count;
+                }
+            }
+            ASSERT_EQ(count, 1);
+            seen.insert(shown);
+        }
+        EXPECT_EQ(seen, c.possible) << c.transitions << " transitions";
+    }
+}
+
+TEST_F(GameManagerTest, TransitionsAreHiddenAtStartAndADuplicateManagerDestroysItself) {
+    Load(("{\"objects\": [" + Transitions(2) + ", " + Transitions(1) + "]}").c_str());
+    TransitionManager& tm = *TransitionManager::tm;
+    EXPECT_EQ(tm.object().name(), "Transitions");
+    EXPECT_EQ(world.roots().size(), 1u);  // the second is gone at once
+    // The re-initialisation by the duplicate keeps the two live transitions collected the first time.
+    ASSERT_EQ(tm.transitions.size(), 2u);
+    for (const auto& t : tm.transitions) {
+        ASSERT_TRUE(t);
+        EXPECT_FALSE(t->object().activeSelf());
+    }
+    tm.ActivateRandom();
+    EXPECT_TRUE(tm.transitions[0]->object().activeSelf());
+}
+
+TEST_F(GameManagerTest, DelayedLoadShowsATransitionWaitsAndSurvivesTheLoad) {
+    Load(("{\"objects\": [" + std::string(kPersistent) + ", " + Transitions(3) + "]}").c_str());
+    GameManager& gm = *GameManager::gm;
+    gm.LoadSceneWithTransition(GameManager::Home);
+    int shown = 0;
+    for (const auto& t : TransitionManager::tm->transitions) shown += t->object().activeSelf();
+    EXPECT_EQ(shown, 1);  // at once, inside the call
+    const int saves = game::SaveManager::saveCount();
+    RunFor(1.28f);
+    EXPECT_EQ(world.sceneName(), "Test");
+    EXPECT_EQ(game::SaveManager::saveCount(), saves);
+    RunFor(0.04f);
+    EXPECT_EQ(world.sceneName(), "Homescreen");
+    EXPECT_EQ(game::SaveManager::saveCount(), saves + 1);
+    EXPECT_EQ(GameManager::gm.get(), &gm);
+}
+
+TEST_F(GameManagerTest, StartTutorialTurnsTheJoystickOn) {
+    Load(("{\"objects\": [" + std::string(kPersistent) + ", " + Transitions(1) + "]}").c_str());
+    GameManager& gm = *GameManager::gm;
+    gm.joystick = false;
+    gm.StartTutorialWithTransition();
+    EXPECT_TRUE(gm.joystick);
+    RunFor(1.32f);
+    EXPECT_EQ(world.sceneName(), "Tutorial");
+}
+
+TEST_F(GameManagerTest, GetValuesPadsOrTrimsTheOwnedSkins) {
+    Load(("{\"objects\": [" + std::string(kPersistent) + "]}").c_str());
+    GameManager& gm = *GameManager::gm;
+    for (const int entries : {10, 15}) {
+        game::SaveData data(entries);
+        std::fill(data.OwningSkin.begin(), data.OwningSkin.end(), true);
+        data.iterator = 4;
+        gm.GetValues(data);
+        ASSERT_EQ(gm.bought.size(), 13u);
+        for (size_t i = 0; i < 13; ++i) EXPECT_EQ(gm.bought[i], static_cast<int>(i) < entries) << entries << " " << i;
+        EXPECT_EQ(gm.skin, game::AssetManager::Merlin);
+    }
+}
+
+TEST_F(GameManagerTest, RefereeCountsDeathsTowardsTheInterstitial) {
+    Load(("{\"objects\": [" + std::string(kPersistent) + "]}").c_str());
+    game::Referee& reff = *GameManager::gm->reff;
+    for (int i = 0; i < 4; ++i) reff.AddDeath();
+    reff.DeathThroughTime();
+    EXPECT_EQ(reff.nDeaths, 0);  // the fifth death requested the advert and restarted the count
+    reff.DeathThroughTime();
+    EXPECT_EQ(reff.nDeaths, 1);
+}
+
+}  // namespace
