@@ -35,6 +35,15 @@ public:
     // Screen size in pixels, set by the platform.
     void SetScreenSize(Vec2 size) { screenSize_ = size; }
     [[nodiscard]] Vec2 screenSize() const { return screenSize_; }
+    // Pixels at each edge covered by notches, rounded corners or system bars; the UI lays out inside them.
+    struct Insets {
+        float left = 0.0f;
+        float right = 0.0f;
+        float top = 0.0f;
+        float bottom = 0.0f;
+    };
+    void SetSafeAreaInsets(Insets insets) { safeArea_ = insets; }
+    [[nodiscard]] Insets safeAreaInsets() const { return safeArea_; }
 
     // While blocked (an advert is showing) the game sees no touches.
     void SetBlocked(bool blocked) { blocked_ = blocked; }
@@ -55,6 +64,7 @@ private:
     std::vector<Touch> rawTouches_;
     std::vector<Touch> touches_;
     Vec2 screenSize_{540.0f, 960.0f};
+    Insets safeArea_;
     bool blocked_ = false;
 };
 

@@ -23,6 +23,7 @@ class AdService;
 class Audio;
 class Physics;
 class Renderer;
+class SpriteLibrary;
 class Storage;
 class UiSystem;
 
@@ -35,6 +36,8 @@ struct Services {
     Audio* audio = nullptr;
     AdService* ads = nullptr;
     Storage* storage = nullptr;
+    // Every sprite frame by name; checked against by sprite settings at load when present.
+    const SpriteLibrary* sprites = nullptr;
 };
 
 // A platform service that takes part in the frame (physics, UI, rendering). The World calls the hooks at

@@ -11,15 +11,15 @@ namespace {
 
 // A component with an enumeration and an object reference among its settings.
 class EnumProbe : public eng::Component {
-public:
+  public:
     game::GameManager::SceneIDs scene = game::GameManager::Game;
     eng::Ref<eng::SceneObject> target;
 };
 
 struct BadScene {
     const char* name;
-    const char* path;     // the JSON path the message must name
-    const char* detail;   // and what it must say
+    const char* path;    // the JSON path the message must name
+    const char* detail;  // and what it must say
 };
 
 class SceneDataError : public ::testing::TestWithParam<BadScene> {};
@@ -32,7 +32,8 @@ TEST_P(SceneDataError, StopsTheLoadWithOneMessageNamingFileAndPath) {
         .Field("scene", &EnumProbe::scene, game::GameManager::Game)
         .Field("target", &EnumProbe::target, nullptr);
     world.SetAssetRoot(std::string(RUNEDASH_TEST_DIR) + "/engine/fixtures");
-    world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "Before"}]})"), "before.json", "Before");
+    world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "Before"}]})"), "before.json",
+                            "Before");
 
     const BadScene& c = GetParam();
     try {
@@ -58,13 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SceneDataError,
     ::testing::Values(
         BadScene{"UnknownComponent", "/objects/0/components/1/type", "unknown component \"LevelManagr\""},
-        BadScene{"UnknownField", "/objects/1/children/0/components/0/iDificulty", "unknown field \"iDificulty\""},
+        BadScene{"UnknownField", "/objects/1/children/0/components/0/iDificulty",
+                 "unknown field \"iDificulty\""},
         BadScene{"WrongEnumMember", "/objects/0/components/0/scene", "unknown member \"Games\""},
         BadScene{"WrongType", "/objects/0/components/0/nSkins", "expected an integer"},
         BadScene{"UnknownPath", "/objects/0/components/0/target", "no object \"Nowhere/Child\""},
         BadScene{"UnknownTemplate", "/objects/0/template", "unknown template \"NoSuchTemplate\""},
         BadScene{"NotJson", "NotJson.json", "not valid JSON"},
         BadScene{"Missing", "Missing.json", "cannot open"}),
-    [](const ::testing::TestParamInfo<BadScene>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadScene>& p) { return std::string(p.param.name); });
 
 }  // namespace

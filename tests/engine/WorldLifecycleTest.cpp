@@ -20,11 +20,11 @@ std::vector<std::string>& Log() {
 
 // Records every callback as "name:event".
 class Probe : public Component {
-public:
+  public:
     std::string id = "probe";
     bool deactivateSelfOnCreate = false;
 
-protected:
+  protected:
     void OnCreate() override {
         Log().push_back(id + ":create");
         if (deactivateSelfOnCreate) object().SetActive(false);
@@ -40,10 +40,10 @@ protected:
 // Activates another object from inside its own activation, to check that set-up never runs inside the
 // activating call.
 class Activator : public Component {
-public:
+  public:
     SceneObject* target = nullptr;
 
-protected:
+  protected:
     void OnFrame() override {
         if (target && !target->activeSelf()) {
             target->SetActive(true);
@@ -53,7 +53,7 @@ protected:
 };
 
 class WorldLifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log().clear();
         world.registry().Register<Probe>("Probe").Field("id", &Probe::id, "probe");
@@ -103,7 +103,8 @@ TEST_F(WorldLifecycle, InactiveObjectIsCreatedAtFirstActivationAndChildrenFollow
     parent.SetActive(true);  // activation again, creation never again; set-up still pending until a frame
     EXPECT_EQ(Take(), (std::vector<std::string>{"p:activate", "c:activate"}));
     world.RunFrame(0.02f);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"p:setup", "c:setup", "p:step", "c:step", "p:frame", "c:frame"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"p:setup", "c:setup", "p:step", "c:step", "p:frame", "c:frame"}));
 }
 
 TEST_F(WorldLifecycle, ActivatedDuringPhaseStartsNextPhaseAndSetsUpOutsideTheCall) {
@@ -159,17 +160,17 @@ TEST_F(WorldLifecycle, SceneLoadCreatesDepthFirstInFileOrderAndSkipsObjectsDeact
         {"name": "third", "components": [{"type": "Probe", "id": "3"}]}
     ]})");
     world.LoadSceneFromJson(scene, "test.json", "Test");
-    EXPECT_EQ(Take(), (std::vector<std::string>{"1:create", "1:activate", "1.1:create", "1.1:activate", "3:create",
-                                                "3:activate"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"1:create", "1:activate", "1.1:create", "1.1:activate",
+                                                "3:create", "3:activate"}));
     EXPECT_EQ(world.sceneName(), "Test");
 }
 
 // Deactivates the object its setting points at, during its own creation.
 class Deactivator : public Component {
-public:
+  public:
     eng::Ref<SceneObject> target;
 
-protected:
+  protected:
     void OnCreate() override {
         Log().push_back("deactivator:create");
         if (target) target->SetActive(false);
@@ -220,7 +221,8 @@ TEST_F(WorldLifecycle, RoutinesWaitAndStopWhenTheirObjectIsDeactivated) {
         steps.push_back("after");
     }));
     EXPECT_EQ(steps, (std::vector<std::string>{"start"}));  // the first step runs inside the start call
-    for (int i = 0; i < 4; ++i) world.RunFrame(0.02f);
+    for (int i = 0; i < 4; ++i)
+        world.RunFrame(0.02f);
     EXPECT_EQ(steps.size(), 1u);
     world.RunFrame(0.02f);
     EXPECT_EQ(steps, (std::vector<std::string>{"start", "after"}));
@@ -228,7 +230,8 @@ TEST_F(WorldLifecycle, RoutinesWaitAndStopWhenTheirObjectIsDeactivated) {
     world.StartRoutine(p, eng::Routine().Wait(0.02f).Do([&] { steps.push_back("never"); }));
     o.SetActive(false);
     o.SetActive(true);
-    for (int i = 0; i < 3; ++i) world.RunFrame(0.02f);
+    for (int i = 0; i < 3; ++i)
+        world.RunFrame(0.02f);
     EXPECT_EQ(steps.size(), 2u);
 }
 

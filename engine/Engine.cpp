@@ -1,0 +1,12 @@
+#include "engine/Engine.h"
+
+namespace eng {
+
+void RegisterEngineComponents(Registry& registry) {
+    RegisterPhysicsComponents(registry);
+    RegisterRenderComponents(registry);
+    RegisterUiComponents(registry);
+    RegisterAudioComponents(registry);
+}
+
+}  // namespace eng

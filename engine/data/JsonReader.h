@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+// Reads a whole file as bytes. Throws DataError "PATH: cannot open file" when it cannot be read.
+std::string ReadTextFile(const std::string& path);
+
+// Parses the JSON text of `file`, keeping the order of keys as written. Throws DataError naming the file and
+// the place for a syntax error and for a key repeated within one object (the parser would otherwise keep one
+// of the two silently).
+nlohmann::ordered_json ParseJson(const std::string& text, const std::string& file);
+
+// `path` followed by one JSON pointer token, with '~' and '/' escaped as "~0" and "~1".
+std::string JsonPathAppend(const std::string& path, const std::string& key);
+std::string JsonPathAppend(const std::string& path, size_t index);
+
+// A value inside a parsed data file together with the file name and its JSON pointer path, so that every
+// complaint about it can name the place: "assets/x.sprite: /frames/down_0/3: row has 5 characters". The file
+// name and the document must outlive the reader and every reader made from it.
+class JsonReader {
+  public:
+    JsonReader(const std::string& file, const nlohmann::ordered_json& value, std::string path = {})
+        : file_(&file), value_(&value), path_(std::move(path)) {}
+
+    [[nodiscard]] const nlohmann::ordered_json& json() const { return *value_; }
+    [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] const std::string& file() const { return *file_; }
+
+    // Throws DataError "FILE: PATH: message" (the top level is shown as "/").
+    [[noreturn]] void Fail(const std::string& message) const;
+
+    // Fails unless this is an object whose keys are all in `allowed`.
+    void ExpectObject(std::initializer_list<const char*> allowed) const;
+    // Whether this is an object with the key.
+    [[nodiscard]] bool Has(const std::string& key) const;
+    // The member `key`; fails when this is not an object or the key is missing.
+    [[nodiscard]] JsonReader operator[](const std::string& key) const;
+    // The members of an object in file order; fails when this is not an object.
+    [[nodiscard]] std::vector<std::pair<std::string, JsonReader>> Members() const;
+
+    // The number of elements; fails when this is not an array.
+    [[nodiscard]] size_t ArraySize() const;
+    // Element `index` of an array; index must be below ArraySize().
+    [[nodiscard]] JsonReader At(size_t index) const;
+
+    // Typed reads; each fails with the expected type or range when the value does not fit.
+    [[nodiscard]] double Number(double min, double max) const;
+    [[nodiscard]] int Integer(int min, int max) const;
+    [[nodiscard]] const std::string& String() const;
+
+  private:
+    const std::string* file_;
+    const nlohmann::ordered_json* value_;
+    std::string path_;
+};
+
+}  // namespace eng

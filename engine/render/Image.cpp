@@ -1,0 +1,65 @@
+#include "engine/render/Image.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+
+// The writer's symbols stay private to this file, so no other library can clash with them.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace eng {
+
+Image::Image(int w, int h, Rgba8 fill) : width(w > 0 ? w : 0), height(h > 0 ? h : 0) {
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = fill.r;
+        rgba[i + 1] = fill.g;
+        rgba[i + 2] = fill.b;
+        rgba[i + 3] = fill.a;
+    }
+}
+
+Rgba8 Image::GetPixel(int x, int y) const {
+    assert(Contains(x, y));
+    const uint8_t* p =
+        &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Image::SetPixel(int x, int y, Rgba8 color) {
+    assert(Contains(x, y));
+    uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    p[0] = color.r;
+    p[1] = color.g;
+    p[2] = color.b;
+    p[3] = color.a;
+}
+
+bool WritePng(const Image& image, const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& reason) {
+        if (error) *error = path + ": " + reason;
+        return false;
+    };
+    if (image.Empty()) return fail("cannot write an empty image");
+    if (image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+        return fail("image data does not match its size " + std::to_string(image.width) + "x" +
+                    std::to_string(image.height));
+    }
+    errno = 0;
+    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+        return fail(std::string("cannot write PNG: ") + (errno ? std::strerror(errno) : "write failed"));
+    }
+    return true;
+}
+
+}  // namespace eng

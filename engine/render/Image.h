@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// One 8-bit RGBA pixel, not premultiplied.
+struct Rgba8 {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 0;
+
+    constexpr bool operator==(Rgba8 o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    constexpr bool operator!=(Rgba8 o) const { return !(*this == o); }
+};
+
+// A CPU-side RGBA image: rows top to bottom, 4 bytes per pixel, no padding between rows.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes
+
+    Image() = default;
+    // A width x height image filled with `fill` (transparent black unless given). Negative sizes count as 0.
+    Image(int w, int h, Rgba8 fill = {});
+
+    [[nodiscard]] bool Empty() const { return width <= 0 || height <= 0; }
+    [[nodiscard]] bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    // Pixel access; (x, y) must lie inside the image (see Contains).
+    [[nodiscard]] Rgba8 GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Rgba8 color);
+};
+
+// Writes `image` as an 8-bit RGBA PNG file. On failure returns false and, if `error` is given, stores a
+// message naming the file and the reason.
+bool WritePng(const Image& image, const std::string& path, std::string* error);
+
+}  // namespace eng

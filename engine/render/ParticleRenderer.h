@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Renderable.h"
+
+namespace eng {
+
+class SpriteLibrary;
+
+// A small particle emitter for effects (sparks, smoke, splashes). Particles leave the object's position in
+// world space within a cone around the object's up direction, fly at a fixed speed with optional drag, and
+// fade from startColor to endColor and from startSize to endSize over their lifetime. It runs on its own
+// random sequence (seeded per emitter) so effects never disturb the game's random numbers.
+//
+// Settings (units in brackets): "rate" (particles per second, default 20), "burst" (particles emitted at
+// once on every activation, default 0), "lifetime" [s] (default 0.6), "speed" [units/s] (default 1.5),
+// "speedJitter" (0..1: speed varies by up to this fraction, default 0.3), "spread" [degrees] (full cone
+// angle, 360 = every direction, default 360), "drag" [1/s] (default 0), "gravity" [units/s², along -y,
+// default 0), "startSize" / "endSize" [units] (default 0.15 / 0.05), "startColor" / "endColor" (default
+// white / transparent white), "sprite" (optional "file/frame"; a square otherwise), "duration" [s] (emission
+// stops this long after activation; 0 = forever), "maxParticles" (default 64), plus sortingLayer /
+// sortingOrder.
+class ParticleRenderer final : public Renderable {
+public:
+    struct Particle {
+        Vec2 position;
+        Vec2 velocity;
+        float age = 0.0f;
+        float lifetime = 1.0f;
+    };
+
+    [[nodiscard]] bool emitting() const { return emitting_; }
+    // Starts or stops emission; particles in flight live on.
+    void SetEmitting(bool emitting) { emitting_ = emitting; }
+    // Emits `count` particles now.
+    void Emit(int count);
+    void Clear() { count_ = 0; }
+    // Advances the particles by `dt` seconds (called every frame; public for tests).
+    void Step(float dt);
+
+    [[nodiscard]] int particleCount() const { return count_; }
+    [[nodiscard]] const Particle& particle(int i) const { return particles_[static_cast<size_t>(i)]; }
+    // Colour and size of a particle at its age.
+    [[nodiscard]] Color ColorOf(const Particle& p) const;
+    [[nodiscard]] float SizeOf(const Particle& p) const;
+    [[nodiscard]] const std::string& sprite() const { return sprite_; }
+    [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const;
+
+protected:
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnFrame() override;
+
+private:
+    friend void RegisterRenderComponents(Registry& registry);
+
+    float NextRandom();
+
+    float rate_ = 20.0f;
+    int burst_ = 0;
+    float lifetime_ = 0.6f;
+    float speed_ = 1.5f;
+    float speedJitter_ = 0.3f;
+    float spread_ = 360.0f;
+    float drag_ = 0.0f;
+    float gravity_ = 0.0f;
+    float startSize_ = 0.15f;
+    float endSize_ = 0.05f;
+    Color startColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    Color endColor_{1.0f, 1.0f, 1.0f, 0.0f};
+    std::string sprite_;
+    float duration_ = 0.0f;
+    int maxParticles_ = 64;
+
+    std::vector<Particle> particles_;  // maxParticles slots, the first count_ alive
+    int count_ = 0;
+    bool emitting_ = true;
+    float sinceActivation_ = 0.0f;
+    float emitCarry_ = 0.0f;  // fraction of a particle owed by the emission rate
+    uint32_t randomState_ = 0;
+    mutable int cachedIndex_ = -1;
+    mutable int cachedGeneration_ = -1;
+    mutable const void* cachedLibrary_ = nullptr;
+};
+
+}  // namespace eng

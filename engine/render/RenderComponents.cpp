@@ -1,0 +1,7 @@
+#include "engine/Engine.h"
+
+namespace eng {
+
+void RegisterRenderComponents(Registry& registry) { (void)registry; }
+
+}  // namespace eng

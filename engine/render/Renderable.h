@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+
+namespace eng {
+
+class Registry;
+
+// Base of the components the renderer draws in the world: sprites and particle effects. Draw order, back to
+// front: sortingLayer, then sortingOrder (larger in front), then height (lower y in front), then creation
+// order (later in front).
+//
+// Settings shared by every kind: "sortingLayer" (int, default 0), "sortingOrder" (int, default 0).
+class Renderable : public Component {
+public:
+    Renderable();
+
+    [[nodiscard]] int sortingLayer() const { return sortingLayer_; }
+    void SetSortingLayer(int layer) { sortingLayer_ = layer; }
+    [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    // Increases with every renderable made: the last tie-break of the draw order.
+    [[nodiscard]] uint64_t serial() const { return serial_; }
+
+private:
+    friend void RegisterRenderComponents(Registry& registry);
+
+    int sortingLayer_ = 0;
+    int sortingOrder_ = 0;
+    uint64_t serial_;
+};
+
+}  // namespace eng

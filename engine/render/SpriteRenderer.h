@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Renderable.h"
+
+namespace eng {
+
+class SpriteLibrary;
+
+// Draws one sprite frame at its object's position: the frame's pivot on the position, sized by the frame's
+// pixels per unit times the object's scale, rotated with the object.
+//
+// Settings: "sprite" ("file/frame", e.g. "norbert/down_0"; empty draws nothing; checked against the loaded
+// sprites at load), "color" (tint, default white), "flipX", "flipY" (bool), plus sortingLayer / sortingOrder.
+class SpriteRenderer final : public Renderable {
+public:
+    [[nodiscard]] const std::string& sprite() const { return sprite_; }
+    void SetSprite(const std::string& name);
+    [[nodiscard]] Color color() const { return color_; }
+    void SetColor(Color c) { color_ = c; }
+    [[nodiscard]] bool flipX() const { return flipX_; }
+    void SetFlipX(bool flip) { flipX_ = flip; }
+    [[nodiscard]] bool flipY() const { return flipY_; }
+    void SetFlipY(bool flip) { flipY_ = flip; }
+
+    // A second tint the animator uses for flashes, multiplied with color(); white when none.
+    [[nodiscard]] Color animationTint() const { return animationTint_; }
+    void SetAnimationTint(Color c) { animationTint_ = c; }
+    // Flip the animator sets for directions (left drawn as right mirrored); combined with flipX by xor.
+    [[nodiscard]] bool animationFlipX() const { return animationFlipX_; }
+    void SetAnimationFlipX(bool flip) { animationFlipX_ = flip; }
+
+    // The sprite's index in `library` (see SpriteLibrary::Find), cached until the name or library changes;
+    // -1 when the name is empty or unknown.
+    [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const;
+
+private:
+    friend void RegisterRenderComponents(Registry& registry);
+
+    std::string sprite_;
+    Color color_;
+    bool flipX_ = false;
+    bool flipY_ = false;
+    Color animationTint_;
+    bool animationFlipX_ = false;
+    mutable int cachedIndex_ = -1;
+    mutable int cachedGeneration_ = -1;
+    mutable const void* cachedLibrary_ = nullptr;
+};
+
+}  // namespace eng

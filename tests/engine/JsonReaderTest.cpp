@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/DataError.h"
+#include "engine/data/JsonReader.h"
+
+namespace eng {
+namespace {
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const DataError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(JsonReaderTest, RepeatedKeysAreReportedWithTheirPath) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"a": 1, "a": 2})", "f.json: /a: \"a\" appears twice"},
+        {R"({"a": [1, {"b": 2, "b": 3}]})", "f.json: /a/1/b: \"b\" appears twice"},
+        {R"({"a": [[1], [2, "s", {"x": {}, "x": 2}]]})", "f.json: /a/1/2/x: \"x\" appears twice"},
+        {R"([{"k": 1}, {"k": 1}, {"m/n~": 0, "m/n~": 1}])", "f.json: /2/m~1n~0: \"m/n~\" appears twice"},
+        {R"({"o": {"p": {}, "q": [true, null, {}]}, "o2": {"r": 1, "r": 1}})",
+         "f.json: /o2/r: \"r\" appears twice"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorOf([&] { (void)ParseJson(c.text, "f.json"); }), c.message) << c.text;
+    }
+    // The same key in sibling objects is fine, and key order is kept.
+    const nlohmann::ordered_json doc = ParseJson(R"({"z": {"k": 1}, "a": {"k": 2}})", "f.json");
+    EXPECT_EQ(doc.begin().key(), "z");
+}
+
+TEST(JsonReaderTest, SyntaxErrorNamesFileLineAndColumn) {
+    const std::string error = ErrorOf([] { (void)ParseJson("{\n  \"a\": tru}\n", "f.json"); });
+    EXPECT_EQ(error.rfind("f.json: invalid JSON: ", 0), 0u) << error;
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_EQ(error.find("[json.exception"), std::string::npos) << error;
+}
+
+TEST(JsonReaderTest, TypedReadsFailWithPathAndReason) {
+    const std::string file = "f.json";
+    const nlohmann::ordered_json doc = ParseJson(
+        R"({"n": 2.5, "i": 7, "big": 99999999999, "s": "x", "arr": [1, "two"], "o": {"k": 1}})", file);
+    const JsonReader root(file, doc);
+    EXPECT_DOUBLE_EQ(root["n"].Number(0, 3), 2.5);
+    EXPECT_EQ(root["i"].Integer(0, 10), 7);
+    EXPECT_EQ(root["s"].String(), "x");
+    EXPECT_EQ(root["arr"].ArraySize(), 2u);
+    EXPECT_EQ(root["arr"].At(1).path(), "/arr/1");
+
+    struct Case {
+        std::function<void()> read;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { (void)root["n"].Number(3, 4); }, "f.json: /n: number 2.5 is outside 3 to 4"},
+        {[&] { (void)root["n"].Integer(0, 9); }, "f.json: /n: expected a whole number"},
+        {[&] { (void)root["i"].Integer(8, 9); }, "f.json: /i: number 7 is outside 8 to 9"},
+        {[&] { (void)root["big"].Integer(0, 100); }, "f.json: /big: number 99999999999 is outside 0 to 100"},
+        {[&] { (void)root["s"].Number(0, 1); }, "f.json: /s: expected a number"},
+        {[&] { (void)root["arr"].At(1).Number(0, 1); }, "f.json: /arr/1: expected a number"},
+        {[&] { (void)root["i"].String(); }, "f.json: /i: expected a string"},
+        {[&] { (void)root["o"].ArraySize(); }, "f.json: /o: expected an array"},
+        {[&] { (void)root["o"]["j"]; }, "f.json: /o: missing \"j\""},
+        {[&] { (void)root["s"]["j"]; }, "f.json: /s: expected an object"},
+        {[&] {
+             root["o"].ExpectObject({"a", "b"});
+         },
+         "f.json: /o/k: unknown key \"k\" (expected a, b)"},
+        {[&] { root["o"].ExpectObject({"k"}); }, "no error"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorOf(c.read), c.message);
+    }
+}
+
+TEST(JsonReaderTest, ReadTextFileReportsUnreadableFile) {
+    EXPECT_EQ(ErrorOf([] { (void)ReadTextFile("/no/such/file.json"); }),
+              "/no/such/file.json: cannot open file");
+}
+
+}  // namespace
+}  // namespace eng
