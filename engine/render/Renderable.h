@@ -7,6 +7,8 @@
 namespace eng {
 
 class Registry;
+template <class C>
+class ClassBuilder;
 
 // Base of the components the renderer draws in the world: sprites and particle effects. Draw order, back to
 // front: sortingLayer, then sortingOrder (larger in front), then height (lower y in front), then creation
@@ -23,6 +25,13 @@ public:
     void SetSortingOrder(int order) { sortingOrder_ = order; }
     // Increases with every renderable made: the last tie-break of the draw order.
     [[nodiscard]] uint64_t serial() const { return serial_; }
+
+    // Registers the settings shared by every kind on a derived class's builder.
+    template <class C>
+    static void AddSortingSettings(ClassBuilder<C>& builder) {
+        builder.Field("sortingLayer", static_cast<int C::*>(&Renderable::sortingLayer_), 0);
+        builder.Field("sortingOrder", static_cast<int C::*>(&Renderable::sortingOrder_), 0);
+    }
 
 private:
     friend void RegisterRenderComponents(Registry& registry);
