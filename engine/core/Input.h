@@ -47,6 +47,7 @@ public:
 
     // While blocked (an advert is showing) the game sees no touches.
     void SetBlocked(bool blocked) { blocked_ = blocked; }
+    [[nodiscard]] bool blocked() const { return blocked_; }
 
     // This frame's touches whether or not the game is blocked (the UI and the advert screen use them).
     [[nodiscard]] const std::vector<Touch>& rawTouches() const { return rawTouches_; }

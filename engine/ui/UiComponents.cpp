@@ -1,7 +1,118 @@
+#include <nlohmann/json.hpp>
+
 #include "engine/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/ActiveSwitch.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectWidget.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
 
 namespace eng {
 
-void RegisterUiComponents(Registry& registry) { (void)registry; }
+// {"object": "Path/To/Object", "component": "ClassName", "operation": "Name"}
+template <>
+struct SettingCodec<UiBinding> {
+    static void Read(UiBinding& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
+        if (!j.is_object()) ctx.Fail(path, "expected a binding {\"object\", \"component\", \"operation\"}");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() != "object" && it.key() != "component" && it.key() != "operation") {
+                ctx.Fail(path + "/" + it.key(), "unknown key \"" + it.key() + "\" of a binding");
+            }
+        }
+        std::string component;
+        std::string operation;
+        for (const char* key : {"object", "component", "operation"}) {
+            if (!j.contains(key)) ctx.Fail(path, std::string("binding without \"") + key + "\"");
+        }
+        detail::ReadString(component, j["component"], ctx, path + "/component");
+        detail::ReadString(operation, j["operation"], ctx, path + "/operation");
+        detail::ReadObjectPath(j["object"], ctx, path + "/object",
+                               [&out, &ctx, path, component, operation](SceneObject* object) {
+                                   if (!object) ctx.Fail(path + "/object", "expected an object path");
+                                   const ClassInfo* info = object->world().registry().Find(component);
+                                   if (!info) {
+                                       ctx.Fail(path + "/component", "unknown component \"" + component + "\"");
+                                   }
+                                   Component* target = nullptr;
+                                   for (const auto& c : object->components()) {
+                                       if (c->IsAlive() && c->classInfo() == info) {
+                                           target = c.get();
+                                           break;
+                                       }
+                                   }
+                                   if (!target) {
+                                       ctx.Fail(path + "/component",
+                                                "object \"" + object->Path() + "\" has no " + component);
+                                   }
+                                   const Operation* op = info->FindOperation(operation);
+                                   if (!op) {
+                                       ctx.Fail(path + "/operation",
+                                                component + " has no operation \"" + operation + "\"");
+                                   }
+                                   out.target = Ref<Component>(target);
+                                   out.operation = op;
+                                   out.description = component + "." + operation + " on " + object->Path();
+                               });
+    }
+};
+
+namespace {
+
+// A "sprite" setting of a UI image, checked against the loaded sprites.
+class ImageSpriteSetting final : public SettingBase {
+public:
+    ImageSpriteSetting() : SettingBase("sprite") {}
+    void ApplyDefault(Component& c) const override { static_cast<UiImage&>(c).SetSprite(""); }
+    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx, const std::string& path) const override {
+        std::string name;
+        detail::ReadString(name, j, ctx, path);
+        CheckSpriteName(c.object().world(), name, ctx, path);
+        static_cast<UiImage&>(c).SetSprite(name);
+    }
+};
+
+}  // namespace
+
+void RegisterUiComponents(Registry& registry) {
+    registry.Register<Canvas>("Canvas")
+        .Field("sortingOrder", &Canvas::sortingOrder_, 0)
+        .Field("referenceResolution", &Canvas::referenceResolution_, Vec2{});
+
+    registry.Register<RectWidget>("RectWidget")
+        .Field("anchorMin", &RectWidget::anchorMin_, Vec2{0.5f, 0.5f})
+        .Field("anchorMax", &RectWidget::anchorMax_, Vec2{0.5f, 0.5f})
+        .Field("pivot", &RectWidget::pivot_, Vec2{0.5f, 0.5f})
+        .Field("position", &RectWidget::anchoredPosition_, Vec2{})
+        .Field("size", &RectWidget::sizeDelta_, Vec2{100.0f, 100.0f});
+
+    auto image = registry.Register<UiImage>("UiImage");
+    image.info().AddSetting(std::make_unique<ImageSpriteSetting>());
+    image.Field("color", &UiImage::color_, Color{})
+        .Field("preserveAspect", &UiImage::preserveAspect_, false)
+        .Field("raycastTarget", &UiImage::raycastTarget_, true);
+
+    registry.Register<UiText>("UiText")
+        .Field("text", &UiText::text_, std::string())
+        .Field("color", &UiText::color_, Color{})
+        .Field("fontSize", &UiText::fontSize_, 32.0f)
+        .Field("alignment", &UiText::alignment_, UiText::Alignment::Center)
+        .Field("shadowColor", &UiText::shadowColor_, Color{0.0f, 0.0f, 0.0f, 0.0f})
+        .Field("shadowOffset", &UiText::shadowOffset_, Vec2{2.0f, -2.0f});
+
+    registry.Register<Button>("Button")
+        .Field("onPress", &Button::onPress_, std::vector<UiBinding>())
+        .Field("onRelease", &Button::onRelease_, std::vector<UiBinding>())
+        .Field("interactable", &Button::interactable_, true);
+
+    registry.Register<ActiveSwitch>("ActiveSwitch")
+        .Field("target", &ActiveSwitch::target_, Ref<SceneObject>())
+        .Op("Show", &ActiveSwitch::Show)
+        .Op("Hide", &ActiveSwitch::Hide)
+        .Op("Toggle", &ActiveSwitch::Toggle);
+}
 
 }  // namespace eng

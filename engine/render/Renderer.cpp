@@ -1,0 +1,411 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleRenderer.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectWidget.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kAtlasWidth = 1024;
+constexpr int kMaxAtlasHeight = 4096;
+constexpr int kPadding = 1;     // extruded border around every frame, so filtering never reads a neighbour
+constexpr int kWhiteSide = 4;   // a block of white texels for solid fills
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+SDL_Texture* MakeTexture(SDL_Renderer* sdl, const Image& image, SDL_ScaleMode scale) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!texture) {
+        throw std::runtime_error(std::string("cannot create a ") + std::to_string(image.width) + "x" +
+                                 std::to_string(image.height) + " texture: " + SDL_GetError());
+    }
+    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, scale);
+    return texture;
+}
+
+// Copies `src` into `dst` at (x, y) and repeats its outermost pixels `pad` times around it.
+void BlitExtruded(const Image& src, Image& dst, int x, int y, int pad) {
+    for (int dy = -pad; dy < src.height + pad; ++dy) {
+        const int sy = std::clamp(dy, 0, src.height - 1);
+        for (int dx = -pad; dx < src.width + pad; ++dx) {
+            const int sx = std::clamp(dx, 0, src.width - 1);
+            if (dst.Contains(x + dx, y + dy)) dst.SetPixel(x + dx, y + dy, src.GetPixel(sx, sy));
+        }
+    }
+}
+
+// The active renderables of a subtree, in tree order.
+void Collect(const SceneObject& object, std::vector<Renderable*>& out) {
+    if (!object.IsAlive() || !object.activeInHierarchy()) return;
+    for (const auto& c : object.components()) {
+        if (auto* r = dynamic_cast<Renderable*>(c.get()); r && r->IsActive()) out.push_back(r);
+    }
+    for (const SceneObject* child : object.children()) Collect(*child, out);
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, const std::string& fontPath) : sdl_(renderer), font_(fontPath) {
+    if (!sdl_) throw std::invalid_argument("Renderer needs an SDL renderer");
+    fontTexture_ = MakeTexture(sdl_, font_.Atlas(), SDL_ScaleModeLinear);
+    vertices_.reserve(4096);
+    indices_.reserve(6144);
+}
+
+Renderer::~Renderer() {
+    for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+    if (fontTexture_) SDL_DestroyTexture(fontTexture_);
+}
+
+Vec2 Renderer::outputSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Renderer::BuildAtlas(const SpriteLibrary& library) {
+    for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+    pages_.clear();
+    entries_.assign(static_cast<size_t>(library.size()), AtlasEntry{});
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl_, &info);
+    int width = kAtlasWidth;
+    int maxHeight = kMaxAtlasHeight;
+    if (info.max_texture_width > 0) width = std::min(width, info.max_texture_width);
+    if (info.max_texture_height > 0) maxHeight = std::min(maxHeight, info.max_texture_height);
+
+    // Shelf packing, tallest frames first.
+    std::vector<int> order(static_cast<size_t>(library.size()));
+    for (int i = 0; i < library.size(); ++i) order[static_cast<size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return library.Get(a).frame.image.height > library.Get(b).frame.image.height;
+    });
+    struct Place {
+        int page, x, y;
+    };
+    std::vector<Place> places(order.size(), Place{-1, 0, 0});
+    std::vector<int> pageHeights{kWhiteSide};
+    int page = 0, shelfX = kWhiteSide, shelfY = 0, shelfH = kWhiteSide;
+    for (int index : order) {
+        const Image& image = library.Get(index).frame.image;
+        if (image.Empty()) continue;
+        const int cellW = image.width + 2 * kPadding;
+        const int cellH = image.height + 2 * kPadding;
+        if (cellW > width || cellH > maxHeight) {
+            throw std::runtime_error("sprite " + library.Get(index).name + " is larger than a texture");
+        }
+        if (shelfX + cellW > width) {
+            shelfY += shelfH;
+            shelfX = 0;
+            shelfH = 0;
+        }
+        if (shelfY + cellH > maxHeight) {
+            ++page;
+            pageHeights.push_back(0);
+            shelfX = shelfY = shelfH = 0;
+        }
+        places[static_cast<size_t>(index)] = {page, shelfX, shelfY};
+        shelfX += cellW;
+        shelfH = std::max(shelfH, cellH);
+        pageHeights[static_cast<size_t>(page)] = std::max(pageHeights[static_cast<size_t>(page)], shelfY + cellH);
+    }
+
+    std::vector<Image> images;
+    for (int h : pageHeights) images.emplace_back(width, std::max(h, 1));
+    for (int y = 0; y < kWhiteSide; ++y) {
+        for (int x = 0; x < kWhiteSide; ++x) images[0].SetPixel(x, y, {255, 255, 255, 255});
+    }
+    for (int i = 0; i < library.size(); ++i) {
+        const Place& p = places[static_cast<size_t>(i)];
+        if (p.page < 0) continue;
+        const Image& image = library.Get(i).frame.image;
+        Image& target = images[static_cast<size_t>(p.page)];
+        BlitExtruded(image, target, p.x + kPadding, p.y + kPadding, kPadding);
+        const float w = static_cast<float>(target.width);
+        const float h = static_cast<float>(target.height);
+        AtlasEntry& e = entries_[static_cast<size_t>(i)];
+        e.page = p.page;
+        e.u0 = static_cast<float>(p.x + kPadding) / w;
+        e.v0 = static_cast<float>(p.y + kPadding) / h;
+        e.u1 = static_cast<float>(p.x + kPadding + image.width) / w;
+        e.v1 = static_cast<float>(p.y + kPadding + image.height) / h;
+    }
+    white_.page = 0;
+    white_.u0 = white_.u1 = (kWhiteSide * 0.5f) / static_cast<float>(images[0].width);
+    white_.v0 = white_.v1 = (kWhiteSide * 0.5f) / static_cast<float>(images[0].height);
+    for (const Image& image : images) pages_.push_back(MakeTexture(sdl_, image, SDL_ScaleModeNearest));
+    atlasLibrary_ = &library;
+    atlasGeneration_ = library.generation();
+}
+
+Vec2 Renderer::ScreenToOutput(Vec2 screen) const {
+    return {screen.x * output_.x / screen_.x, output_.y - screen.y * output_.y / screen_.y};
+}
+
+void Renderer::AddQuad(SDL_Texture* texture, const Quad& quad, Color color) {
+    if (texture != batchTexture_ || vertices_.size() + 4 > 65536) {
+        Flush();
+        batchTexture_ = texture;
+    }
+    const uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b), a = ToByte(color.a);
+    const int base = static_cast<int>(vertices_.size());
+    const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
+    const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};
+    for (int i = 0; i < 4; ++i) vertices_.push_back({quad.p[i].x, quad.p[i].y, r, g, b, a, us[i], vs[i]});
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    ++quads_;
+}
+
+void Renderer::Flush() {
+    if (!indices_.empty()) {
+        const Vertex* v = vertices_.data();
+        SDL_RenderGeometryRaw(sdl_, batchTexture_, &v->x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v->r),
+                              sizeof(Vertex), &v->u, sizeof(Vertex), static_cast<int>(vertices_.size()),
+                              indices_.data(), static_cast<int>(indices_.size()), sizeof(int));
+        ++drawCalls_;
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+void Renderer::Render(World& world) {
+    drawCalls_ = 0;
+    quads_ = 0;
+    batchTexture_ = nullptr;
+    output_ = outputSize();
+    screen_ = world.input().screenSize();
+    if (screen_.x <= 0.0f || screen_.y <= 0.0f) screen_ = output_;
+    if (output_.x <= 0.0f || output_.y <= 0.0f) return;
+
+    library_ = world.services().sprites;
+    if (library_ && (library_ != atlasLibrary_ || library_->generation() != atlasGeneration_)) {
+        BuildAtlas(*library_);
+    } else if (!library_ && pages_.empty()) {
+        static const SpriteLibrary empty;
+        BuildAtlas(empty);
+    }
+
+    const Camera* camera = Camera::Main(world);
+    const Color background = camera ? camera->backgroundColor() : Color{0.0f, 0.0f, 0.0f, 1.0f};
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+    SDL_RenderClear(sdl_);
+
+    if (camera) DrawWorld(world);
+
+    canvases_.clear();
+    world.FindAll(canvases_);
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    for (const Canvas* canvas : canvases_) {
+        if (canvas->IsActive()) DrawCanvas(*canvas);
+    }
+    Flush();
+}
+
+void Renderer::DrawWorld(World& world) {
+    const Camera& camera = *Camera::Main(world);
+    collected_.clear();
+    for (const SceneObject* root : world.roots()) Collect(*root, collected_);
+    sorted_.clear();
+    for (Renderable* r : collected_) sorted_.push_back({r, r->object().position().y});
+    std::sort(sorted_.begin(), sorted_.end(), [](const Sorted& a, const Sorted& b) {
+        if (a.renderable->sortingLayer() != b.renderable->sortingLayer()) {
+            return a.renderable->sortingLayer() < b.renderable->sortingLayer();
+        }
+        if (a.renderable->sortingOrder() != b.renderable->sortingOrder()) {
+            return a.renderable->sortingOrder() < b.renderable->sortingOrder();
+        }
+        if (a.y != b.y) return a.y > b.y;  // lower on the screen is nearer the viewer
+        return a.renderable->serial() < b.renderable->serial();
+    });
+
+    const Vec3 eye = camera.object().position();
+    const float ppu = camera.PixelsPerUnit(screen_.y);
+    const auto toOutput = [&](float wx, float wy) {
+        return ScreenToOutput({(wx - eye.x) * ppu + screen_.x * 0.5f, (wy - eye.y) * ppu + screen_.y * 0.5f});
+    };
+    const auto visible = [&](const Quad& q) {
+        float minX = q.p[0].x, maxX = q.p[0].x, minY = q.p[0].y, maxY = q.p[0].y;
+        for (const Vec2& p : q.p) {
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        return maxX >= 0.0f && minX <= output_.x && maxY >= 0.0f && minY <= output_.y;
+    };
+
+    for (const Sorted& s : sorted_) {
+        if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(s.renderable)) {
+            if (!library_) continue;
+            const int index = sprite->ResolveSprite(*library_);
+            if (index < 0) continue;
+            const AtlasEntry& entry = entries_[static_cast<size_t>(index)];
+            if (entry.page < 0) continue;
+            const SpriteSheet::Frame& frame = library_->Get(index).frame;
+            const SceneObject& o = sprite->object();
+            const Vec3 position = o.position();
+            const Vec3 scale = o.lossyScale();
+            const bool flipX = sprite->flipX() != sprite->animationFlipX();
+            const float sx = scale.x * (flipX ? -1.0f : 1.0f);
+            const float sy = scale.y * (sprite->flipY() ? -1.0f : 1.0f);
+            const float w = static_cast<float>(frame.image.width);
+            const float h = static_cast<float>(frame.image.height);
+            const float left = -frame.pivot.x / frame.ppu * sx, right = (w - frame.pivot.x) / frame.ppu * sx;
+            const float top = frame.pivot.y / frame.ppu * sy, bottom = -(h - frame.pivot.y) / frame.ppu * sy;
+            const float angle = o.rotation();
+            const float c = std::cos(angle), sn = std::sin(angle);
+            const auto corner = [&](float lx, float ly) {
+                return toOutput(position.x + lx * c - ly * sn, position.y + lx * sn + ly * c);
+            };
+            Quad q{{corner(left, bottom), corner(right, bottom), corner(right, top), corner(left, top)},
+                   entry.u0, entry.v0, entry.u1, entry.v1};
+            if (!visible(q)) continue;
+            AddQuad(pages_[static_cast<size_t>(entry.page)], q, Multiply(sprite->color(), sprite->animationTint()));
+        } else if (const auto* particles = dynamic_cast<const ParticleRenderer*>(s.renderable)) {
+            AtlasEntry entry = white_;
+            float aspect = 1.0f;
+            if (library_) {
+                const int index = particles->ResolveSprite(*library_);
+                if (index >= 0 && entries_[static_cast<size_t>(index)].page >= 0) {
+                    entry = entries_[static_cast<size_t>(index)];
+                    const Image& image = library_->Get(index).frame.image;
+                    aspect = static_cast<float>(image.width) / static_cast<float>(image.height);
+                }
+            }
+            SDL_Texture* texture = pages_[static_cast<size_t>(entry.page)];
+            for (int i = 0; i < particles->particleCount(); ++i) {
+                const ParticleRenderer::Particle& p = particles->particle(i);
+                const float half = particles->SizeOf(p) * 0.5f;
+                const float halfW = half * aspect;
+                Quad q{{toOutput(p.position.x - halfW, p.position.y - half),
+                        toOutput(p.position.x + halfW, p.position.y - half),
+                        toOutput(p.position.x + halfW, p.position.y + half),
+                        toOutput(p.position.x - halfW, p.position.y + half)},
+                       entry.u0, entry.v0, entry.u1, entry.v1};
+                if (visible(q)) AddQuad(texture, q, particles->ColorOf(p));
+            }
+        }
+    }
+}
+
+void Renderer::DrawCanvas(const Canvas& canvas) { DrawWidgetTree(canvas.object(), canvas.frame()); }
+
+void Renderer::DrawWidgetTree(const SceneObject& object, const WidgetFrame& frame) {
+    if (!object.IsAlive() || !object.activeInHierarchy()) return;
+    DrawWidget(object, frame);
+    for (const SceneObject* child : object.children()) {
+        if (child->activeInHierarchy()) DrawWidgetTree(*child, RectWidget::ChildFrame(frame, *child));
+    }
+}
+
+void Renderer::DrawWidget(const SceneObject& object, const WidgetFrame& frame) {
+    if (const auto* image = object.GetComponent<UiImage>(); image && image->IsActive()) {
+        Rect r = frame.rect;
+        AtlasEntry entry = white_;
+        if (!image->sprite().empty()) {
+            const int index = library_ ? image->ResolveSprite(*library_) : -1;
+            if (index >= 0 && entries_[static_cast<size_t>(index)].page >= 0) {
+                entry = entries_[static_cast<size_t>(index)];
+                if (image->preserveAspect()) {
+                    const Image& src = library_->Get(index).frame.image;
+                    const Vec2 size = r.size();
+                    const float fit = std::min(size.x / static_cast<float>(src.width),
+                                               size.y / static_cast<float>(src.height));
+                    const Vec2 half{static_cast<float>(src.width) * fit * 0.5f,
+                                    static_cast<float>(src.height) * fit * 0.5f};
+                    r = {r.center() - half, r.center() + half};
+                }
+            } else {
+                entry.page = -1;  // an unknown sprite draws nothing rather than a solid block
+            }
+        }
+        if (entry.page >= 0) {
+            Quad q{{ScreenToOutput(frame.ToScreen(r.min)), ScreenToOutput(frame.ToScreen({r.max.x, r.min.y})),
+                    ScreenToOutput(frame.ToScreen(r.max)), ScreenToOutput(frame.ToScreen({r.min.x, r.max.y}))},
+                   entry.u0, entry.v0, entry.u1, entry.v1};
+            AddQuad(pages_[static_cast<size_t>(entry.page)], q, image->color());
+        }
+    }
+    if (const auto* text = object.GetComponent<UiText>(); text && text->IsActive() && !text->text().empty()) {
+        DrawText(object, frame);
+    }
+}
+
+void Renderer::DrawText(const SceneObject& object, const WidgetFrame& frame) {
+    const UiText& text = *object.GetComponent<UiText>();
+    const float pixelHeight = text.fontSize() * frame.unitScale;
+    if (!(pixelHeight > 0.0f)) return;
+    const std::string& content = text.text();
+    const float lineHeight = font_.LineHeight(pixelHeight);
+    const int lines = 1 + static_cast<int>(std::count(content.begin(), content.end(), '\n'));
+    const float blockHeight = lineHeight * static_cast<float>(lines);
+    const int align = static_cast<int>(text.alignment());
+    const int column = align % 3;  // 0 left, 1 centre, 2 right
+    const int row = align / 3;     // 0 top, 1 middle, 2 bottom
+    const Rect& r = frame.rect;
+    float top = r.max.y;
+    if (row == 1) top = r.center().y + blockHeight * 0.5f;
+    if (row == 2) top = r.min.y + blockHeight;
+    const float texW = static_cast<float>(font_.Atlas().width);
+    const float texH = static_cast<float>(font_.Atlas().height);
+
+    const auto drawPass = [&](Vec2 shift, Color color) {
+        size_t start = 0;
+        float lineTop = top;
+        while (start <= content.size()) {
+            size_t end = content.find('\n', start);
+            if (end == std::string::npos) end = content.size();
+            font_.Layout(std::string_view(content).substr(start, end - start), pixelHeight, &layout_);
+            float x = r.min.x;
+            if (column == 1) x = r.center().x - layout_.size.x * 0.5f;
+            if (column == 2) x = r.max.x - layout_.size.x;
+            for (const GlyphQuad& g : layout_.quads) {
+                const float gx0 = x + g.x + shift.x, gx1 = gx0 + g.w;
+                const float gy1 = lineTop - g.y + shift.y, gy0 = gy1 - g.h;
+                Quad q{{ScreenToOutput(frame.ToScreen({gx0, gy0})), ScreenToOutput(frame.ToScreen({gx1, gy0})),
+                        ScreenToOutput(frame.ToScreen({gx1, gy1})), ScreenToOutput(frame.ToScreen({gx0, gy1}))},
+                       static_cast<float>(g.srcX) / texW, static_cast<float>(g.srcY) / texH,
+                       static_cast<float>(g.srcX + g.srcW) / texW, static_cast<float>(g.srcY + g.srcH) / texH};
+                AddQuad(fontTexture_, q, color);
+            }
+            lineTop -= lineHeight;
+            start = end + 1;
+        }
+    };
+    if (text.shadowColor().a > 0.0f) drawPass(text.shadowOffset() * frame.unitScale, text.shadowColor());
+    drawPass({0.0f, 0.0f}, text.color());
+}
+
+Image Renderer::ReadPixels() const {
+    const Vec2 size = outputSize();
+    Image image(static_cast<int>(size.x), static_cast<int>(size.y));
+    if (image.Empty()) return image;
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) != 0) {
+        throw std::runtime_error(std::string("cannot read the rendered pixels: ") + SDL_GetError());
+    }
+    return image;
+}
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+#include "engine/ui/Button.h"
+
+#include <algorithm>
+
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+void Button::AddListener(std::vector<Listener>& list, Component& owner, Handler handler) {
+    for (Listener& l : list) {
+        if (l.owner.get() == &owner) {
+            l.handler = std::move(handler);
+            return;
+        }
+    }
+    list.push_back({Ref<Component>(&owner), std::move(handler)});
+}
+
+void Button::AddPressListener(Component& owner, Handler handler) {
+    AddListener(pressListeners_, owner, std::move(handler));
+}
+
+void Button::AddReleaseListener(Component& owner, Handler handler) {
+    AddListener(releaseListeners_, owner, std::move(handler));
+}
+
+void Button::RemoveListeners(const Component& owner) {
+    const auto same = [&owner](const Listener& l) { return l.owner.get() == &owner; };
+    pressListeners_.erase(std::remove_if(pressListeners_.begin(), pressListeners_.end(), same),
+                          pressListeners_.end());
+    releaseListeners_.erase(std::remove_if(releaseListeners_.begin(), releaseListeners_.end(), same),
+                            releaseListeners_.end());
+}
+
+void Button::Press(const std::function<void(const std::string&)>& trace) {
+    Deliver("press", onPress_, pressListeners_, trace);
+}
+
+void Button::Release(const std::function<void(const std::string&)>& trace) {
+    Deliver("release", onRelease_, releaseListeners_, trace);
+}
+
+void Button::Deliver(const char* event, const std::vector<UiBinding>& bindings, std::vector<Listener>& listeners,
+                     const std::function<void(const std::string&)>& trace) {
+    const Ref<Button> self(this);
+    const std::string source = trace ? std::string(event) + " " + object().Path() + " -> " : std::string();
+    for (const UiBinding& binding : bindings) {
+        if (!self) return;
+        Component* target = binding.target.get();
+        if (!target || !binding.operation) continue;
+        if (trace) trace(source + binding.description);
+        binding.operation->call(*target);
+    }
+    listeners.erase(std::remove_if(listeners.begin(), listeners.end(), [](const Listener& l) { return !l.owner; }),
+                    listeners.end());
+    // Handlers may add or remove listeners, so walk a snapshot of the owners.
+    const size_t count = listeners.size();
+    for (size_t i = 0; i < count && i < listeners.size(); ++i) {
+        if (!self) return;
+        Component* owner = listeners[i].owner.get();
+        if (!owner || !owner->IsActive()) continue;
+        const Handler handler = listeners[i].handler;
+        if (trace) {
+            const std::string name = owner->classInfo() ? owner->classInfo()->name() : std::string("listener");
+            trace(source + name + " listener on " + owner->object().Path());
+        }
+        if (handler) handler();
+    }
+}
+
+}  // namespace eng

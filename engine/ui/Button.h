@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace eng {
+
+class Registry;
+struct Operation;
+
+// A call bound in scene data: {"object": path, "component": class name, "operation": operation name}. The
+// object path resolves within the file (or template); the component and operation are checked at load.
+struct UiBinding {
+    Ref<Component> target;
+    const Operation* operation = nullptr;
+    std::string description;  // "Object/Path Class.Operation", for traces
+};
+
+// A touch target with press and release events. A press comes when a touch begins on the button (the
+// top-most touch target under the finger, or a child of the button that is); the release comes when that
+// touch ends or is cancelled, wherever the finger is then. The button takes its rectangle from its object
+// (RectWidget, or the parent's rectangle without one).
+//
+// Settings: "onPress", "onRelease" (arrays of bindings, called in order; a bound component is called while it
+// exists, active or not), "interactable" (bool, default true; a button that is not takes no presses).
+//
+// Components subscribe in code with AddPressListener / AddReleaseListener; a listener is called while its
+// owner is active (skipped while inactive, dropped once destroyed). Adding the same owner again for an event
+// replaces its earlier handler instead of adding a second one.
+class Button final : public Component {
+public:
+    using Handler = std::function<void()>;
+
+    [[nodiscard]] bool interactable() const { return interactable_; }
+    void SetInteractable(bool interactable) { interactable_ = interactable; }
+
+    void AddPressListener(Component& owner, Handler handler);
+    void AddReleaseListener(Component& owner, Handler handler);
+    void RemoveListeners(const Component& owner);
+
+    [[nodiscard]] const std::vector<UiBinding>& onPress() const { return onPress_; }
+    [[nodiscard]] const std::vector<UiBinding>& onRelease() const { return onRelease_; }
+
+    // Delivers the event to the bindings, then the listeners; `trace` (when set) is told each call. Normally
+    // called by the UiSystem; public so tools and tests can press a button directly.
+    void Press(const std::function<void(const std::string&)>& trace = nullptr);
+    void Release(const std::function<void(const std::string&)>& trace = nullptr);
+
+private:
+    friend void RegisterUiComponents(Registry& registry);
+
+    struct Listener {
+        Ref<Component> owner;
+        Handler handler;
+    };
+    static void AddListener(std::vector<Listener>& list, Component& owner, Handler handler);
+    void Deliver(const char* event, const std::vector<UiBinding>& bindings, std::vector<Listener>& listeners,
+                 const std::function<void(const std::string&)>& trace);
+
+    std::vector<UiBinding> onPress_;
+    std::vector<UiBinding> onRelease_;
+    bool interactable_ = true;
+    std::vector<Listener> pressListeners_;
+    std::vector<Listener> releaseListeners_;
+};
+
+}  // namespace eng

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/RectWidget.h"
+
+namespace eng {
+
+class Registry;
+
+// The root of a screen-space user interface. Widgets below it are laid out in screen pixels with the origin at
+// the bottom left and y up, one to one with the touch positions of Input: a widget placed at a touch position
+// sits under the finger. The canvas rectangle is the screen minus the safe-area insets, so anchored widgets
+// stay clear of notches and rounded corners at any aspect ratio.
+//
+// Settings: "sortingOrder" (int; canvases with a larger order are drawn on top and hit first; default 0),
+// "referenceResolution" ([w, h] in pixels; when set, authored widget sizes and offsets are multiplied by
+// min(safe width / w, safe height / h) so the layout keeps its proportions on larger screens; [0, 0], the
+// default, uses authored values as pixels).
+class Canvas final : public Component {
+public:
+    [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    [[nodiscard]] Vec2 referenceResolution() const { return referenceResolution_; }
+    void SetReferenceResolution(Vec2 size) { referenceResolution_ = size; }
+
+    // The safe area of the world's current screen, in screen pixels.
+    [[nodiscard]] Rect rect() const;
+    // Authored units to screen pixels (1 without a reference resolution).
+    [[nodiscard]] float scaleFactor() const;
+    // The frame the canvas's children are laid out in.
+    [[nodiscard]] WidgetFrame frame() const;
+
+private:
+    friend void RegisterUiComponents(Registry& registry);
+
+    int sortingOrder_ = 0;
+    Vec2 referenceResolution_;
+};
+
+}  // namespace eng

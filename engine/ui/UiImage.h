@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Registry;
+class SpriteLibrary;
+
+// Fills its widget rectangle with a sprite frame, or with a solid colour when it has no sprite. The colour
+// tints the sprite.
+//
+// Settings: "sprite" ("file/frame", checked at load; empty = solid colour), "color" (default white),
+// "preserveAspect" (bool: fit the sprite inside the rectangle keeping its proportions, centred; default
+// false), "raycastTarget" (bool: touches that land on the image do not reach buttons below it; default true).
+class UiImage final : public Component {
+public:
+    [[nodiscard]] const std::string& sprite() const { return sprite_; }
+    void SetSprite(const std::string& name);
+    [[nodiscard]] Color color() const { return color_; }
+    void SetColor(Color c) { color_ = c; }
+    [[nodiscard]] bool preserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool keep) { preserveAspect_ = keep; }
+    [[nodiscard]] bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool target) { raycastTarget_ = target; }
+
+    // The sprite's index in `library`, cached until the name or library changes; -1 when empty or unknown.
+    [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const;
+
+private:
+    friend void RegisterUiComponents(Registry& registry);
+
+    std::string sprite_;
+    Color color_;
+    bool preserveAspect_ = false;
+    bool raycastTarget_ = true;
+    mutable int cachedIndex_ = -1;
+    mutable int cachedGeneration_ = -1;
+    mutable const void* cachedLibrary_ = nullptr;
+};
+
+}  // namespace eng

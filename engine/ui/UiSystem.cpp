@@ -1,0 +1,116 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectWidget.h"
+#include "engine/ui/UiImage.h"
+
+namespace eng {
+
+namespace {
+
+bool Contains(const std::vector<long long>& ids, long long id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool IsDown(TouchPhase phase) {
+    return phase == TouchPhase::Began || phase == TouchPhase::Moved || phase == TouchPhase::Stationary;
+}
+
+bool IsTouchTarget(const SceneObject& object) {
+    if (const auto* button = object.GetComponent<Button>(); button && button->IsActive()) return true;
+    const auto* image = object.GetComponent<UiImage>();
+    return image && image->IsActive() && image->raycastTarget();
+}
+
+// The last touch target in drawing order under `point` within the subtree, or null.
+const SceneObject* TopTarget(const SceneObject& object, const WidgetFrame& frame, Vec2 point) {
+    if (!object.IsAlive() || !object.activeInHierarchy()) return nullptr;
+    const SceneObject* hit = nullptr;
+    if (IsTouchTarget(object) && frame.ScreenRect().Contains(point)) hit = &object;
+    for (const SceneObject* child : object.children()) {
+        if (!child->activeInHierarchy()) continue;
+        if (const SceneObject* h = TopTarget(*child, RectWidget::ChildFrame(frame, *child), point)) hit = h;
+    }
+    return hit;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(World& world) : world_(world) {
+    world_.AddSystem(this);
+    if (!world_.services().ui) world_.services().ui = this;
+}
+
+UiSystem::~UiSystem() {
+    world_.RemoveSystem(this);
+    if (world_.services().ui == this) world_.services().ui = nullptr;
+}
+
+Button* UiSystem::HitTest(Vec2 screenPixels) const {
+    canvases_.clear();
+    world_.FindAll(canvases_);
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
+        const Canvas* canvas = *it;
+        if (!canvas->IsActive()) continue;
+        const SceneObject* hit = TopTarget(canvas->object(), canvas->frame(), screenPixels);
+        if (!hit) continue;
+        // The nearest button at or above the target takes the press; one that is not interactable
+        // swallows it.
+        for (const SceneObject* o = hit; o; o = o->parent()) {
+            if (auto* button = o->GetComponent<Button>(); button && button->IsActive()) {
+                return button->interactable() ? button : nullptr;
+            }
+            if (o == &canvas->object()) break;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void UiSystem::AfterFrameCallbacks() {
+    const Input& input = world_.input();
+    const bool blocked = input.blocked();
+    nextKnown_.clear();
+    // Index loops: handlers run inside and may change the UI, but not the frame's touch list.
+    const std::vector<Touch>& touches = input.rawTouches();
+    for (size_t i = 0; i < touches.size(); ++i) {
+        const Touch touch = touches[i];
+        const bool down = IsDown(touch.phase);
+        if (down) nextKnown_.push_back(touch.id);
+        // A touch seen for the first time presses, even when it went down and up within the frame.
+        if (blocked || Contains(known_, touch.id) || touch.phase == TouchPhase::Canceled) continue;
+        if (Button* button = HitTest(touch.position)) {
+            pressed_.push_back({touch.id, Ref<Button>(button), false});
+            button->Press(trace_);
+        }
+    }
+    known_.swap(nextKnown_);
+    for (Pressed& p : pressed_) {
+        if (!Contains(known_, p.touch)) p.ended = true;
+    }
+    if (blocked) return;
+    for (size_t i = 0; i < pressed_.size(); ++i) {
+        if (!pressed_[i].ended) continue;
+        Pressed p = pressed_[i];
+        pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
+        --i;
+        ReleaseEntry(p);
+    }
+}
+
+void UiSystem::ReleaseEntry(Pressed& p) {
+    Button* button = p.button.get();
+    if (button && button->IsActive()) button->Release(trace_);
+}
+
+void UiSystem::SceneUnloading() {
+    // Presses on the old scene's widgets end with it; fingers still down press nothing in the new scene.
+    pressed_.clear();
+}
+
+}  // namespace eng

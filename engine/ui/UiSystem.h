@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+class Button;
+class Canvas;
+
+// Delivers button press and release events from the frame's touches, after the frame callbacks. Touches on
+// widgets stay in the game's touch list. While Input is blocked (an advert is showing) no event is
+// delivered and touches that begin then press nothing; a release owed to a button whose touch ended during
+// the block comes once the block is lifted. A pressed button that has been deactivated or destroyed by the
+// time its touch ends gets no release.
+class UiSystem final : public System {
+public:
+    // Joins the world's systems (and becomes its services().ui unless one is set) until destroyed.
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // Told of every delivered call: "press Canvas/Pause -> GameMaster.PauseGame on GameMaster".
+    void SetTrace(std::function<void(const std::string&)> trace) { trace_ = std::move(trace); }
+
+    // The button a touch at `screenPixels` would press now: the top-most touch target under the point (later
+    // canvases and later widgets in the tree draw on top), climbing to the nearest button at or above it;
+    // nullptr when the target is no button or none is hit.
+    [[nodiscard]] Button* HitTest(Vec2 screenPixels) const;
+    // Number of buttons currently held by a touch.
+    [[nodiscard]] int heldCount() const { return static_cast<int>(pressed_.size()); }
+
+    void AfterFrameCallbacks() override;
+    void SceneUnloading() override;
+
+private:
+    struct Pressed {
+        long long touch;
+        Ref<Button> button;
+        bool ended;  // the touch is gone; the release is owed
+    };
+
+    void ReleaseEntry(Pressed& p);
+
+    World& world_;
+    std::function<void(const std::string&)> trace_;
+    std::vector<long long> known_;  // touches seen down in earlier frames
+    std::vector<long long> nextKnown_;
+    std::vector<Pressed> pressed_;
+    mutable std::vector<Canvas*> canvases_;
+};
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Registry;
+template <class E>
+struct EnumNames;
+
+// A line or lines ('\n') of text drawn inside its widget rectangle with the engine's font. Text is not
+// wrapped or clipped; each line is aligned on its own.
+//
+// Settings: "text" (UTF-8), "color" (default white), "fontSize" (line height in authored units, default 32),
+// "alignment" (one of TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight; default
+// Center), "shadowColor" (a drop shadow drawn under the text; default fully transparent = none),
+// "shadowOffset" (authored units, default [2, -2]).
+class UiText final : public Component {
+public:
+    enum class Alignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight, nAlignments };
+
+    [[nodiscard]] const std::string& text() const { return text_; }
+    void SetText(const std::string& text) { text_ = text; }
+    [[nodiscard]] Color color() const { return color_; }
+    void SetColor(Color c) { color_ = c; }
+    [[nodiscard]] float fontSize() const { return fontSize_; }
+    void SetFontSize(float size) { fontSize_ = size; }
+    [[nodiscard]] Alignment alignment() const { return alignment_; }
+    void SetAlignment(Alignment a) { alignment_ = a; }
+    [[nodiscard]] Color shadowColor() const { return shadowColor_; }
+    void SetShadowColor(Color c) { shadowColor_ = c; }
+    [[nodiscard]] Vec2 shadowOffset() const { return shadowOffset_; }
+
+private:
+    friend void RegisterUiComponents(Registry& registry);
+
+    std::string text_;
+    Color color_;
+    float fontSize_ = 32.0f;
+    Alignment alignment_ = Alignment::Center;
+    Color shadowColor_{0.0f, 0.0f, 0.0f, 0.0f};
+    Vec2 shadowOffset_{2.0f, -2.0f};
+};
+
+template <>
+struct EnumNames<UiText::Alignment> {
+    static constexpr const char* names[] = {"TopLeft",  "Top",        "TopRight", "Left",       "Center",
+                                            "Right",    "BottomLeft", "Bottom",   "BottomRight"};
+};
+
+}  // namespace eng
