@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -11,7 +12,9 @@
 
 namespace eng {
 
+class LoadContext;
 class Registry;
+class SpriteLibrary;
 class SpriteRenderer;
 
 // A small data-driven state machine that plays sprite clips on the SpriteRenderer of its object (or, if the
@@ -27,39 +30,48 @@ class SpriteRenderer;
 //      "walk_right": {"frames": ["right_1", "right_0"], "fps": 8},
 //      "walk_down":  {"frames": ["down_1", "down_0", "down_2", "down_0"], "fps": 8},
 //      "poof":       {"frames": ["poof_0", "poof_1", "poof_2"], "fps": 12, "loop": false}},
-//    "parameters": {"angle": 180, "vert": 0, "attack": false},
+//    "parameters": {"angle": 180, "vert": 0, "dead": false},
 //    "start": "Idle",
 //    "states": {
 //      "Idle": {"clip": "idle", "directional": true, "transitions": [{"to": "Walk", "when": ["vert > 0.1"]}]},
 //      "Walk": {"clip": "walk", "directional": true, "transitions": [{"to": "Idle", "when": ["vert <= 0.1"]}]},
-//      "GetDamaged": {"clip": "idle", "directional": true, "tint": "#ff4040", "blink": 0.08,
-//                     "transitions": [{"to": "Idle", "after": 0.48}]},
+//      "GetDamaged": {"tint": "#ff4040", "blink": 0.08, "transitions": [{"to": "Idle", "after": 0.48}]},
 //      "Gone": {"clip": "poof", "transitions": [{"to": "Idle", "atEnd": true, "when": ["!dead"]}]}},
 //    "anyState": [{"to": "Gone", "when": ["dead"]}]}
 //
-// "clips": name -> {"frames": sprite names, "fps" (default 8), "loop" (default true)}. A frame name without
-//   '/' is taken from "sheet" ("up_0" is "norbert/up_0").
+// "clips": name -> {"frames": sprite names, "fps" (> 0, default 8), "loop" (default true)}. A frame name
+//   without '/' is taken from "sheet" ("up_0" is "norbert/up_0").
 // "parameters": optional defaults, a number for a float parameter, true/false for a bool one. Parameters that
 //   conditions use are declared by that use (a comparison makes a float, a bare name a bool), with default 0 /
-//   false; games may also set parameters that no condition reads.
+//   false. Setting a parameter that is neither declared nor used does nothing (it reads as 0 / false).
 // "states": name -> {"clip", "directional" (the clip name gets a suffix "_up", "_right", "_down" or "_left"
 //   chosen from the direction parameter; without a "_left" clip "_right" is drawn mirrored), "tint" (colour
-//   multiplied into the sprite while in the state), "blink" (seconds: the tint is on and off by turns),
-//   "speed" (playback rate, default 1), "transitions"}.
+//   multiplied into the sprite while in the state), "blink" (seconds: the tint is on and off by turns, on
+//   first), "speed" (playback rate, default 1), "transitions"}. A state without "clip" keeps showing the clip
+//   of the state it was entered from, still following the direction: that makes a flash ("GetDamaged") an
+//   overlay on whatever the actor was doing.
 // A transition is {"to": state, "when": [conditions, all must hold], "after": seconds in the state,
-//   "atEnd": true once the clip has played through once}. Conditions are "name", "!name", "name == true"
-//   for bools and "name OP number" with OP one of > >= < <= == != for floats.
+//   "atEnd": true once the state's own clip has played through once}. Conditions are "name", "!name",
+//   "name == true" / "name != false" (and the reverse) for bools and "name OP number" with OP one of
+//   > >= < <= == != for floats; "when" may also be one condition string.
 // "anyState": transitions tried from every state (never to the state it is in) before the state's own.
 // "start": the state entered on first activation and after each deactivation (required when there are
-//   states). "directionParameter": the float holding the heading in degrees, 0 = up, clockwise (default
-//   "angle"): up below 45 degrees either side of 0, right around 90, down around 180, left around 270.
+//   states; it must have its own clip). "directionParameter": the float holding the heading in degrees,
+//   0 = up, clockwise (default "angle"), taken modulo 360: up in [315, 45), right in [45, 135), down in
+//   [135, 225), left in [225, 315).
 //
 // Each frame the state's time advances, then the transitions are tried in order and the first that holds
-// is taken (several in one frame when the new state's own transitions hold at once, up to a small limit),
-// then the sprite of the current frame is set. Every reference between the parts is checked at load.
-// Deactivation resets the parameters to their defaults and the machine to "start".
+// is taken (several in one frame when the new state's own transitions hold at once, up to
+// kMaxTransitionsPerUpdate), then the sprite of the current frame is set. Every reference between the parts
+// (states, clips, parameter kinds, sprite frames when a sprite library is loaded) is checked at load.
+// Deactivation resets the parameters to their defaults and the machine to "start", and takes the tint off
+// the sprite; values set while the object is inactive are kept for its next activation.
+// Per-frame work allocates nothing.
 class Animator final : public Component {
 public:
+    static constexpr int kMaxTransitionsPerUpdate = 8;
+    enum Direction { kUp = 0, kRight = 1, kDown = 2, kLeft = 3 };
+
     struct Clip {
         std::string name;
         std::vector<std::string> frames;  // full "file/frame" names after loading
@@ -84,7 +96,7 @@ public:
     };
     struct State {
         std::string name;
-        std::string clip;
+        std::string clip;  // empty: keeps the clip of the previous state
         bool directional = false;
         bool hasTint = false;
         Color tint;
@@ -98,10 +110,10 @@ public:
     struct Parameter {
         std::string name;
         bool isBool = false;
-        float value = 0.0f;
+        float value = 0.0f;  // bools as 0 / 1
         float defaultValue = 0.0f;
     };
-    // Everything the data describes; public so that the loader and tests can build one.
+    // Everything the data describes, checked and cross-linked; public so that tools and tests can read it.
     struct Graph {
         std::string sheet;
         std::vector<Clip> clips;
@@ -110,15 +122,21 @@ public:
         std::vector<Transition> anyState;
         std::string start;
         std::string directionParameter = "angle";
-        std::string startPath = "/start";
-        bool linked = false;
+        int startState = -1;
+        int directionIndex = -1;  // the direction parameter, when some state is directional
     };
+    // The JSON of each part as read, with its file and path (defined with the loader).
+    struct Sources;
+
+    Animator();
+    ~Animator() override;
 
     void SetFloat(std::string_view name, float value);
     void SetBool(std::string_view name, bool value);
     [[nodiscard]] float GetFloat(std::string_view name) const;
     [[nodiscard]] bool GetBool(std::string_view name) const;
-    // Switches to the state at once and restarts it; false (and no change) when there is no such state.
+    // Switches to the state at once and restarts it (also when it is the current one) and shows its first
+    // frame; false (and no change) when there is no such state.
     bool Play(std::string_view state);
 
     [[nodiscard]] bool HasState(std::string_view state) const { return FindState(state) >= 0; }
@@ -127,38 +145,60 @@ public:
     [[nodiscard]] float stateTime() const { return stateTime_; }
     // The sprite frame name shown now; empty when none.
     [[nodiscard]] const std::string& currentFrame() const;
+    // The direction the heading gives now (kUp when no state is directional).
+    [[nodiscard]] Direction direction() const { return static_cast<Direction>(DirectionIndex()); }
+    // The tint the current state puts on the sprite at this moment (white when none).
+    [[nodiscard]] Color currentTint() const;
 
     // Advances by `dt` seconds: state time, transitions, sprite. Runs every frame; public for tests.
     void Update(float dt);
 
-    // Builds the machine from JSON given in code (tests, tools); `file` names it in messages. Throws
-    // DataError as scene loading does.
+    // Builds the machine from JSON given in code (tests, tools): an object with the keys above; `file` names
+    // it in messages. Throws DataError as scene loading does. The animator must be on a scene object.
     void Configure(const nlohmann::json& data, const std::string& file);
 
     [[nodiscard]] const Graph& graph() const { return graph_; }
 
+    // The direction for a heading in degrees (any value; NaN counts as up).
+    [[nodiscard]] static Direction DirectionOf(float degrees);
+
 protected:
-    void OnCreate() override;
     void OnActivate() override;
     void OnDeactivate() override;
     void OnFrame() override;
 
 private:
-    friend void RegisterRenderComponents(Registry& registry);
+    friend void RegisterAnimationComponents(Registry& registry);
     friend class AnimatorSetting;
+
+    // The top-level keys of the data, each read as one setting and kept until the whole object is built.
+    static constexpr const char* kParts[] = {"sheet", "clips", "parameters", "states", "anyState", "start",
+                                             "directionParameter"};
+    static constexpr int kPartCount = static_cast<int>(sizeof(kParts) / sizeof(kParts[0]));
+    // Keeps one part's JSON and asks `ctx` to rebuild the machine once the object tree is built.
+    void ReadPart(int part, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+    void ClearPart(int part);
 
     [[nodiscard]] int FindState(std::string_view name) const;
     [[nodiscard]] int FindParameter(std::string_view name) const;
-    [[nodiscard]] bool Holds(const Transition& t, const State& s) const;
+    [[nodiscard]] bool Holds(const Transition& t) const;
+    [[nodiscard]] int FrameIndex(const Clip& clip) const;
+    [[nodiscard]] bool ClipEnded() const;
+    [[nodiscard]] int ShownClip() const;
     void Enter(int state);
     void Reset();
+    void Link();
     void ApplyFrame();
     [[nodiscard]] int DirectionIndex() const;
     SpriteRenderer* Target();
 
     Graph graph_;
+    std::unique_ptr<Sources> sources_;  // the JSON of each part, kept to rebuild after overrides
+    bool linkPending_ = false;
     int current_ = -1;
     float stateTime_ = 0.0f;
+    int clipOwner_ = -1;     // the state whose clips are shown (a clip-less state keeps the previous one's)
+    float clipTime_ = 0.0f;  // seconds of clip playback, scaled by the state's speed
     int shownClip_ = -1;
     int shownFrame_ = -1;
     Ref<SpriteRenderer> target_;

@@ -22,8 +22,17 @@ class SpriteLibrary;
 // angle, 360 = every direction, default 360), "drag" [1/s] (default 0), "gravity" [units/s², along -y,
 // default 0), "startSize" / "endSize" [units] (default 0.15 / 0.05), "startColor" / "endColor" (default
 // white / transparent white), "sprite" (optional "file/frame"; a square otherwise), "duration" [s] (emission
-// stops this long after activation; 0 = forever), "maxParticles" (default 64), plus sortingLayer /
-// sortingOrder.
+// stops this long after activation; 0 = forever), "maxParticles" (default 64; particles beyond it are not
+// emitted), "seed" (the emitter's random sequence; 0 = one of its own, different for every emitter but the
+// same on every run of the same scene), plus sortingLayer / sortingOrder. Values out of range are data
+// errors at load.
+//
+// Each activation clears the particles, restarts emission (and its duration) and emits the burst; the random
+// sequence goes on, so a pooled effect does not repeat itself. The particle slots are allocated once, at
+// creation: emitting and stepping allocate nothing.
+//
+// Each step first ages and moves the particles in flight (a particle is gone once its age reaches its
+// lifetime), then emits what the rate owes for the step's emission time, at the object's position.
 class ParticleRenderer final : public Renderable {
 public:
     struct Particle {
@@ -56,8 +65,9 @@ protected:
     void OnFrame() override;
 
 private:
-    friend void RegisterRenderComponents(Registry& registry);
+    friend void RegisterAnimationComponents(Registry& registry);
 
+    // Uniform in [0, 1).
     float NextRandom();
 
     float rate_ = 20.0f;
@@ -75,6 +85,7 @@ private:
     std::string sprite_;
     float duration_ = 0.0f;
     int maxParticles_ = 64;
+    int seed_ = 0;
 
     std::vector<Particle> particles_;  // maxParticles slots, the first count_ alive
     int count_ = 0;

@@ -1,0 +1,703 @@
+#include "engine/render/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/DataError.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/core/World.h"
+#include "engine/data/JsonReader.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+struct Animator::Sources {
+    struct Part {
+        json value;
+        std::string file;
+        std::string path;
+        bool set = false;
+    };
+    Part parts[kPartCount];
+};
+
+namespace {
+
+enum PartId { kSheet, kClips, kParameters, kStates, kAnyState, kStart, kDirectionParameter };
+
+const std::string kNoName;
+constexpr float kTimeSlack = 1e-5f;  // absorbs the rounding of summed frame times
+constexpr const char* kDirectionSuffix[4] = {"_up", "_right", "_down", "_left"};
+
+const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+bool IsIdentifier(std::string_view s) {
+    if (s.empty()) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !(digit && i > 0)) return false;
+    }
+    return true;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// Parses "name", "!name", "name == true|false", "name != true|false" and "name OP number".
+bool ParseCondition(std::string_view text, Animator::Condition& out) {
+    using Op = Animator::Condition::Op;
+    std::string_view s = Trim(text);
+    if (!s.empty() && s.front() == '!' && (s.size() < 2 || s[1] != '=')) {
+        const std::string_view name = Trim(s.substr(1));
+        if (!IsIdentifier(name)) return false;
+        out.parameter = std::string(name);
+        out.op = Op::IsFalse;
+        return true;
+    }
+    size_t end = 0;
+    while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != '<' && s[end] != '>' && s[end] != '=' &&
+           s[end] != '!') {
+        ++end;
+    }
+    const std::string_view name = s.substr(0, end);
+    if (!IsIdentifier(name)) return false;
+    out.parameter = std::string(name);
+    std::string_view rest = Trim(s.substr(end));
+    if (rest.empty()) {
+        out.op = Op::IsTrue;
+        return true;
+    }
+    static const struct {
+        const char* token;
+        Op op;
+    } kOps[] = {{">=", Op::GreaterEqual}, {"<=", Op::LessEqual}, {"==", Op::Equal}, {"!=", Op::NotEqual},
+                {">", Op::Greater},       {"<", Op::Less}};
+    bool found = false;
+    for (const auto& o : kOps) {
+        const std::string_view token(o.token);
+        if (rest.substr(0, token.size()) == token) {
+            out.op = o.op;
+            rest = Trim(rest.substr(token.size()));
+            found = true;
+            break;
+        }
+    }
+    if (!found || rest.empty()) return false;
+    if (rest == "true" || rest == "false") {
+        if (out.op != Op::Equal && out.op != Op::NotEqual) return false;
+        const bool wantTrue = (rest == "true") == (out.op == Op::Equal);
+        out.op = wantTrue ? Op::IsTrue : Op::IsFalse;
+        return true;
+    }
+    const std::string number(rest);
+    char* parsedEnd = nullptr;
+    const float value = std::strtof(number.c_str(), &parsedEnd);
+    if (parsedEnd != number.c_str() + number.size() || !std::isfinite(value)) return false;
+    out.value = value;
+    return true;
+}
+
+// Builds and checks a graph from the kept parts. Every complaint names the part's file and the JSON path.
+class GraphBuilder {
+public:
+    GraphBuilder(const Animator::Sources& sources, const SpriteLibrary* sprites)
+        : src_(sources), sprites_(sprites) {}
+
+    Animator::Graph Build();
+
+private:
+    using Part = Animator::Sources::Part;
+
+    [[noreturn]] static void Fail(const Part& part, const std::string& path, const std::string& message) {
+        throw DataError(part.file + ": " + (path.empty() ? "/" : path) + ": " + message);
+    }
+    static void ExpectObject(const Part& part, const json& j, const std::string& path,
+                             std::initializer_list<const char*> keys) {
+        if (!j.is_object()) Fail(part, path, "expected an object");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool known = false;
+            for (const char* k : keys) known = known || it.key() == k;
+            if (!known) {
+                std::string list;
+                for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
+                Fail(part, JsonPathAppend(path, it.key()),
+                     "unknown key \"" + it.key() + "\" (expected one of " + list + ")");
+            }
+        }
+    }
+    static float NonNegative(const Part& part, const json& j, const std::string& path) {
+        if (!j.is_number()) Fail(part, path, "expected a number");
+        const double v = j.get<double>();
+        if (!std::isfinite(v) || v < 0.0) Fail(part, path, "expected a number of 0 or more");
+        return static_cast<float>(v);
+    }
+    static bool Bool(const Part& part, const json& j, const std::string& path) {
+        if (!j.is_boolean()) Fail(part, path, "expected true or false");
+        return j.get<bool>();
+    }
+    static std::string String(const Part& part, const json& j, const std::string& path) {
+        if (!j.is_string() || j.get_ref<const std::string&>().empty()) Fail(part, path, "expected a non-empty string");
+        return j.get<std::string>();
+    }
+
+    void ReadClips();
+    void ReadParameters();
+    void ReadStates();
+    void ReadTransition(const Part& part, const json& j, const std::string& path, Animator::Transition& out);
+    void ReadConditions(const Part& part, const json& j, const std::string& path, Animator::Transition& out);
+    void DeclareParameter(const Part& part, const std::string& path, const std::string& name, bool isBool,
+                          const char* use, int* index);
+    void LinkTargets(const Part& part, std::vector<Animator::Transition>& transitions);
+    void LinkClips(Animator::State& s);
+    [[nodiscard]] int FindClip(const std::string& name) const;
+    [[nodiscard]] int FindState(const std::string& name) const;
+
+    const Animator::Sources& src_;
+    const SpriteLibrary* sprites_;
+    Animator::Graph g_;
+    std::vector<std::string> parameterPaths_;  // where each parameter was declared, for messages
+};
+
+Animator::Graph GraphBuilder::Build() {
+    const Part& sheet = src_.parts[kSheet];
+    if (sheet.set) g_.sheet = String(sheet, sheet.value, sheet.path);
+    const Part& dir = src_.parts[kDirectionParameter];
+    if (dir.set) {
+        g_.directionParameter = String(dir, dir.value, dir.path);
+        if (!IsIdentifier(g_.directionParameter)) Fail(dir, dir.path, "expected a parameter name");
+    }
+    ReadClips();
+    ReadParameters();
+    ReadStates();
+
+    const Part& any = src_.parts[kAnyState];
+    if (any.set) {
+        if (!any.value.is_array()) Fail(any, any.path, "expected an array of transitions");
+        g_.anyState.resize(any.value.size());
+        for (size_t i = 0; i < any.value.size(); ++i) {
+            // "atEnd" here holds in states whose own clip has played through.
+            ReadTransition(any, any.value[i], JsonPathAppend(any.path, i), g_.anyState[i]);
+        }
+        LinkTargets(any, g_.anyState);
+    }
+
+    const Part& states = src_.parts[kStates];
+    for (auto& s : g_.states) LinkTargets(states, s.transitions);
+
+    const Part& start = src_.parts[kStart];
+    if (start.set) {
+        g_.start = String(start, start.value, start.path);
+        g_.startState = FindState(g_.start);
+        if (g_.startState < 0) Fail(start, start.path, "unknown state \"" + g_.start + "\"");
+        if (g_.states[static_cast<size_t>(g_.startState)].clip.empty()) {
+            Fail(start, start.path, "the start state \"" + g_.start + "\" has no clip of its own");
+        }
+    } else if (!g_.states.empty()) {
+        // Point at where "start" belongs: beside "states".
+        const std::string& p = states.path;
+        const std::string base = p.substr(0, p.rfind('/'));
+        Fail(states, base + "/start", "missing \"start\" (the state entered first)");
+    }
+    return std::move(g_);
+}
+
+void GraphBuilder::ReadClips() {
+    const Part& part = src_.parts[kClips];
+    if (!part.set) return;
+    if (!part.value.is_object()) Fail(part, part.path, "expected an object of clips by name");
+    for (auto it = part.value.begin(); it != part.value.end(); ++it) {
+        const std::string path = JsonPathAppend(part.path, it.key());
+        ExpectObject(part, it.value(), path, {"frames", "fps", "loop"});
+        Animator::Clip clip;
+        clip.name = it.key();
+        clip.path = path;
+        if (clip.name.empty()) Fail(part, path, "a clip needs a name");
+        const auto frames = it.value().find("frames");
+        if (frames == it.value().end()) Fail(part, path, "missing \"frames\"");
+        const std::string framesPath = path + "/frames";
+        if (!frames->is_array() || frames->empty()) Fail(part, framesPath, "expected a non-empty array of frames");
+        for (size_t i = 0; i < frames->size(); ++i) {
+            const std::string fpath = JsonPathAppend(framesPath, i);
+            std::string name = String(part, (*frames)[i], fpath);
+            if (name.find('/') == std::string::npos) {
+                if (g_.sheet.empty()) {
+                    Fail(part, fpath, "frame \"" + name + "\" needs a sheet (set \"sheet\" or write \"file/frame\")");
+                }
+                name = g_.sheet + "/" + name;
+            }
+            if (sprites_ && sprites_->Find(name) < 0) Fail(part, fpath, "unknown sprite \"" + name + "\"");
+            clip.frames.push_back(std::move(name));
+        }
+        if (auto fps = it.value().find("fps"); fps != it.value().end()) {
+            clip.fps = NonNegative(part, *fps, path + "/fps");
+            if (clip.fps <= 0.0f) Fail(part, path + "/fps", "fps must be above 0");
+        }
+        if (auto loop = it.value().find("loop"); loop != it.value().end()) {
+            clip.loop = Bool(part, *loop, path + "/loop");
+        }
+        g_.clips.push_back(std::move(clip));
+    }
+}
+
+void GraphBuilder::ReadParameters() {
+    const Part& part = src_.parts[kParameters];
+    if (!part.set) return;
+    if (!part.value.is_object()) Fail(part, part.path, "expected an object of parameter defaults by name");
+    for (auto it = part.value.begin(); it != part.value.end(); ++it) {
+        const std::string path = JsonPathAppend(part.path, it.key());
+        if (!IsIdentifier(it.key())) Fail(part, path, "a parameter name is letters, digits and '_'");
+        Animator::Parameter p;
+        p.name = it.key();
+        if (it.value().is_boolean()) {
+            p.isBool = true;
+            p.defaultValue = it.value().get<bool>() ? 1.0f : 0.0f;
+        } else if (it.value().is_number()) {
+            const double v = it.value().get<double>();
+            if (!std::isfinite(v)) Fail(part, path, "expected a finite number");
+            p.defaultValue = static_cast<float>(v);
+        } else {
+            Fail(part, path, "expected a number (float parameter) or true/false (bool parameter)");
+        }
+        p.value = p.defaultValue;
+        g_.parameters.push_back(std::move(p));
+        parameterPaths_.push_back(part.file + ": " + path);
+    }
+}
+
+void GraphBuilder::DeclareParameter(const Part& part, const std::string& path, const std::string& name,
+                                    bool isBool, const char* use, int* index) {
+    for (size_t i = 0; i < g_.parameters.size(); ++i) {
+        if (g_.parameters[i].name != name) continue;
+        if (g_.parameters[i].isBool != isBool) {
+            Fail(part, path,
+                 "parameter \"" + name + "\" is a " + (g_.parameters[i].isBool ? "bool" : "float") +
+                     " (declared at " + parameterPaths_[i] + ") but " + use);
+        }
+        *index = static_cast<int>(i);
+        return;
+    }
+    Animator::Parameter p;
+    p.name = name;
+    p.isBool = isBool;
+    g_.parameters.push_back(std::move(p));
+    parameterPaths_.push_back(part.file + ": " + path);
+    *index = static_cast<int>(g_.parameters.size() - 1);
+}
+
+void GraphBuilder::ReadStates() {
+    const Part& part = src_.parts[kStates];
+    if (!part.set) return;
+    if (!part.value.is_object()) Fail(part, part.path, "expected an object of states by name");
+    for (auto it = part.value.begin(); it != part.value.end(); ++it) {
+        const std::string path = JsonPathAppend(part.path, it.key());
+        const json& j = it.value();
+        ExpectObject(part, j, path, {"clip", "directional", "tint", "blink", "speed", "transitions"});
+        Animator::State s;
+        s.name = it.key();
+        s.path = path;
+        if (s.name.empty()) Fail(part, path, "a state needs a name");
+        if (auto c = j.find("clip"); c != j.end()) s.clip = String(part, *c, path + "/clip");
+        if (auto d = j.find("directional"); d != j.end()) {
+            s.directional = Bool(part, *d, path + "/directional");
+            if (s.directional && s.clip.empty()) {
+                Fail(part, path + "/directional",
+                     "a state without \"clip\" keeps the previous state's clip; \"directional\" needs \"clip\"");
+            }
+            if (s.directional) {
+                DeclareParameter(part, path + "/directional", g_.directionParameter, false,
+                                 "a directional state reads it as the heading", &g_.directionIndex);
+            }
+        }
+        if (auto t = j.find("tint"); t != j.end()) {
+            static const TemplateLibrary kNoTemplates;
+            LoadContext ctx(part.file, kNoTemplates);
+            detail::ReadColor(s.tint, *t, ctx, path + "/tint");
+            s.hasTint = true;
+        }
+        if (auto b = j.find("blink"); b != j.end()) {
+            s.blink = NonNegative(part, *b, path + "/blink");
+            if (!s.hasTint && s.blink > 0.0f) Fail(part, path + "/blink", "\"blink\" needs a \"tint\"");
+        }
+        if (auto sp = j.find("speed"); sp != j.end()) s.speed = NonNegative(part, *sp, path + "/speed");
+        if (auto tr = j.find("transitions"); tr != j.end()) {
+            const std::string tpath = path + "/transitions";
+            if (!tr->is_array()) Fail(part, tpath, "expected an array of transitions");
+            s.transitions.resize(tr->size());
+            for (size_t i = 0; i < tr->size(); ++i) {
+                ReadTransition(part, (*tr)[i], JsonPathAppend(tpath, i), s.transitions[i]);
+                if (s.transitions[i].atEnd && s.clip.empty()) {
+                    Fail(part, JsonPathAppend(tpath, i) + "/atEnd", "\"atEnd\" needs a state with its own clip");
+                }
+            }
+        }
+        LinkClips(s);
+        g_.states.push_back(std::move(s));
+    }
+}
+
+void GraphBuilder::ReadTransition(const Part& part, const json& j, const std::string& path,
+                                  Animator::Transition& out) {
+    ExpectObject(part, j, path, {"to", "when", "after", "atEnd"});
+    out.path = path;
+    const auto to = j.find("to");
+    if (to == j.end()) Fail(part, path, "missing \"to\" (the state to go to)");
+    out.to = String(part, *to, path + "/to");
+    if (auto w = j.find("when"); w != j.end()) ReadConditions(part, *w, path + "/when", out);
+    if (auto a = j.find("after"); a != j.end()) out.after = NonNegative(part, *a, path + "/after");
+    if (auto e = j.find("atEnd"); e != j.end()) out.atEnd = Bool(part, *e, path + "/atEnd");
+}
+
+void GraphBuilder::ReadConditions(const Part& part, const json& j, const std::string& path,
+                                  Animator::Transition& out) {
+    auto read = [&](const json& c, const std::string& cpath) {
+        if (!c.is_string()) Fail(part, cpath, "expected a condition string");
+        Animator::Condition cond;
+        if (!ParseCondition(c.get_ref<const std::string&>(), cond)) {
+            Fail(part, cpath,
+                 "bad condition \"" + c.get<std::string>() +
+                     "\" (expected \"name\", \"!name\" or \"name OP number\" with OP one of > >= < <= == !=)");
+        }
+        const bool isBool = cond.op == Animator::Condition::Op::IsTrue || cond.op == Animator::Condition::Op::IsFalse;
+        DeclareParameter(part, cpath, cond.parameter, isBool,
+                         isBool ? "this condition tests it as a bool" : "this condition compares it as a number",
+                         &cond.index);
+        out.when.push_back(std::move(cond));
+    };
+    if (j.is_string()) {
+        read(j, path);
+        return;
+    }
+    if (!j.is_array()) Fail(part, path, "expected an array of conditions");
+    for (size_t i = 0; i < j.size(); ++i) read(j[i], JsonPathAppend(path, i));
+}
+
+void GraphBuilder::LinkTargets(const Part& part, std::vector<Animator::Transition>& transitions) {
+    for (auto& t : transitions) {
+        t.target = FindState(t.to);
+        if (t.target < 0) Fail(part, t.path + "/to", "unknown state \"" + t.to + "\"");
+    }
+}
+
+void GraphBuilder::LinkClips(Animator::State& s) {
+    if (s.clip.empty()) return;
+    const Part& part = src_.parts[kStates];
+    const std::string path = s.path + "/clip";
+    if (!s.directional) {
+        const int c = FindClip(s.clip);
+        if (c < 0) Fail(part, path, "unknown clip \"" + s.clip + "\"");
+        for (int& slot : s.clips) slot = c;
+        return;
+    }
+    for (int d = 0; d < 4; ++d) {
+        s.clips[d] = FindClip(s.clip + kDirectionSuffix[d]);
+    }
+    for (int d = 0; d < 3; ++d) {
+        if (s.clips[d] < 0) {
+            Fail(part, path,
+                 "directional state \"" + s.name + "\" needs clip \"" + s.clip + kDirectionSuffix[d] +
+                     "\" (clips \"" + s.clip + "_up\", \"_right\", \"_down\" and optionally \"_left\")");
+        }
+    }
+    if (s.clips[Animator::kLeft] < 0) {
+        s.clips[Animator::kLeft] = s.clips[Animator::kRight];
+        s.mirrorLeft = true;
+    }
+}
+
+int GraphBuilder::FindClip(const std::string& name) const {
+    for (size_t i = 0; i < g_.clips.size(); ++i) {
+        if (g_.clips[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int GraphBuilder::FindState(const std::string& name) const {
+    for (size_t i = 0; i < g_.states.size(); ++i) {
+        if (g_.states[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+Animator::Animator() : sources_(std::make_unique<Sources>()) {}
+
+Animator::~Animator() = default;
+
+void Animator::ReadPart(int part, const json& j, LoadContext& ctx, const std::string& path) {
+    Sources::Part& p = sources_->parts[part];
+    p.value = j;
+    p.file = ctx.file();
+    p.path = path;
+    p.set = true;
+    // The parts may come in any order (and template overrides later, in another file): build once the
+    // whole tree is read.
+    if (!linkPending_) {
+        linkPending_ = true;
+        ctx.Defer([this] {
+            linkPending_ = false;
+            Link();
+        });
+    }
+}
+
+void Animator::ClearPart(int part) { sources_->parts[part] = Sources::Part{}; }
+
+void Animator::Configure(const json& data, const std::string& file) {
+    if (!data.is_object()) throw DataError(file + ": /: expected an object");
+    auto fresh = std::make_unique<Sources>();
+    for (auto it = data.begin(); it != data.end(); ++it) {
+        int found = -1;
+        for (int i = 0; i < kPartCount; ++i) {
+            if (it.key() == kParts[i]) found = i;
+        }
+        if (found < 0) {
+            throw DataError(file + ": " + JsonPathAppend("", it.key()) + ": unknown key \"" + it.key() +
+                            "\" of Animator");
+        }
+        Sources::Part& p = fresh->parts[found];
+        p.value = it.value();
+        p.file = file;
+        p.path = JsonPathAppend("", it.key());
+        p.set = true;
+    }
+    std::swap(sources_, fresh);
+    try {
+        Link();
+    } catch (...) {
+        std::swap(sources_, fresh);
+        throw;
+    }
+}
+
+void Animator::Link() {
+    const SpriteLibrary* sprites = object().world().services().sprites;
+    if (!sprites) sprites = SpriteLibrary::ForLoading();
+    graph_ = GraphBuilder(*sources_, sprites).Build();
+    Reset();
+    shownClip_ = -1;
+    shownFrame_ = -1;
+    if (IsActive()) ApplyFrame();
+}
+
+void Animator::Reset() {
+    for (Parameter& p : graph_.parameters) p.value = p.defaultValue;
+    current_ = graph_.startState;
+    stateTime_ = 0.0f;
+    clipOwner_ = current_;
+    clipTime_ = 0.0f;
+}
+
+int Animator::FindState(std::string_view name) const {
+    for (size_t i = 0; i < graph_.states.size(); ++i) {
+        if (graph_.states[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int Animator::FindParameter(std::string_view name) const {
+    for (size_t i = 0; i < graph_.parameters.size(); ++i) {
+        if (graph_.parameters[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    const int i = FindParameter(name);
+    if (i < 0) return;
+    Parameter& p = graph_.parameters[static_cast<size_t>(i)];
+    p.value = p.isBool ? (value != 0.0f ? 1.0f : 0.0f) : value;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    const int i = FindParameter(name);
+    if (i >= 0) graph_.parameters[static_cast<size_t>(i)].value = value ? 1.0f : 0.0f;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    const int i = FindParameter(name);
+    return i < 0 ? 0.0f : graph_.parameters[static_cast<size_t>(i)].value;
+}
+
+bool Animator::GetBool(std::string_view name) const { return GetFloat(name) != 0.0f; }
+
+bool Animator::Play(std::string_view state) {
+    const int s = FindState(state);
+    if (s < 0) return false;
+    Enter(s);
+    ApplyFrame();
+    return true;
+}
+
+const std::string& Animator::currentState() const {
+    return current_ < 0 ? kNoName : graph_.states[static_cast<size_t>(current_)].name;
+}
+
+Animator::Direction Animator::DirectionOf(float degrees) {
+    if (!std::isfinite(degrees)) return kUp;
+    float a = std::fmod(degrees, 360.0f);
+    if (a < 0.0f) a += 360.0f;
+    if (a < 45.0f) return kUp;
+    if (a < 135.0f) return kRight;
+    if (a < 225.0f) return kDown;
+    if (a < 315.0f) return kLeft;
+    return kUp;
+}
+
+int Animator::DirectionIndex() const {
+    if (graph_.directionIndex < 0) return kUp;
+    return DirectionOf(graph_.parameters[static_cast<size_t>(graph_.directionIndex)].value);
+}
+
+int Animator::ShownClip() const {
+    if (clipOwner_ < 0) return -1;
+    return graph_.states[static_cast<size_t>(clipOwner_)].clips[DirectionIndex()];
+}
+
+bool Animator::ClipEnded() const {
+    if (clipOwner_ != current_ || current_ < 0) return false;
+    const int c = ShownClip();
+    if (c < 0) return false;
+    const Clip& clip = graph_.clips[static_cast<size_t>(c)];
+    return clipTime_ * clip.fps + kTimeSlack >= static_cast<float>(clip.frames.size());
+}
+
+int Animator::FrameIndex(const Clip& clip) const {
+    const long n = static_cast<long>(clip.frames.size());
+    const long f = static_cast<long>(std::floor(clipTime_ * clip.fps + kTimeSlack));
+    return static_cast<int>(clip.loop ? f % n : std::min(f, n - 1));
+}
+
+const std::string& Animator::currentFrame() const {
+    const int c = ShownClip();
+    if (c < 0) return kNoName;
+    const Clip& clip = graph_.clips[static_cast<size_t>(c)];
+    return clip.frames[static_cast<size_t>(FrameIndex(clip))];
+}
+
+Color Animator::currentTint() const {
+    if (current_ < 0) return kWhite;
+    const State& s = graph_.states[static_cast<size_t>(current_)];
+    if (!s.hasTint) return kWhite;
+    if (s.blink > 0.0f) {
+        const long phase = static_cast<long>(std::floor(stateTime_ / s.blink + kTimeSlack));
+        if (phase % 2 == 1) return kWhite;
+    }
+    return s.tint;
+}
+
+bool Animator::Holds(const Transition& t) const {
+    if (t.after >= 0.0f && stateTime_ + kTimeSlack < t.after) return false;
+    if (t.atEnd && !ClipEnded()) return false;
+    using Op = Condition::Op;
+    for (const Condition& c : t.when) {
+        const float v = graph_.parameters[static_cast<size_t>(c.index)].value;
+        bool ok = false;
+        switch (c.op) {
+            case Op::IsTrue: ok = v != 0.0f; break;
+            case Op::IsFalse: ok = v == 0.0f; break;
+            case Op::Greater: ok = v > c.value; break;
+            case Op::GreaterEqual: ok = v >= c.value; break;
+            case Op::Less: ok = v < c.value; break;
+            case Op::LessEqual: ok = v <= c.value; break;
+            case Op::Equal: ok = v == c.value; break;
+            case Op::NotEqual: ok = v != c.value; break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void Animator::Enter(int state) {
+    current_ = state;
+    stateTime_ = 0.0f;
+    if (!graph_.states[static_cast<size_t>(state)].clip.empty()) {
+        clipOwner_ = state;
+        clipTime_ = 0.0f;
+    }
+}
+
+void Animator::Update(float dt) {
+    if (current_ < 0) return;
+    if (!(dt > 0.0f)) dt = 0.0f;  // also NaN
+    stateTime_ += dt;
+    clipTime_ += dt * graph_.states[static_cast<size_t>(current_)].speed;
+    for (int taken = 0; taken < kMaxTransitionsPerUpdate; ++taken) {
+        const State& s = graph_.states[static_cast<size_t>(current_)];
+        int next = -1;
+        for (const Transition& t : graph_.anyState) {
+            if (t.target != current_ && Holds(t)) {
+                next = t.target;
+                break;
+            }
+        }
+        if (next < 0) {
+            for (const Transition& t : s.transitions) {
+                if (Holds(t)) {
+                    next = t.target;
+                    break;
+                }
+            }
+        }
+        if (next < 0) break;
+        const bool restart = next == current_;
+        Enter(next);
+        if (restart) break;  // a state that restarts itself does so once per frame
+    }
+    ApplyFrame();
+}
+
+SpriteRenderer* Animator::Target() {
+    if (SpriteRenderer* r = target_.get()) return r;
+    SpriteRenderer* r = object().GetComponent<SpriteRenderer>();
+    if (!r) r = object().GetComponentInChildren<SpriteRenderer>(true);
+    if (r) {
+        target_ = Ref<SpriteRenderer>(r);
+        shownClip_ = -1;
+    }
+    return r;
+}
+
+void Animator::ApplyFrame() {
+    SpriteRenderer* r = Target();
+    if (!r) return;
+    const int c = ShownClip();
+    if (c >= 0) {
+        const Clip& clip = graph_.clips[static_cast<size_t>(c)];
+        const int f = FrameIndex(clip);
+        if (c != shownClip_ || f != shownFrame_) {
+            r->SetSprite(clip.frames[static_cast<size_t>(f)]);
+            shownClip_ = c;
+            shownFrame_ = f;
+        }
+        const State& owner = graph_.states[static_cast<size_t>(clipOwner_)];
+        r->SetAnimationFlipX(owner.mirrorLeft && DirectionIndex() == kLeft);
+    }
+    r->SetAnimationTint(currentTint());
+}
+
+void Animator::OnActivate() {
+    shownClip_ = -1;
+    ApplyFrame();
+}
+
+void Animator::OnFrame() { Update(world().DeltaTime()); }
+
+void Animator::OnDeactivate() {
+    if (SpriteRenderer* r = target_.get()) r->SetAnimationTint(kWhite);
+    Reset();
+}
+
+}  // namespace eng
