@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/SpriteLibrary.h"
+
+// The game's own sprite files: they must all load, and every frame that templates, scenes and animators name
+// must be there, so that a renamed or broken frame fails here rather than at a scene load on a phone.
+
+namespace eng {
+namespace {
+
+std::string SpriteFolder() {
+    return std::string(RUNEDASH_ASSET_DIR) + "/sprites";
+}
+
+const SpriteLibrary& Library() {
+    static const SpriteLibrary library = [] {
+        SpriteLibrary l;
+        l.LoadDirectory(SpriteFolder());
+        return l;
+    }();
+    return library;
+}
+
+// Every player skin: the animator clips play these frames by name, left being right drawn mirrored.
+const std::vector<std::string> kSkins = {"norbert"};
+const std::vector<std::string> kSkinWalkFrames = {"up_0",    "up_1",   "up_2",   "right_0", "right_1",
+                                                  "right_2", "down_0", "down_1", "down_2"};
+// Each attack frame with the standing frame of its direction.
+const std::vector<std::pair<std::string, std::string>> kSkinAttackFrames = {
+    {"up_attack", "up_0"}, {"right_attack", "right_0"}, {"down_attack", "down_0"}};
+
+struct SheetFrames {
+    const char* sheet;
+    std::vector<std::string> frames;
+};
+
+const std::vector<SheetFrames> kRequired = {
+    {"ui",
+     {"joystick_base", "joystick_knob", "heart_full", "heart_empty", "coin", "pause", "button",
+      "button_pressed"}},
+    {"dungeon",
+     {"floor_0", "floor_1", "floor_2", "wall_top", "wall_front", "door_closed", "door_open", "key", "coin_0",
+      "coin_1", "coin_2", "coin_3", "chest_closed", "chest_open", "shadow"}},
+};
+
+bool HasOpaquePixel(const Image& image) {
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (image.GetPixel(x, y).a != 0) return true;
+        }
+    }
+    return false;
+}
+
+// The share of the opaque pixels of `a` that `b` repeats in the same colour, with the two pivots on one
+// point.
+double RepeatedShare(const SpriteSheet::Frame& a, const SpriteSheet::Frame& b) {
+    const int dx = static_cast<int>(b.pivot.x - a.pivot.x);
+    const int dy = static_cast<int>(b.pivot.y - a.pivot.y);
+    int opaque = 0;
+    int covered = 0;
+    for (int y = 0; y < a.image.height; ++y) {
+        for (int x = 0; x < a.image.width; ++x) {
+            if (a.image.GetPixel(x, y).a == 0) continue;
+            ++opaque;
+            const int bx = x + dx;
+            const int by = y + dy;
+            if (bx >= 0 && by >= 0 && bx < b.image.width && by < b.image.height &&
+                b.image.GetPixel(bx, by) == a.image.GetPixel(x, y)) {
+                ++covered;
+            }
+        }
+    }
+    return opaque == 0 ? 0.0 : static_cast<double>(covered) / opaque;
+}
+
+TEST(AssetSpritesTest, EveryFileLoadsAndNoFrameIsBlank) {
+    SpriteLibrary library;
+    ASSERT_NO_THROW(library.LoadDirectory(SpriteFolder()));
+    ASSERT_GT(library.size(), 0) << "no sprites found in " << SpriteFolder();
+    for (int i = 0; i < library.size(); ++i) {
+        const SpriteLibrary::Entry& entry = library.Get(i);
+        EXPECT_TRUE(HasOpaquePixel(entry.frame.image)) << entry.name << " is fully transparent";
+    }
+}
+
+TEST(AssetSpritesTest, NamedFramesExist) {
+    const SpriteLibrary& library = Library();
+    for (const SheetFrames& sheet : kRequired) {
+        for (const std::string& frame : sheet.frames) {
+            const std::string name = std::string(sheet.sheet) + "/" + frame;
+            EXPECT_GE(library.Find(name), 0) << "missing sprite " << name;
+        }
+    }
+}
+
+// Walk cycles swap frames in place: a frame of another size or pivot would make the actor jump.
+TEST(AssetSpritesTest, SkinsHaveEveryFrameWithOneSizeAndPivotPerCycle) {
+    const SpriteLibrary& library = Library();
+    for (const std::string& skin : kSkins) {
+        const int standing = library.Find(skin + "/down_0");
+        ASSERT_GE(standing, 0) << "missing sprite " << skin << "/down_0";
+        const SpriteSheet::Frame& reference = library.Get(standing).frame;
+        EXPECT_FLOAT_EQ(reference.ppu, 16.0f) << skin;
+        for (const std::string& frame : kSkinWalkFrames) {
+            const int index = library.Find(skin + "/" + frame);
+            if (index < 0) {
+                ADD_FAILURE() << "missing sprite " << skin << "/" << frame;
+                continue;
+            }
+            const SpriteSheet::Frame& f = library.Get(index).frame;
+            EXPECT_EQ(f.image.width, reference.image.width) << skin << "/" << frame;
+            EXPECT_EQ(f.image.height, reference.image.height) << skin << "/" << frame;
+            EXPECT_EQ(f.pivot, reference.pivot) << skin << "/" << frame;
+            EXPECT_FLOAT_EQ(f.ppu, reference.ppu) << skin << "/" << frame;
+        }
+        // Attack frames may be larger (room for the swing) but must keep the body on the pivot: the standing
+        // figure, laid over the attack frame pivot on pivot, is mostly repeated pixel for pixel (a pivot one
+        // pixel off drops the share to about a half).
+        for (const auto& [frame, stand] : kSkinAttackFrames) {
+            const int index = library.Find(skin + "/" + frame);
+            const int standIndex = library.Find(skin + "/" + stand);
+            if (index < 0 || standIndex < 0) {
+                ADD_FAILURE() << "missing sprite " << skin << "/" << (index < 0 ? frame : stand);
+                continue;
+            }
+            const SpriteSheet::Frame& f = library.Get(index).frame;
+            EXPECT_FLOAT_EQ(f.ppu, reference.ppu) << skin << "/" << frame;
+            EXPECT_GE(RepeatedShare(library.Get(standIndex).frame, f), 0.75)
+                << skin << "/" << frame << " is not aligned with " << stand << " on its pivot";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace eng
