@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+class b2Body;
+class b2World;
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+
+// Layers as a bit mask (bit n = layer n; layers outside 0..31 match no mask).
+using LayerMask = uint32_t;
+// Every layer except kIgnoreRaycastLayer: what queries look at unless told otherwise.
+inline constexpr LayerMask kDefaultQueryLayers = ~(LayerMask{1} << kIgnoreRaycastLayer);
+
+// The 2D physics service of a World: bodies (Rigidbody), shapes (Collider and its kinds), contacts and
+// queries, on Box2D with zero gravity. One world unit is one metre.
+//
+// Set up (the Physics must outlive the World):
+//     eng::Physics physics;
+//     eng::World world;
+//     world.services().physics = &physics;
+//     world.AddSystem(&physics);
+// Components reach it through world().services().physics.
+//
+// Each fixed step the World calls PhysicsStep after the physics-step callbacks: pending moves become
+// velocities (see Rigidbody), the Box2D world steps, the objects of moving bodies are put where their bodies
+// are, then the contacts are delivered:
+//  - both sides of a pair are told, one begin per collider pair (however many pieces touch), first the side
+//    Box2D names first; trigger callbacks (OnTriggerBegin / OnTriggerEnd) when either collider is a trigger,
+//    otherwise collision callbacks (OnCollisionBegin / OnCollisionEnd);
+//  - after the begins and ends of the step, OnTriggerStay for every trigger pair touching now (the step of
+//    the begin included, sleeping bodies included), in the order the pairs began;
+//  - a side is told through every component on the collider's object and, when the collider sits on a child
+//    of its Rigidbody's object, every component on that object too; a side whose object is inactive at
+//    delivery is skipped, and only components that receive callbacks (active and set up) are called.
+// Contact handlers may do anything, including deactivating or destroying objects: the physics world is
+// never changed inside Box2D's own callbacks. Ends caused by deactivation, destruction or a changed trigger
+// flag are delivered after the outermost deactivating call returns (World's AfterStructuralChange); when that
+// call was made in a contact handler, after that handler returns, before any other pending contact.
+// A scene unload drops the old scene's bodies and pending contacts without any callback.
+//
+// Steady play allocates nothing on the heap per step (lists are kept and reused).
+class Physics final : public System {
+public:
+    Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+    ~Physics() override;
+
+    // System hooks (called by the World).
+    void PhysicsStep(float step) override;
+    void AfterStructuralChange() override;
+    void SceneUnloading() override;
+
+    // The collider whose shape contains the world point (a zero-length ray cast), or nullptr. Triggers count;
+    // objects inactive in the hierarchy and objects whose layer is not in `layers` never do; edges never
+    // contain a point. When several contain it, the one with the smallest bounding box wins (the most
+    // specific thing under a finger), then the one that entered the physics world first.
+    [[nodiscard]] Collider* OverlapPoint(Vec2 worldPoint, LayerMask layers = kDefaultQueryLayers) const;
+    // Appends every collider whose shape overlaps the circle (triggers included, inactive objects and
+    // layers outside `layers` never), once per collider, in the order the colliders entered the physics
+    // world. `out` is not cleared first.
+    void OverlapCircle(Vec2 center, float radius, std::vector<Collider*>& out,
+                       LayerMask layers = kDefaultQueryLayers) const;
+
+    // Velocity and position iterations of the solver (defaults 8 and 3).
+    void SetIterations(int velocity, int position);
+    // Bodies in the Box2D world (enabled or not), and collider pairs touching now: for tests and benchmarks.
+    [[nodiscard]] int bodyCount() const;
+    [[nodiscard]] int touchingPairCount() const;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    struct Impl;
+    class Listener;
+    class ObjectLink;
+
+    // Called by the components.
+    void ColliderActivated(Collider& c);
+    void ColliderDeactivated(Collider& c);
+    void ColliderDestroyed(Collider& c);
+    void ColliderShapeChanged(Collider& c, bool keepContacts);
+    void RigidbodyActivated(Rigidbody& rb);
+    void RigidbodyDeactivated(Rigidbody& rb);
+    void RigidbodyDestroyed(Rigidbody& rb);
+    void RigidbodySettingsChanged(Rigidbody& rb);
+    void MoveBody(Rigidbody& rb, Vec2 target, float angle);
+
+    // Internals (Physics.cpp).
+    void ObjectWritten(SceneObject& object, bool asMove);
+    void Link(SceneObject& object);
+    void Unlink(SceneObject& object);
+    b2Body& EnsureBody(Rigidbody& rb);
+    void BuildFixtures(Collider& c);
+    void RemoveFixtures(Collider& c, bool keepContacts);
+    void ReattachColliders(SceneObject& root);
+    void ApplyMass(Rigidbody& rb);
+    void TeleportBody(Rigidbody& rb);
+    bool ColliderPoseChanged(const Collider& c) const;
+    void EndLimboPairsOf(const Collider& c);
+    void ReconcileLimboPairs();
+    void DispatchContacts(bool withStays);
+    void DispatchIfIdle();
+    void DropDead();
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Registry.h"
+
+class b2Body;
+
+namespace eng {
+
+class Physics;
+
+// Puts its scene object into the physics world as a body; the colliders on the object and its descendants
+// (down to the next Rigidbody) are the body's shapes. Gravity is zero (top-down play).
+//
+// Moving. Game code moves objects by writing their position (SceneObject::SetPosition and friends):
+//  - a write made inside a physics-step callback (Component::OnPhysicsStep) is a *move*: before the step the
+//    body is given the velocity that carries it there in one step (wanted displacement / step), so walls stop
+//    it and thin walls are not tunnelled. Several writes in one step: the last one counts. After the step the
+//    object is put where the body ended up. Rotation writes turn the body the same way. A displacement
+//    longer than the physics engine's limit of 2 units per step is carried out as a teleport.
+//  - any other write (outside physics-step callbacks, re-parenting, scale) is a *teleport*: the body is put
+//    there at once, woken, and any pending move is dropped. Its velocity is kept.
+//  - a body that was moved in a step and is not moved in the next one stops (velocity zero), so nothing
+//    drifts while the game does not move it (for instance while paused).
+// Velocities set with SetVelocity / AddImpulse persist (with "linearDamping") until changed; a move in the
+// same step overrides them.
+//
+// Settings (scene data names): "bodyType" (Static / Kinematic / Dynamic, default Dynamic), "fixedRotation"
+// (bool, default true: contacts never turn the body), "linearDamping" (1/s, default 0), "angularDamping" (1/s,
+// default 0), "mass" (kg, default 0 = from the colliders' density and area), "bullet" (bool, default false:
+// continuous collision against other moving bodies too, not only against static ones).
+//
+// Only pairs that include a dynamic body touch: kinematic bodies push dynamic ones and pass through walls;
+// static ones never move by themselves. Deactivating the object takes the body out of the world at once (and
+// sends its contact ends); reactivating puts it back where the object is.
+class Rigidbody final : public Component {
+public:
+    enum class BodyType { Static, Kinematic, Dynamic, Count };
+
+    [[nodiscard]] BodyType bodyType() const { return bodyType_; }
+    // Changing the type ends the body's current contacts at once; touching pairs begin again on the next step.
+    void SetBodyType(BodyType type);
+    [[nodiscard]] bool fixedRotation() const { return fixedRotation_; }
+    void SetFixedRotation(bool fixed);
+    [[nodiscard]] float linearDamping() const { return linearDamping_; }
+    void SetLinearDamping(float damping);
+    [[nodiscard]] bool bullet() const { return bullet_; }
+    void SetBullet(bool bullet);
+
+    // World units per second. Zero while the body is not in the physics world.
+    [[nodiscard]] Vec2 velocity() const;
+    void SetVelocity(Vec2 velocity);
+    // Radians per second, counter-clockwise.
+    [[nodiscard]] float angularVelocity() const;
+    void SetAngularVelocity(float radiansPerSecond);
+    // Changes the velocity by impulse / mass (dynamic bodies only).
+    void AddImpulse(Vec2 impulse);
+    // kg: the "mass" setting when positive, otherwise from the colliders. Zero while not in the world.
+    [[nodiscard]] float mass() const;
+    // Sets "mass" (0 = from the colliders).
+    void SetMass(float mass);
+    // A body at rest for a while sleeps (costs nothing); moves, teleports, velocities and contacts wake it.
+    [[nodiscard]] bool isAwake() const;
+    // Whether the body is in the physics world (the component is active and a Physics service is set).
+    [[nodiscard]] bool inPhysicsWorld() const;
+
+    // A move to a world position, as a position write in a physics-step callback would be, from anywhere:
+    // the body travels there during the next step.
+    void MovePosition(Vec2 worldPosition);
+
+protected:
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnMarkedDestroyed() override;
+    void OnDestroy() override;
+
+private:
+    friend class Physics;
+    friend void RegisterPhysicsComponents(Registry& registry);
+
+    BodyType bodyType_ = BodyType::Dynamic;
+    bool fixedRotation_ = true;
+    float linearDamping_ = 0.0f;
+    float angularDamping_ = 0.0f;
+    float mass_ = 0.0f;
+    bool bullet_ = false;
+
+    // Maintained by Physics.
+    Physics* physics_ = nullptr;
+    b2Body* body_ = nullptr;
+    Vec2 moveTarget_;
+    float moveAngle_ = 0.0f;
+    bool hasMove_ = false;
+    bool movedLastStep_ = false;
+    bool listed_ = false;  // in Physics' list of bodies
+};
+
+template <>
+struct EnumNames<Rigidbody::BodyType> {
+    static constexpr const char* names[] = {"Static", "Kinematic", "Dynamic"};
+};
+
+}  // namespace eng
