@@ -1,13 +1,23 @@
 #include "engine/core/Registry.h"
+#include "game/actors/CameraScript.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/actors/MonsterTargetManager.h"
+#include "game/actors/PlayerController.h"
 #include "game/core/CoreComponents.h"
 
 namespace game {
 
 void RegisterActorComponents(eng::Registry& registry) {
-    registry.Register<MonsterTargetManager>("MonsterTargetManager");
-    registry.Register<CharacterMotor>("CharacterMotor");
+    registry.Register<MonsterTargetManager>("MonsterTargetManager")
+        .Op("TargetPlayer", &MonsterTargetManager::TargetPlayer);
+    registry.Register<CharacterMotor>("CharacterMotor")
+        .Field("fSpeed", &CharacterMotor::fSpeed, 10.0f)
+        .Field("fAngularSpeed", &CharacterMotor::fAngularSpeed, 90.0f)
+        .Field("mobile", &CharacterMotor::mobile, true);
+    registry.Register<PlayerController>("PlayerController");
+    registry.Register<CameraScript>("CameraScript")
+        .Field("fSpeed", &CameraScript::fSpeed, 2.0f)
+        .Field("fComfortZone", &CameraScript::fComfortZone, 0.1f);
 }
 
 }  // namespace game

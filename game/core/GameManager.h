@@ -34,7 +34,7 @@ public:
     bool joystick = true;
     bool autoaim = true;
     bool revived = false;
-    AssetManager::SkinIDs skin = AssetManager::Norbert;
+    AssetManager::SkinIDs skin = AssetManager::SkinIDs::Norbert;
 
     // Scene file names by SceneIDs.
     static const char* SceneName(SceneIDs id);

@@ -1,9 +1,16 @@
 #include "engine/core/Registry.h"
+#include "engine/ui/RectWidget.h"
 #include "game/core/CoreComponents.h"
+#include "game/input/JoystickScript.h"
 #include "game/input/TouchManager.h"
 
 namespace game {
 
-void RegisterInputComponents(eng::Registry& registry) { registry.Register<TouchManager>("TouchManager"); }
+void RegisterInputComponents(eng::Registry& registry) {
+    registry.Register<TouchManager>("TouchManager")
+        .Field("fTimeThreshold", &TouchManager::fTimeThreshold, 0.3f)
+        .Op("JoystickButton", &TouchManager::JoystickButton);
+    registry.Register<JoystickScript>("JoystickScript").Field("stick", &JoystickScript::stick, eng::Ref<eng::RectWidget>());
+}
 
 }  // namespace game

@@ -1,7 +1,119 @@
 #include "game/items/AssetManager.h"
 
+#include <iterator>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "game/actors/CharacterMotor.h"
+#include "game/actors/MonsterTargetManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameMaster.h"
+
 namespace game {
 
-void AssetManager::Init() {}
+namespace {
+
+using Skin = AssetManager::SkinIDs;
+using Item = AssetManager::ItemIDs;
+using Effect = AssetManager::EffectIDs;
+using Monster = AssetManager::MonsterIDs;
+using Rune = AssetManager::RuneIDs;
+
+template <class E>
+constexpr size_t CountOf() {
+    return static_cast<size_t>(E::nIDs);
+}
+
+// Data files name enumeration members by name: every real member needs one, nIDs none.
+static_assert(std::size(eng::EnumNames<Skin>::names) == CountOf<Skin>());
+static_assert(std::size(eng::EnumNames<Monster>::names) == CountOf<Monster>());
+static_assert(std::size(eng::EnumNames<Item>::names) == CountOf<Item>());
+static_assert(std::size(eng::EnumNames<Effect>::names) == CountOf<Effect>());
+static_assert(std::size(eng::EnumNames<Rune>::names) == CountOf<Rune>());
+static_assert(static_cast<int>(Effect::EnergyArrow) == 25 && static_cast<int>(Effect::LifeArrow) == 26);
+static_assert(static_cast<int>(Effect::damageAlarm) == 30 && CountOf<Effect>() == 31);
+
+// The heart display belongs to the HUD; the catalogue finds it by the name the HUD registers it under.
+eng::Component* FindComponentByClassName(eng::World& world, const char* className) {
+    const eng::ClassInfo* info = world.registry().Find(className);
+    if (!info) return nullptr;
+    std::vector<eng::Component*> all;
+    world.FindAll(all);
+    for (eng::Component* c : all) {
+        if (c->classInfo() == info) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const AssetManager::Element AssetManager::kElements[] = {
+    {Rune::Fire, "Heat", Item::FireRune, Item::FireCrossBow, Effect::FireWave, Effect::FireCrossBow,
+     Effect::FireArrow, Monster::DummyFire},
+    {Rune::Water, "Cold", Item::WaterRune, Item::WaterCrossBow, Effect::WaterWave, Effect::WaterCrossBow,
+     Effect::WaterArrow, Monster::DummyWater},
+    {Rune::Life, "Life", Item::LifeRune, Item::LifeCrossBow, Effect::LifeWave, Effect::LifeCrossBow,
+     Effect::LifeArrow, Monster::DummyLife},
+    {Rune::Energy, "Energy", Item::EnergyRune, Item::EnergyCrossBow, Effect::EnergyWave, Effect::EnergyCrossBow,
+     Effect::EnergyArrow, Monster::DummyEnergy},
+    {Rune::Psy, "Magic", Item::PsyRune, Item::PsyCrossBow, Effect::PsyWave, Effect::PsyCrossBow,
+     Effect::PsyArrow, Monster::DummyPsy},
+};
+
+const AssetManager::Element* AssetManager::GetElement(RuneIDs element) {
+    const int i = static_cast<int>(element);
+    if (i < 0 || i >= static_cast<int>(RuneIDs::nIDs)) return nullptr;
+    return &kElements[i];
+}
+
+std::string_view AssetManager::ElementTag(RuneIDs element) {
+    const Element* e = GetElement(element);
+    return e ? e->tag : std::string_view("Finish");
+}
+
+void AssetManager::Init() {
+    SummonPlayer();
+    mainCam = eng::Camera::Main(world());
+    health = FindComponentByClassName(world(), "HealthbarScript");
+    canvas = world().FindFirst<eng::Canvas>();
+    pools = parentTemplate ? &world().Instantiate(*parentTemplate) : &world().CreateObject("Pools");
+}
+
+void AssetManager::SummonPlayer() {
+    SkinIDs skin = GameManager::gm ? GameManager::gm->skin : SkinIDs::Norbert;
+    if (static_cast<int>(skin) < 0 || skin >= SkinIDs::nIDs) skin = SkinIDs::Norbert;
+    eng::SceneObject* created = InstantiatePlayer(skin);
+    player = created;
+    GameMaster* hub = GameMaster::master.get();
+    if (hub && hub->targeter) hub->targeter->target = player;
+    playerMotor = created ? created->GetComponent<CharacterMotor>() : nullptr;
+}
+
+eng::SceneObject* AssetManager::InstantiatePlayer(SkinIDs id) {
+    const eng::TemplateRef t = SkinTemplate(id);
+    return t ? &world().Instantiate(*t) : nullptr;
+}
+
+eng::TemplateRef AssetManager::SkinTemplate(SkinIDs id) const {
+    switch (id) {
+        case SkinIDs::Norbert: return norbertTemplate;
+        case SkinIDs::Darkalot: return darkalotTemplate;
+        case SkinIDs::SirLove: return sirLoveTemplate;
+        case SkinIDs::Wolfgang: return wolfgangTemplate;
+        case SkinIDs::Merlin: return merlinTemplate;
+        case SkinIDs::Cosplayer: return cosplayerTemplate;
+        case SkinIDs::CosplayerFire: return cosplayerFireTemplate;
+        case SkinIDs::CosplayerWater: return cosplayerWaterTemplate;
+        case SkinIDs::CosplayerLife: return cosplayerLifeTemplate;
+        case SkinIDs::CosplayerEnergy: return cosplayerEnergyTemplate;
+        case SkinIDs::CosplayerPsy: return cosplayerPsyTemplate;
+        case SkinIDs::KapuKaka: return kapukakaTemplate;
+        case SkinIDs::Nene: return neneTemplate;
+        case SkinIDs::nIDs: break;
+    }
+    return nullptr;
+}
 
 }  // namespace game

@@ -18,6 +18,8 @@ public:
     // Hands the run over to the persistent values: the run's coins are added to the saved total and the high
     // score is raised to the run's score if that is higher. Callers save.
     void GameOver();
+    // Adds coins to the run's count.
+    void CollectCoin(int amount) { Coins += amount; }
 };
 
 }  // namespace game

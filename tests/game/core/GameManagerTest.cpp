@@ -39,7 +39,7 @@ TEST_F(GameManagerTest, FirstStartGoesToTheTutorialAndSavesTwice) {
     EXPECT_FALSE(gm.tutorial);
     EXPECT_FALSE(gm.mute);
     EXPECT_TRUE(gm.joystick);
-    EXPECT_EQ(gm.skin, game::AssetManager::Norbert);
+    EXPECT_EQ(gm.skin, game::AssetManager::SkinIDs::Norbert);
     ASSERT_EQ(gm.bought.size(), 13u);
     EXPECT_TRUE(gm.bought[0]);
     EXPECT_EQ(std::count(gm.bought.begin(), gm.bought.end(), true), 1);
@@ -161,7 +161,7 @@ TEST_F(GameManagerTest, GetValuesPadsOrTrimsTheOwnedSkins) {
         gm.GetValues(data);
         ASSERT_EQ(gm.bought.size(), 13u);
         for (size_t i = 0; i < 13; ++i) EXPECT_EQ(gm.bought[i], static_cast<int>(i) < entries) << entries << " " << i;
-        EXPECT_EQ(gm.skin, game::AssetManager::Merlin);
+        EXPECT_EQ(gm.skin, game::AssetManager::SkinIDs::Merlin);
     }
 }
 
