@@ -7,6 +7,8 @@
 # (default: web-deps/prefix at the repository root; web-deps/ is not committed):
 #   lib/libSDL2.a, lib/libSDL2main.a, include/SDL2/, lib/cmake/SDL2/
 #   lib/libbox2d.a, include/box2d/, lib/cmake/box2d/
+#   include/nlohmann/, share/cmake/nlohmann_json/, include/stb/  (header-only; copied from Debian's
+#                         nlohmann-json3-dev and libstb-dev so that the wasm build finds them in the prefix)
 #
 # Each library is built once per source package version: a stamp file in $WEB_DEPS_DIR/stamps records
 # the version, the emcc version and the build options, and a later run skips a library whose stamp
@@ -313,11 +315,29 @@ build_box2d() {
         -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 }
 
+# nlohmann-json and stb are header-only: the wasm build uses Debian's headers as they are. They are copied
+# into the prefix because the Emscripten toolchain looks for packages and headers only below its find root
+# (the prefix) and must not see the rest of /usr/include. nlohmann-json's CMake files compute their paths
+# relative to where they are, so the copy works unchanged.
+install_header_libs() {
+    CURRENT_STEP="copying header-only libraries into the prefix"
+    local config_dir=/usr/share/cmake/nlohmann_json
+    [[ -f /usr/include/nlohmann/json.hpp && -f $config_dir/nlohmann_jsonConfig.cmake ]] ||
+        die "nlohmann-json3-dev is not installed; run scripts/install-deps.sh first"
+    [[ -f /usr/include/stb/stb_truetype.h ]] || die "libstb-dev is not installed; run scripts/install-deps.sh first"
+    rm -rf "$PREFIX/include/nlohmann" "$PREFIX/share/cmake/nlohmann_json" "$PREFIX/include/stb"
+    mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
+    cp -R /usr/include/nlohmann "$PREFIX/include/nlohmann"
+    cp -R "$config_dir" "$PREFIX/share/cmake/nlohmann_json"
+    cp -R /usr/include/stb "$PREFIX/include/stb"
+    note "nlohmann-json, stb: copied"
+}
+
 main() {
     if [[ $# -gt 0 ]]; then
         case "$1" in
         -h | --help)
-            sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+            sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
             return 0
             ;;
         *) die "unknown option '$1' (try --help)" ;;
@@ -339,6 +359,7 @@ main() {
     ensure_deb_src
     build_sdl2
     build_box2d
+    install_header_libs
     note "done: $PREFIX"
 }
 

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds the web version (WebAssembly) and assembles the site.
+#
+#   scripts/build-web.sh [--debug]
+#
+# Build folder: build-web/ (or $WEB_BUILD_DIR). The site, ready to serve as static files, is written to
+# build-web/site/: index.html, page.js, runedash.css, runedash.js, runedash.wasm, runedash.data.
+# --debug builds without optimisation and with assertions, for a readable stack in the browser console.
+#
+# Needs the toolchain (scripts/install-web-deps.sh) and SDL2 and Box2D built for wasm
+# (scripts/build-web-deps.sh); run those first. Prints the gzipped sizes of what a phone downloads.
+set -euo pipefail
+
+SCRIPT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+REPO_ROOT=$(cd "$SCRIPT_DIR/.." && pwd)
+WEB_DEPS_DIR=${WEB_DEPS_DIR:-$REPO_ROOT/web-deps}
+BUILD_DIR=${WEB_BUILD_DIR:-$REPO_ROOT/build-web}
+JOBS=${JOBS:-$(nproc)}
+
+# Debian's emcc finds acorn and its other node modules here.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+die() {
+    echo "build-web: error: $*" >&2
+    exit 1
+}
+
+usage() {
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+}
+
+build_type=MinSizeRel
+for arg in "$@"; do
+    case "$arg" in
+    --debug) build_type=Debug ;;
+    -h | --help)
+        usage
+        exit 0
+        ;;
+    *) die "unknown option '$arg' (try --help)" ;;
+    esac
+done
+
+for tool in emcc emcmake cmake gzip; do
+    command -v "$tool" >/dev/null 2>&1 || die "'$tool' not found; run scripts/install-web-deps.sh first"
+done
+PREFIX=$WEB_DEPS_DIR/prefix
+for f in lib/libSDL2.a lib/libbox2d.a share/cmake/nlohmann_json/nlohmann_jsonConfig.cmake include/stb/stb_truetype.h; do
+    [[ -f $PREFIX/$f ]] || die "$PREFIX/$f is missing; run scripts/build-web-deps.sh first"
+done
+
+emcmake cmake -S "$REPO_ROOT" -B "$BUILD_DIR" \
+    -DCMAKE_BUILD_TYPE="$build_type" \
+    -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
+    -DRUNEDASH_TESTS=OFF -DRUNEDASH_BENCH=OFF -DRUNEDASH_SANITIZE=OFF >/dev/null ||
+    die "configuring $BUILD_DIR failed"
+cmake --build "$BUILD_DIR" --target runedash --parallel "$JOBS" || die "building the web version failed"
+
+SITE=$BUILD_DIR/site
+rm -rf "$SITE"
+mkdir -p "$SITE"
+cp "$REPO_ROOT"/web/index.html "$REPO_ROOT"/web/page.js "$REPO_ROOT"/web/runedash.css "$SITE"/
+for f in runedash.js runedash.wasm runedash.data; do
+    [[ -f $BUILD_DIR/app/$f ]] || die "$BUILD_DIR/app/$f was not produced"
+    cp "$BUILD_DIR/app/$f" "$SITE/"
+done
+
+gz_size() { gzip -9 -c "$1" | wc -c; }
+kib() { awk -v b="$1" 'BEGIN { printf "%.1f KiB", b / 1024 }'; }
+js=$(gz_size "$SITE/runedash.js")
+wasm=$(gz_size "$SITE/runedash.wasm")
+data=$(gz_size "$SITE/runedash.data")
+page=$(($(gz_size "$SITE/index.html") + $(gz_size "$SITE/page.js") + $(gz_size "$SITE/runedash.css")))
+echo "build-web: site in $SITE ($build_type)"
+echo "build-web: gzipped: runedash.wasm $(kib "$wasm"), runedash.js $(kib "$js"), wasm+js $(kib $((wasm + js)));" \
+    "runedash.data $(kib "$data"); page $(kib "$page")"

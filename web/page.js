@@ -1,0 +1,211 @@
+// The page around the game: the Module object that runedash.js reads, the loading indicator, pausing while
+// the page is hidden, the fullscreen request and audio start on the first gesture, the safe-area insets,
+// and window.runedash, a small read-only view of the game for tests and debugging.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
+  const loadingFill = document.getElementById('loading-fill');
+  const loadingText = document.getElementById('loading-text');
+  const safeAreaProbe = document.getElementById('safe-area-probe');
+
+  let runtimeReady = false;  // the exported functions can be called
+  let gameReady = false;     // the game has drawn its first frame
+  let failed = false;
+
+  function setProgress(fraction, text) {
+    if (failed || gameReady) return;
+    loadingFill.style.width = `${Math.round(Math.min(Math.max(fraction, 0), 1) * 100)}%`;
+    if (text !== undefined) loadingText.textContent = text;
+  }
+
+  function fail(message) {
+    if (failed) return;
+    failed = true;
+    loading.classList.remove('done');
+    loading.classList.add('failed');
+    loadingText.textContent = `Runedash could not start.\n${message}`;
+  }
+
+  // The asset download reports "... (loaded/total)"; it is most of what there is to load.
+  function onStatus(text) {
+    const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+    if (m) {
+      const loaded = Number(m[1]);
+      const total = Number(m[2]);
+      const kb = (n) => Math.round(n / 1024);
+      setProgress(total > 0 ? 0.1 + 0.8 * (loaded / total) : 0.1, `Loading… ${kb(loaded)} / ${kb(total)} KB`);
+    }
+  }
+
+  // Safe-area insets and the canvas size in device pixels. The game works in device pixels (the canvas
+  // backing store is its CSS size times devicePixelRatio), so the insets are converted to them too.
+  function screenInfo() {
+    const dpr = window.devicePixelRatio || 1;
+    const style = getComputedStyle(safeAreaProbe);
+    const px = (v) => Math.round((parseFloat(v) || 0) * dpr);
+    const rect = canvas.getBoundingClientRect();
+    return {
+      width: Math.max(1, Math.round(rect.width * dpr)),
+      height: Math.max(1, Math.round(rect.height * dpr)),
+      dpr,
+      insets: {
+        left: px(style.paddingLeft),
+        right: px(style.paddingRight),
+        top: px(style.paddingTop),
+        bottom: px(style.paddingBottom),
+      },
+    };
+  }
+
+  let lastScreen = '';
+  function pushScreenInfo() {
+    if (!runtimeReady) return;
+    const info = screenInfo();
+    const key = JSON.stringify(info);
+    if (key === lastScreen) return;
+    lastScreen = key;
+    const i = info.insets;
+    Module._runedash_web_set_screen(info.width, info.height, info.dpr, i.left, i.right, i.top, i.bottom);
+  }
+  window.addEventListener('resize', pushScreenInfo);
+  window.addEventListener('orientationchange', () => setTimeout(pushScreenInfo, 100));
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', pushScreenInfo);
+  if (window.matchMedia) {
+    // devicePixelRatio changes (browser zoom, moving to another screen) fire no resize on their own.
+    let mq = null;
+    const watchDpr = () => {
+      if (mq) mq.removeEventListener('change', onDprChange);
+      mq = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+      mq.addEventListener('change', onDprChange);
+    };
+    const onDprChange = () => {
+      pushScreenInfo();
+      watchDpr();
+    };
+    watchDpr();
+  }
+
+  // Audio may only start after a user gesture; SDL's audio context is resumed on the first one (and after
+  // the page comes back, once a gesture has happened).
+  let hadGesture = false;
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext : null;
+  }
+  function resumeAudio() {
+    const ctx = audioContext();
+    if (ctx && ctx.state === 'suspended') ctx.resume().catch(() => {});
+  }
+  function suspendAudio() {
+    const ctx = audioContext();
+    if (ctx && ctx.state === 'running') ctx.suspend().catch(() => {});
+  }
+
+  // Fullscreen on the first touch (a touchend counts as a user activation), then portrait lock where the
+  // browser allows it. Refusals are fine: the game plays the same in the browser's own viewport.
+  let fullscreenAsked = false;
+  function requestFullscreen() {
+    if (fullscreenAsked) return;
+    fullscreenAsked = true;
+    const el = document.documentElement;
+    const request = el.requestFullscreen || el.webkitRequestFullscreen;
+    if (!request || document.fullscreenElement) return;
+    try {
+      const p = request.call(el, { navigationUI: 'hide' });
+      if (p && p.then) {
+        p.then(() => {
+          if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(() => {});
+        }).catch(() => {});
+      }
+    } catch (e) {
+      // Not allowed here (an embedded frame, an old browser): keep playing in the page.
+    }
+  }
+
+  function onGesture(event) {
+    hadGesture = true;
+    resumeAudio();
+    if (event.type === 'touchend') requestFullscreen();
+  }
+  for (const type of ['touchstart', 'touchend', 'mousedown', 'keydown']) {
+    window.addEventListener(type, onGesture, { capture: true, passive: true });
+  }
+  // No page gestures: no context menu on long press, no pinch or double-tap zoom in browsers that ignore
+  // the viewport settings.
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  document.addEventListener('gesturestart', (e) => e.preventDefault());
+  document.addEventListener('dblclick', (e) => e.preventDefault(), { passive: false });
+
+  // Pause while the page is hidden (tab switch, screen off, a call); resume where it was.
+  function onVisibility(hidden) {
+    if (!runtimeReady) return;
+    Module._runedash_web_set_hidden(hidden ? 1 : 0);
+    if (hidden) {
+      suspendAudio();
+    } else if (hadGesture) {
+      resumeAudio();
+    }
+  }
+  document.addEventListener('visibilitychange', () => onVisibility(document.visibilityState === 'hidden'));
+  window.addEventListener('pagehide', () => onVisibility(true));
+  window.addEventListener('pageshow', () => onVisibility(document.visibilityState === 'hidden'));
+
+  function callJson(name) {
+    if (!runtimeReady) return null;
+    return JSON.parse(Module.UTF8ToString(Module['_' + name]()));
+  }
+
+  window.runedash = Object.freeze({
+    // True once the game runs and has drawn a frame.
+    ready: () => gameReady,
+    failed: () => failed,
+    // {scene, frames, paused, player: {x, y} | null, touches, saveExists, persistent, syncing, screen}
+    state: () => callJson('runedash_web_state'),
+    // Writes a small text file in the persistent folder through the game's storage (synced to IndexedDB
+    // like every save); names are plain file names. Returns true on success.
+    writeTestFile: (name, text) =>
+      runtimeReady && Module.ccall('runedash_web_write_test_file', 'number', ['string', 'string'], [name, text]) === 1,
+    // The file's text, or null when it does not exist.
+    readTestFile: (name) => {
+      if (!runtimeReady) return null;
+      const ptr = Module.ccall('runedash_web_read_test_file', 'number', ['string'], [name]);
+      return ptr ? Module.UTF8ToString(ptr) : null;
+    },
+  });
+
+  if (typeof WebAssembly !== 'object') {
+    fail('This browser does not run WebAssembly.');
+    return;
+  }
+
+  window.addEventListener('error', (e) => {
+    if (!gameReady) fail(e.message || 'script error');
+  });
+
+  window.Module = {
+    canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    setStatus: onStatus,
+    monitorRunDependencies: (left) => {
+      if (left === 0) setProgress(0.95, 'Starting…');
+    },
+    onRuntimeInitialized: () => {
+      runtimeReady = true;
+      pushScreenInfo();
+      onVisibility(document.visibilityState === 'hidden');
+    },
+    // Called by the game once its first frame is on the screen.
+    onGameReady: () => {
+      setProgress(1);
+      gameReady = true;
+      loading.classList.add('done');
+      pushScreenInfo();
+    },
+    // Called by the game when it cannot start (a broken data file, no WebGL).
+    onGameFailed: (message) => fail(message),
+    onAbort: (what) => fail(String(what)),
+  };
+  setProgress(0.05, 'Loading…');
+})();
