@@ -12,6 +12,7 @@ namespace eng {
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr float kTimeSlack = 1e-5f;  // absorbs the rounding of summed frame times
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
@@ -80,7 +81,7 @@ void ParticleRenderer::Step(float dt) {
     for (int i = 0; i < count_;) {
         Particle& p = particles_[static_cast<size_t>(i)];
         p.age += dt;
-        if (p.age >= p.lifetime) {
+        if (p.age + kTimeSlack >= p.lifetime) {
             p = particles_[static_cast<size_t>(--count_)];  // order within one emitter does not matter
             continue;
         }
