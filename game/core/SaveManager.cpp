@@ -1,37 +1,67 @@
 #include "game/core/SaveManager.h"
 
+#include "engine/core/World.h"
+#include "engine/storage/Storage.h"
 #include "game/core/GameManager.h"
 
 namespace game {
 namespace {
+
 int gSaveCount = 0;
+
+// Whether the persistent manager's values are newer than its save file: after a save of them failed, or when
+// the file it wrote has since been damaged. A re-read then keeps the values instead of going back to older
+// progress on disk (the file, or a backup one save behind).
+eng::Ref<GameManager> gSavedBy;
+bool gLastSaveFailed = false;
+
+eng::Storage* StorageOf(const GameManager& gm) { return gm.world().services().storage; }
+
+std::optional<game::SaveData> ReadRecord(const eng::Storage& storage, const std::string& name) {
+    const auto bytes = storage.Read(name, SaveManager::kMaxFileBytes);
+    if (!bytes) return std::nullopt;
+    return game::SaveData::Decode(*bytes);
 }
 
-game::SaveData::SaveData(int nSkins) : OwningSkin(static_cast<size_t>(nSkins > 0 ? nSkins : 0), false) {
-    if (!OwningSkin.empty()) OwningSkin[0] = true;
+}  // namespace
+
+bool SaveManager::SaveData() {
+    if (!GameManager::gm) return false;
+    eng::Storage* storage = StorageOf(*GameManager::gm);
+    const bool saved = storage && SaveData(*storage, game::SaveData(*GameManager::gm));
+    gSavedBy = GameManager::gm;
+    gLastSaveFailed = !saved;
+    return saved;
 }
 
-game::SaveData::SaveData(const GameManager& gm)
-    : Highscore(gm.HiScore),
-      Coins(gm.Coins),
-      iterator(static_cast<int>(gm.skin)),
-      tutorial(gm.tutorial),
-      OwningSkin(gm.bought),
-      mute(gm.mute),
-      joystick(gm.joystick) {}
-
-void SaveManager::SaveData() {
-    // The record is built now so that what is saved is what the manager holds at this moment; the file
-    // codec writes it.
-    if (!GameManager::gm) return;
-    const game::SaveData record(*GameManager::gm);
-    (void)record;
+bool SaveManager::SaveData(eng::Storage& storage, const game::SaveData& record) {
+    // The file being replaced becomes the backup only if it is a readable save: a damaged file never pushes
+    // out the last good copy.
+    const auto readable = [](const eng::Storage::Bytes& old) { return game::SaveData::Decode(old).has_value(); };
+    if (!storage.Write(kFileName, record.Encode(), readable)) return false;
     ++gSaveCount;
+    return true;
 }
 
 std::optional<game::SaveData> SaveManager::LoadData() {
-    const int nSkins = GameManager::gm ? GameManager::gm->nSkins : 13;
-    return game::SaveData(nSkins);
+    if (!GameManager::gm) return game::SaveData();
+    const int nSkins = GameManager::gm->nSkins;
+    const eng::Storage* storage = StorageOf(*GameManager::gm);
+    // Without a persistent folder nothing was ever saved: a fresh install.
+    if (!storage) return game::SaveData(nSkins);
+    if (gSavedBy == GameManager::gm) {
+        if (gLastSaveFailed) return std::nullopt;
+        return ReadRecord(*storage, kFileName);
+    }
+    return LoadData(*storage, nSkins);
+}
+
+std::optional<game::SaveData> SaveManager::LoadData(const eng::Storage& storage, int nSkins) {
+    const std::string backup = eng::Storage::BackupName(kFileName);
+    if (auto record = ReadRecord(storage, kFileName)) return record;
+    if (auto record = ReadRecord(storage, backup)) return record;
+    if (!storage.Exists(kFileName) && !storage.Exists(backup)) return game::SaveData(nSkins);
+    return std::nullopt;
 }
 
 int SaveManager::saveCount() { return gSaveCount; }

@@ -1,0 +1,139 @@
+#include "engine/storage/Storage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace eng {
+namespace {
+
+// Closes a POSIX file descriptor on every path out of a scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    [[nodiscard]] int get() const { return fd_; }
+    [[nodiscard]] bool valid() const { return fd_ >= 0; }
+    // Closes now and reports whether the close succeeded (a late write error can show up here).
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+Storage::Storage(std::string folder) : folder_(std::move(folder)) {
+    while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+}
+
+bool Storage::IsPlainName(const std::string& name) {
+    if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+    for (const char c : name) {
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    }
+    return true;
+}
+
+std::string Storage::PathOf(const std::string& name) const { return folder_ + "/" + name; }
+
+bool Storage::Exists(const std::string& name) const {
+    if (!IsPlainName(name)) return false;
+    struct stat st {};
+    return ::stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<Storage::Bytes> Storage::Read(const std::string& name, size_t maxBytes) const {
+    if (!IsPlainName(name)) return std::nullopt;
+    FileDescriptor fd(::open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        return std::nullopt;
+    }
+    // The size is only a hint: the loop reads to the end and still refuses more than maxBytes.
+    Bytes data;
+    data.reserve(static_cast<size_t>(st.st_size));
+    uint8_t chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        if (data.size() + static_cast<size_t>(n) > maxBytes) return std::nullopt;
+        data.insert(data.end(), chunk, chunk + n);
+    }
+    return data;
+}
+
+bool Storage::EnsureFolder() const {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder_, ec)) return true;
+    std::filesystem::create_directories(folder_, ec);
+    return std::filesystem::is_directory(folder_, ec);
+}
+
+void Storage::SyncFolder() const {
+    // Makes the rename itself durable. Best effort: some file systems refuse to sync a directory.
+    FileDescriptor dir(::open(folder_.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
+    if (dir.valid()) ::fsync(dir.get());
+}
+
+bool Storage::ReplaceFile(const std::string& name, const Bytes& data) {
+    const std::string path = PathOf(name);
+    const std::string temp = path + ".tmp";
+    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd.valid()) return false;
+    const bool written = WriteAll(fd.get(), data.data(), data.size()) && ::fsync(fd.get()) == 0;
+    if (!fd.Close() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder();
+    return true;
+}
+
+bool Storage::Write(const std::string& name, const Bytes& data, const Check& keepAsBackup) {
+    if (!IsPlainName(name) || !IsPlainName(BackupName(name)) || !EnsureFolder()) return false;
+    if (Exists(name)) {
+        // The old file is copied rather than renamed away, so NAME exists at every moment. A failed backup
+        // write leaves the previous backup in place and does not stop the save itself.
+        const std::optional<Bytes> previous = Read(name);
+        if (previous && (!keepAsBackup || keepAsBackup(*previous))) ReplaceFile(BackupName(name), *previous);
+    }
+    if (!ReplaceFile(name, data)) return false;
+    ++writeCount_;
+    if (afterWrite_) afterWrite_();
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,528 @@
+#include "game/core/Nrbf.h"
+
+#include <utility>
+
+namespace game::nrbf {
+namespace {
+
+// Objects written inside member values may nest; deeper nesting than this is refused.
+constexpr int kMaxDepth = 32;
+
+// Names and types of a class's members, kept by the class's object id for later ClassWithId records.
+struct ClassLayout {
+    std::string name;
+    int32_t libraryId = 0;
+    std::vector<Member> members;  // values empty
+};
+
+// The reader's position in the input. Every read checks the remaining length first; the first failure is
+// kept and every later read fails, so callers test `ok()` once after a group of reads.
+class Cursor {
+public:
+    Cursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    [[nodiscard]] bool ok() const { return error_.empty(); }
+    [[nodiscard]] size_t remaining() const { return size_ - pos_; }
+    [[nodiscard]] size_t position() const { return pos_; }
+    [[nodiscard]] const std::string& error() const { return error_; }
+    [[nodiscard]] size_t errorOffset() const { return errorOffset_; }
+
+    bool Fail(const std::string& what) {
+        if (error_.empty()) {
+            error_ = what;
+            errorOffset_ = pos_;
+        }
+        pos_ = size_;
+        return false;
+    }
+
+    uint8_t U8() {
+        if (!Need(1)) return 0;
+        return data_[pos_++];
+    }
+    uint64_t Fixed(size_t n) {
+        if (!Need(n)) return 0;
+        uint64_t v = 0;
+        for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
+        pos_ += n;
+        return v;
+    }
+    int32_t I32() { return static_cast<int32_t>(static_cast<uint32_t>(Fixed(4))); }
+
+    // A count or length field that must lie in [0, remaining / minBytesEach]: every counted item takes at least
+    // that many bytes of input, so nothing is allocated for items that cannot be there.
+    size_t Count(const char* what, size_t minBytesEach) {
+        const int32_t n = I32();
+        if (!ok()) return 0;
+        if (n < 0 || static_cast<size_t>(n) > remaining() / minBytesEach) {
+            Fail(std::string(what) + " exceeds the data");
+            return 0;
+        }
+        return static_cast<size_t>(n);
+    }
+
+    // LengthPrefixedString: a length of 1 to 5 bytes, 7 bits each, low group first; the fifth byte may carry
+    // only the top bits of a 31-bit value.
+    std::string Text() {
+        uint32_t length = 0;
+        for (int i = 0;; ++i) {
+            const uint8_t b = U8();
+            if (!ok()) return {};
+            if (i == 4) {
+                if (b > 0x07) {
+                    Fail("string length out of range");
+                    return {};
+                }
+                length |= static_cast<uint32_t>(b) << 28;
+                break;
+            }
+            length |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
+            if ((b & 0x80) == 0) break;
+        }
+        if (!Need(length)) return {};
+        std::string s(reinterpret_cast<const char*>(data_ + pos_), length);
+        pos_ += length;
+        return s;
+    }
+
+private:
+    bool Need(size_t n) {
+        if (!ok()) return false;
+        if (n > remaining()) return Fail("unexpected end of data");
+        return true;
+    }
+
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    std::string error_;
+    size_t errorOffset_ = 0;
+};
+
+bool ValidPrimitive(uint8_t t) { return t >= 1 && t <= 18 && t != 4; }
+
+// Primitives that may stand as a member value or an array element (Null and String are record kinds there).
+bool ValueablePrimitive(PrimitiveType t) {
+    return ValidPrimitive(static_cast<uint8_t>(t)) && t != PrimitiveType::Null && t != PrimitiveType::String;
+}
+
+size_t FixedSize(PrimitiveType t) {
+    switch (t) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte: return 1;
+        case PrimitiveType::Int16:
+        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::Int32:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single: return 4;
+        case PrimitiveType::Int64:
+        case PrimitiveType::UInt64:
+        case PrimitiveType::Double:
+        case PrimitiveType::TimeSpan:
+        case PrimitiveType::DateTime: return 8;
+        default: return 0;  // Char and Decimal have variable length
+    }
+}
+
+class Parser {
+public:
+    Parser(const uint8_t* data, size_t size) : in_(data, size) {}
+
+    std::optional<Stream> Run(ReadError* error) {
+        ReadStream();
+        if (in_.ok()) CheckTies();
+        if (!in_.ok()) {
+            if (error) *error = ReadError{in_.error(), in_.errorOffset()};
+            return std::nullopt;
+        }
+        return std::move(stream_);
+    }
+
+private:
+    void ReadStream() {
+        if (in_.U8() != static_cast<uint8_t>(RecordType::SerializedStreamHeader) && in_.ok()) {
+            in_.Fail("not a serialization header");
+            return;
+        }
+        stream_.rootId = in_.I32();
+        stream_.headerId = in_.I32();
+        const int32_t major = in_.I32();
+        const int32_t minor = in_.I32();
+        if (!in_.ok()) return;
+        if (major != 1 || minor != 0) {
+            in_.Fail("unsupported format version");
+            return;
+        }
+        while (in_.ok()) {
+            const uint8_t type = in_.U8();
+            if (!in_.ok()) return;
+            switch (static_cast<RecordType>(type)) {
+                case RecordType::MessageEnd:
+                    if (in_.remaining() != 0) in_.Fail("data after the message end");
+                    return;
+                case RecordType::BinaryLibrary: ReadLibrary(); break;
+                case RecordType::ClassWithId:
+                case RecordType::SystemClassWithMembersAndTypes:
+                case RecordType::ClassWithMembersAndTypes:
+                case RecordType::BinaryObjectString:
+                case RecordType::ArraySinglePrimitive:
+                case RecordType::ArraySingleObject:
+                case RecordType::ArraySingleString: ReadObject(static_cast<RecordType>(type), 0); break;
+                default: Unexpected(type); return;
+            }
+        }
+    }
+
+    void Unexpected(uint8_t type) {
+        in_.Fail("unexpected record type " + std::to_string(type));
+    }
+
+    void ReadLibrary() {
+        const int32_t id = in_.I32();
+        std::string name = in_.Text();
+        if (!in_.ok()) return;
+        if (id == 0) {
+            in_.Fail("library id 0");
+            return;
+        }
+        if (!stream_.libraries.emplace(id, std::move(name)).second) in_.Fail("duplicate library id");
+    }
+
+    // One object record (its type byte already read); stores the object by id and returns the id.
+    int32_t ReadObject(RecordType type, int depth) {
+        if (depth > kMaxDepth) {
+            in_.Fail("objects nested too deeply");
+            return 0;
+        }
+        Object o;
+        switch (type) {
+            case RecordType::ClassWithId: ReadClassWithId(o, depth); break;
+            case RecordType::SystemClassWithMembersAndTypes:
+            case RecordType::ClassWithMembersAndTypes: ReadClass(o, type, depth); break;
+            case RecordType::BinaryObjectString:
+                o.kind = Object::Kind::String;
+                o.id = in_.I32();
+                o.name = in_.Text();
+                break;
+            case RecordType::ArraySinglePrimitive: ReadPrimitiveArray(o); break;
+            case RecordType::ArraySingleObject:
+            case RecordType::ArraySingleString: ReadReferenceArray(o, type, depth); break;
+            default: in_.Fail("not an object record"); return 0;
+        }
+        if (!in_.ok()) return 0;
+        if (o.id == 0) {
+            in_.Fail("object id 0");
+            return 0;
+        }
+        const int32_t id = o.id;
+        if (!stream_.objects.emplace(id, std::move(o)).second) in_.Fail("duplicate object id");
+        return id;
+    }
+
+    void ReadClass(Object& o, RecordType type, int depth) {
+        o.kind = Object::Kind::Class;
+        o.id = in_.I32();
+        o.name = in_.Text();
+        // Each member takes at least a name length byte and a type byte.
+        const size_t count = in_.Count("member count", 2);
+        if (!in_.ok()) return;
+        o.members.resize(count);
+        for (Member& m : o.members) m.name = in_.Text();
+        for (Member& m : o.members) {
+            const uint8_t t = in_.U8();
+            if (in_.ok() && t > static_cast<uint8_t>(BinaryType::PrimitiveArray)) {
+                in_.Fail("unknown member type " + std::to_string(t));
+            }
+            m.type = static_cast<BinaryType>(t);
+        }
+        for (Member& m : o.members) {
+            if (!in_.ok()) return;
+            switch (m.type) {
+                case BinaryType::Primitive:
+                case BinaryType::PrimitiveArray: {
+                    const auto p = static_cast<PrimitiveType>(in_.U8());
+                    if (in_.ok() && !ValueablePrimitive(p)) in_.Fail("bad primitive type of a member");
+                    m.primitive = p;
+                    break;
+                }
+                case BinaryType::SystemClass: m.className = in_.Text(); break;
+                case BinaryType::Class:
+                    m.className = in_.Text();
+                    in_.I32();  // the library of the member's class: not needed to read the values
+                    break;
+                default: break;
+            }
+        }
+        if (type == RecordType::ClassWithMembersAndTypes) o.libraryId = in_.I32();
+        if (!in_.ok()) return;
+        if (o.id != 0) layouts_[o.id] = ClassLayout{o.name, o.libraryId, o.members};
+        ReadMemberValues(o, depth);
+    }
+
+    void ReadClassWithId(Object& o, int depth) {
+        o.kind = Object::Kind::Class;
+        o.id = in_.I32();
+        const int32_t metadataId = in_.I32();
+        if (!in_.ok()) return;
+        const auto it = layouts_.find(metadataId);
+        if (it == layouts_.end()) {
+            in_.Fail("class refers to unknown metadata");
+            return;
+        }
+        o.name = it->second.name;
+        o.libraryId = it->second.libraryId;
+        o.members = it->second.members;
+        ReadMemberValues(o, depth);
+    }
+
+    void ReadMemberValues(Object& o, int depth) {
+        for (Member& m : o.members) {
+            if (!in_.ok()) return;
+            m.value = m.type == BinaryType::Primitive ? ReadPrimitive(m.primitive) : ReadValueRecord(depth, nullptr);
+        }
+    }
+
+    Value ReadPrimitive(PrimitiveType t) {
+        Value v;
+        v.kind = Value::Kind::Primitive;
+        v.type = t;
+        if (const size_t n = FixedSize(t)) {
+            v.bits = in_.Fixed(n);
+            if (t == PrimitiveType::Boolean && v.bits > 1 && in_.ok()) in_.Fail("boolean neither 0 nor 1");
+        } else if (t == PrimitiveType::Decimal) {
+            v.text = in_.Text();
+        } else if (t == PrimitiveType::Char) {
+            // One character in UTF-8: the lead byte gives the length, continuation bytes are 10xxxxxx.
+            const uint8_t lead = in_.U8();
+            size_t more = 0;
+            if (lead >= 0x80) {
+                if ((lead >> 5) == 0x6) {
+                    more = 1;
+                } else if ((lead >> 4) == 0xE) {
+                    more = 2;
+                } else if ((lead >> 3) == 0x1E) {
+                    more = 3;
+                } else {
+                    in_.Fail("bad character");
+                }
+            }
+            v.text.push_back(static_cast<char>(lead));
+            for (size_t i = 0; i < more && in_.ok(); ++i) {
+                const uint8_t b = in_.U8();
+                if (in_.ok() && (b & 0xC0) != 0x80) in_.Fail("bad character");
+                v.text.push_back(static_cast<char>(b));
+            }
+        } else {
+            in_.Fail("bad primitive type");
+        }
+        return v;
+    }
+
+    // A value written as a record: a reference, a null, a primitive with its type, or an object written in
+    // place. Libraries may come first. In arrays (`nulls` given) a run of nulls counts as one record.
+    Value ReadValueRecord(int depth, size_t* nulls) {
+        Value v;
+        for (;;) {
+            const uint8_t type = in_.U8();
+            if (!in_.ok()) return v;
+            switch (static_cast<RecordType>(type)) {
+                case RecordType::BinaryLibrary: ReadLibrary(); continue;
+                case RecordType::MemberReference:
+                    v.kind = Value::Kind::Reference;
+                    v.id = in_.I32();
+                    if (in_.ok() && v.id == 0) in_.Fail("reference to id 0");
+                    if (in_.ok()) references_.push_back(v.id);
+                    return v;
+                case RecordType::ObjectNull: return v;
+                case RecordType::ObjectNullMultiple256:
+                case RecordType::ObjectNullMultiple: {
+                    if (!nulls) {
+                        Unexpected(type);
+                        return v;
+                    }
+                    const int64_t n = type == static_cast<uint8_t>(RecordType::ObjectNullMultiple256)
+                                          ? static_cast<int64_t>(in_.U8())
+                                          : static_cast<int64_t>(in_.I32());
+                    if (in_.ok() && n < 1) in_.Fail("bad null count");
+                    *nulls = in_.ok() ? static_cast<size_t>(n) : 0;
+                    return v;
+                }
+                case RecordType::MemberPrimitiveTyped: {
+                    const auto t = static_cast<PrimitiveType>(in_.U8());
+                    if (in_.ok() && !ValueablePrimitive(t)) {
+                        in_.Fail("bad primitive type");
+                        return v;
+                    }
+                    return ReadPrimitive(t);
+                }
+                case RecordType::ClassWithId:
+                case RecordType::SystemClassWithMembersAndTypes:
+                case RecordType::ClassWithMembersAndTypes:
+                case RecordType::BinaryObjectString:
+                case RecordType::ArraySinglePrimitive:
+                case RecordType::ArraySingleObject:
+                case RecordType::ArraySingleString: {
+                    const int32_t id = ReadObject(static_cast<RecordType>(type), depth + 1);
+                    if (in_.ok()) {
+                        v.kind = Value::Kind::Reference;
+                        v.id = id;
+                    }
+                    return v;
+                }
+                default: Unexpected(type); return v;
+            }
+        }
+    }
+
+    void ReadPrimitiveArray(Object& o) {
+        o.kind = Object::Kind::PrimitiveArray;
+        o.id = in_.I32();
+        const int32_t length = in_.I32();
+        const auto t = static_cast<PrimitiveType>(in_.U8());
+        if (!in_.ok()) return;
+        if (!ValueablePrimitive(t)) {
+            in_.Fail("bad array element type");
+            return;
+        }
+        const size_t minEach = FixedSize(t) ? FixedSize(t) : 1;
+        if (length < 0 || static_cast<size_t>(length) > in_.remaining() / minEach) {
+            in_.Fail("array length exceeds the data");
+            return;
+        }
+        o.elementType = t;
+        o.elements.reserve(static_cast<size_t>(length));
+        for (int32_t i = 0; i < length && in_.ok(); ++i) o.elements.push_back(ReadPrimitive(t));
+    }
+
+    void ReadReferenceArray(Object& o, RecordType type, int depth) {
+        o.kind = type == RecordType::ArraySingleString ? Object::Kind::StringArray : Object::Kind::ObjectArray;
+        o.id = in_.I32();
+        // Runs of nulls let a few bytes stand for many elements; lengths beyond the input size are refused all
+        // the same, so the element list stays proportional to the input.
+        const size_t length = in_.Count("array length", 1);
+        if (!in_.ok()) return;
+        o.elements.reserve(length);
+        while (o.elements.size() < length && in_.ok()) {
+            size_t nulls = 0;
+            Value v = ReadValueRecord(depth, &nulls);
+            if (!in_.ok()) return;
+            if (nulls > length - o.elements.size()) {
+                in_.Fail("null run exceeds the array");
+                return;
+            }
+            if (nulls > 0) {
+                o.elements.resize(o.elements.size() + nulls);
+            } else {
+                o.elements.push_back(std::move(v));
+            }
+        }
+    }
+
+    void CheckTies() {
+        for (const int32_t id : references_) {
+            if (!stream_.objects.count(id)) {
+                in_.Fail("reference to a missing object " + std::to_string(id));
+                return;
+            }
+        }
+        for (const auto& [id, o] : stream_.objects) {
+            if (o.kind == Object::Kind::Class && o.libraryId != 0 && !stream_.libraries.count(o.libraryId)) {
+                in_.Fail("class " + o.name + " names a missing library");
+                return;
+            }
+        }
+        if (!stream_.objects.count(stream_.rootId)) in_.Fail("the root object is missing");
+    }
+
+    Cursor in_;
+    Stream stream_;
+    std::map<int32_t, ClassLayout> layouts_;
+    std::vector<int32_t> references_;
+};
+
+}  // namespace
+
+const Member* Object::Find(const std::string& memberName) const {
+    for (const Member& m : members) {
+        if (m.name == memberName) return &m;
+    }
+    return nullptr;
+}
+
+const Object* Stream::Find(int32_t id) const {
+    const auto it = objects.find(id);
+    return it == objects.end() ? nullptr : &it->second;
+}
+
+std::optional<Stream> Read(const uint8_t* data, size_t size, ReadError* error) {
+    if (size > kMaxStreamBytes) {
+        if (error) *error = ReadError{"stream too large", 0};
+        return std::nullopt;
+    }
+    if (!data) size = 0;
+    return Parser(data, size).Run(error);
+}
+
+void Writer::Header(int32_t rootId, int32_t headerId) {
+    Record(RecordType::SerializedStreamHeader);
+    Int32(rootId);
+    Int32(headerId);
+    Int32(1);
+    Int32(0);
+}
+
+void Writer::Library(int32_t libraryId, const std::string& name) {
+    Record(RecordType::BinaryLibrary);
+    Int32(libraryId);
+    String(name);
+}
+
+void Writer::ClassWithMembersAndTypes(int32_t objectId, const std::string& className,
+                                      const std::vector<MemberInfo>& members, int32_t libraryId) {
+    Record(RecordType::ClassWithMembersAndTypes);
+    Int32(objectId);
+    String(className);
+    Int32(static_cast<int32_t>(members.size()));
+    for (const MemberInfo& m : members) String(m.name);
+    for (const MemberInfo& m : members) Byte(static_cast<uint8_t>(m.type));
+    for (const MemberInfo& m : members) {
+        if (m.type == BinaryType::Primitive || m.type == BinaryType::PrimitiveArray) {
+            Byte(static_cast<uint8_t>(m.primitive));
+        }
+    }
+    Int32(libraryId);
+}
+
+void Writer::ArraySinglePrimitive(int32_t objectId, int32_t length, PrimitiveType elementType) {
+    Record(RecordType::ArraySinglePrimitive);
+    Int32(objectId);
+    Int32(length);
+    Byte(static_cast<uint8_t>(elementType));
+}
+
+void Writer::MemberReference(int32_t id) {
+    Record(RecordType::MemberReference);
+    Int32(id);
+}
+
+void Writer::ObjectNull() { Record(RecordType::ObjectNull); }
+
+void Writer::MessageEnd() { Record(RecordType::MessageEnd); }
+
+void Writer::Int32(int32_t value) {
+    const auto u = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) Byte(static_cast<uint8_t>(u >> (8 * i)));
+}
+
+void Writer::String(const std::string& text) {
+    auto length = static_cast<uint32_t>(text.size());
+    do {
+        const auto group = static_cast<uint8_t>(length & 0x7F);
+        length >>= 7;
+        Byte(length ? static_cast<uint8_t>(group | 0x80) : group);
+    } while (length);
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+}
+
+}  // namespace game::nrbf

@@ -1,0 +1,175 @@
+#include "engine/storage/Storage.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/engine/TempFolder.h"
+
+namespace {
+
+using Bytes = eng::Storage::Bytes;
+
+Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+void WriteRaw(const std::string& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
+}
+
+std::string ReadRaw(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t FilesIn(const std::string& folder) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator(folder)) ++n;
+    return n;
+}
+
+TEST(StorageTest, WritesAndReadsBackAndCreatesTheFolder) {
+    TempFolder tmp;
+    eng::Storage storage(tmp / "prefs/runedash/");
+    int synced = 0;
+    storage.SetAfterWrite([&] { ++synced; });
+
+    EXPECT_FALSE(storage.Exists("sav.sav"));
+    EXPECT_FALSE(storage.Read("sav.sav"));
+    ASSERT_TRUE(storage.Write("sav.sav", B("first")));
+    EXPECT_TRUE(storage.Exists("sav.sav"));
+    EXPECT_EQ(storage.Read("sav.sav"), B("first"));
+    EXPECT_EQ(ReadRaw(tmp / "prefs/runedash/sav.sav"), "first");
+    EXPECT_FALSE(storage.Exists("sav.sav.bak"));  // nothing to keep on the first write
+    EXPECT_FALSE(std::filesystem::exists(tmp / "prefs/runedash/sav.sav.tmp"));
+    EXPECT_EQ(synced, 1);
+    EXPECT_EQ(storage.writeCount(), 1);
+
+    ASSERT_TRUE(storage.Write("empty", {}));
+    EXPECT_EQ(storage.Read("empty"), Bytes{});
+    EXPECT_EQ(synced, 2);
+}
+
+TEST(StorageTest, EachWriteKeepsThePreviousContentsAsTheBackup) {
+    TempFolder tmp;
+    eng::Storage storage(tmp.path());
+    for (const char* contents : {"one", "two", "three"}) ASSERT_TRUE(storage.Write("sav.sav", B(contents)));
+    EXPECT_EQ(storage.Read("sav.sav"), B("three"));
+    EXPECT_EQ(storage.Read("sav.sav.bak"), B("two"));
+}
+
+TEST(StorageTest, ContentsTheCheckRejectsNeverReplaceTheBackup) {
+    TempFolder tmp;
+    eng::Storage storage(tmp.path());
+    const eng::Storage::Check good = [](const Bytes& b) { return b != B("damaged"); };
+    ASSERT_TRUE(storage.Write("sav.sav", B("one"), good));
+    ASSERT_TRUE(storage.Write("sav.sav", B("two"), good));
+    WriteRaw(tmp / "sav.sav", "damaged");
+
+    ASSERT_TRUE(storage.Write("sav.sav", B("three"), good));
+    EXPECT_EQ(storage.Read("sav.sav"), B("three"));
+    EXPECT_EQ(storage.Read("sav.sav.bak"), B("one"));
+    ASSERT_TRUE(storage.Write("sav.sav", B("four"), good));
+    EXPECT_EQ(storage.Read("sav.sav.bak"), B("three"));
+}
+
+TEST(StorageTest, RefusesNamesThatAreNotPlainFileNames) {
+    TempFolder tmp;
+    eng::Storage storage(tmp / "data");
+    ASSERT_TRUE(storage.Write("sav.sav", B("kept")));
+    WriteRaw(tmp / "outside", "secret");
+    for (const std::string& name : {std::string(""), std::string("."), std::string(".."), std::string("../outside"),
+                                    std::string("sub/file"), tmp / "outside", std::string("a\\b"),
+                                    std::string("nul\0byte", 8), std::string(256, 'x')}) {
+        EXPECT_FALSE(eng::Storage::IsPlainName(name)) << name;
+        EXPECT_FALSE(storage.Write(name, B("overwritten"))) << name;
+        EXPECT_FALSE(storage.Exists(name)) << name;
+        EXPECT_FALSE(storage.Read(name)) << name;
+    }
+    EXPECT_EQ(ReadRaw(tmp / "outside"), "secret");
+    EXPECT_EQ(FilesIn(tmp.path()), 3u);  // data/, data/sav.sav, outside
+    for (const char* name : {"sav.sav", ".hidden", "a..b", "with space"}) {
+        EXPECT_TRUE(eng::Storage::IsPlainName(name)) << name;
+    }
+}
+
+TEST(StorageTest, ReadRefusesFoldersAndFilesBeyondTheLimit) {
+    TempFolder tmp;
+    eng::Storage storage(tmp.path());
+    std::filesystem::create_directory(tmp / "folder");
+    EXPECT_FALSE(storage.Exists("folder"));
+    EXPECT_FALSE(storage.Read("folder"));
+    ASSERT_TRUE(storage.Write("big", Bytes(1000, 7)));
+    EXPECT_FALSE(storage.Read("big", 999));
+    EXPECT_EQ(storage.Read("big", 1000), Bytes(1000, 7));
+}
+
+TEST(StorageTest, AFailedWriteLeavesTheOldFileAndReportsFailure) {
+    TempFolder tmp;
+    eng::Storage storage(tmp.path());
+    int synced = 0;
+    storage.SetAfterWrite([&] { ++synced; });
+    ASSERT_TRUE(storage.Write("sav.sav", B("old")));
+    // The temporary file cannot be made when a folder stands in its place.
+    std::filesystem::create_directory(tmp / "sav.sav.tmp");
+    EXPECT_FALSE(storage.Write("sav.sav", B("new")));
+    EXPECT_EQ(storage.Read("sav.sav"), B("old"));
+    EXPECT_EQ(synced, 1);
+    EXPECT_EQ(storage.writeCount(), 1);
+
+    // A folder that cannot be made (a file is in the way) fails the same way.
+    WriteRaw(tmp / "blocked", "x");
+    eng::Storage blocked(tmp / "blocked/inner");
+    EXPECT_FALSE(blocked.Write("sav.sav", B("new")));
+}
+
+TEST(StorageTest, AStaleTemporaryFileFromACrashIsIgnoredAndReplaced) {
+    TempFolder tmp;
+    eng::Storage storage(tmp.path());
+    ASSERT_TRUE(storage.Write("sav.sav", B("good")));
+    WriteRaw(tmp / "sav.sav.tmp", "torn wri");
+    EXPECT_EQ(storage.Read("sav.sav"), B("good"));
+    ASSERT_TRUE(storage.Write("sav.sav", B("newer")));
+    EXPECT_EQ(storage.Read("sav.sav"), B("newer"));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "sav.sav.tmp"));
+}
+
+// A writer process killed at arbitrary moments never leaves a mixed or torn file: the file always holds one
+// complete version, old or new.
+TEST(StorageTest, AWriterKilledMidWriteLeavesEitherTheOldOrTheNewFile) {
+    TempFolder tmp;
+    const Bytes a(256 * 1024, 'a');
+    const Bytes b(256 * 1024, 'b');
+    {
+        eng::Storage storage(tmp.path());
+        ASSERT_TRUE(storage.Write("sav.sav", a));
+    }
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);
+            eng::Storage storage(tmp.path());
+            for (int i = 0;; ++i) storage.Write("sav.sav", i % 2 ? a : b);
+        }
+        ::usleep(static_cast<useconds_t>(3000 + 4000 * round));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        eng::Storage storage(tmp.path());
+        const auto contents = storage.Read("sav.sav");
+        ASSERT_TRUE(contents);
+        EXPECT_TRUE(*contents == a || *contents == b) << "round " << round << ": " << contents->size() << " bytes";
+        const auto backup = storage.Read("sav.sav.bak");
+        if (backup) {
+            EXPECT_TRUE(*backup == a || *backup == b) << "round " << round;
+        }
+    }
+}
+
+}  // namespace
