@@ -52,8 +52,9 @@ public:
     // The Rigidbody whose body this collider is on, or nullptr when it is static (no Rigidbody on its
     // object or an ancestor) or not in the physics world.
     [[nodiscard]] Rigidbody* attachedRigidbody() const { return attachedTo_; }
-    // Whether the collider currently has its shape in the physics world.
-    [[nodiscard]] bool inPhysicsWorld() const { return fixtureCount_ > 0; }
+    // Whether the collider's shape is in the physics world now (it is active, has a non-empty shape and its
+    // body is enabled): what contacts and queries see.
+    [[nodiscard]] bool inPhysicsWorld() const;
     // A stable number given when the collider first enters the physics world; orders query results.
     [[nodiscard]] uint64_t serial() const { return serial_; }
 

@@ -45,7 +45,7 @@ inline constexpr LayerMask kDefaultQueryLayers = ~(LayerMask{1} << kIgnoreRaycas
 // Contact handlers may do anything, including deactivating or destroying objects: the physics world is
 // never changed inside Box2D's own callbacks. Ends caused by deactivation, destruction or a changed trigger
 // flag are delivered after the outermost deactivating call returns (World's AfterStructuralChange); when that
-// call was made in a contact handler, after that handler returns, before any other pending contact.
+// call was made in a contact handler, after that handler returns and after the contacts already pending.
 // A scene unload drops the old scene's bodies and pending contacts without any callback.
 //
 // Steady play allocates nothing on the heap per step (lists are kept and reused).
@@ -97,15 +97,18 @@ private:
     void MoveBody(Rigidbody& rb, Vec2 target, float angle);
 
     // Internals (Physics.cpp).
-    void ObjectWritten(SceneObject& object, bool asMove);
-    void Link(SceneObject& object);
-    void Unlink(SceneObject& object);
+    void ObjectWritten(ObjectLink& link, bool asMove);
+    ObjectLink& Link(SceneObject& object);
+    void Unlink(const SceneObject& object);
     b2Body& EnsureBody(Rigidbody& rb);
     void BuildFixtures(Collider& c);
     void RemoveFixtures(Collider& c, bool keepContacts);
     void ReattachColliders(SceneObject& root);
     void ApplyMass(Rigidbody& rb);
     void TeleportBody(Rigidbody& rb);
+    void TeleportOwnBody(Collider& c);
+    void OnContactBegin(Collider* a, Collider* b);
+    void OnContactEnd(Collider* a, Collider* b);
     bool ColliderPoseChanged(const Collider& c) const;
     void EndLimboPairsOf(const Collider& c);
     void ReconcileLimboPairs();

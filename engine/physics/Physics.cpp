@@ -1,0 +1,839 @@
+#include "engine/physics/Physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeBuilder.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kPoseEpsilon = 1e-5f;
+
+enum ContactKind { kBegin, kStay, kEnd };
+
+Collider* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+
+bool InMask(int layer, LayerMask mask) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0; }
+
+// The nearest live Rigidbody on the object or an ancestor.
+Rigidbody* FindRigidbody(const SceneObject& object) {
+    for (const SceneObject* o = &object; o; o = o->parent()) {
+        if (Rigidbody* rb = o->GetComponent<Rigidbody>()) return rb;
+    }
+    return nullptr;
+}
+
+float WrapAngle(float a) { return std::remainder(a, 2.0f * kPi); }
+
+bool SamePose(const b2Body& body, Vec2 position, float angle) {
+    const b2Vec2 p = body.GetPosition();
+    return std::fabs(p.x - position.x) < kPoseEpsilon && std::fabs(p.y - position.y) < kPoseEpsilon &&
+           std::fabs(WrapAngle(body.GetAngle() - angle)) < kPoseEpsilon;
+}
+
+int Depth(const SceneObject& o) {
+    int d = 0;
+    for (const SceneObject* p = o.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+// Calls the protected contact callbacks of components (Component befriends this class).
+class ContactDispatch {
+public:
+    static void Deliver(Component& c, Collider& other, int kind, bool trigger) {
+        if (trigger) {
+            if (kind == kBegin) c.OnTriggerBegin(other);
+            if (kind == kStay) c.OnTriggerStay(other);
+            if (kind == kEnd) c.OnTriggerEnd(other);
+        } else {
+            if (kind == kBegin) c.OnCollisionBegin(other);
+            if (kind == kEnd) c.OnCollisionEnd(other);
+        }
+    }
+};
+
+// Tells Physics when game code writes the placement of an object that carries physics components.
+class Physics::ObjectLink final : public TransformListener {
+public:
+    ObjectLink(Physics& physics, SceneObject& object) : physics_(physics), object_(object) {}
+    void OnTransformWritten(bool asMove) override { physics_.ObjectWritten(*this, asMove); }
+
+    Physics& physics_;
+    SceneObject& object_;
+    Rigidbody* rigidbody = nullptr;
+    std::vector<Collider*> colliders;
+};
+
+// Records touching changes while Box2D steps (or destroys contacts); no world changes, no game code.
+class Physics::Listener final : public b2ContactListener {
+public:
+    explicit Listener(Physics& physics) : physics_(physics) {}
+    void BeginContact(b2Contact* contact) override {
+        physics_.OnContactBegin(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB()));
+    }
+    void EndContact(b2Contact* contact) override {
+        physics_.OnContactEnd(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB()));
+    }
+
+private:
+    Physics& physics_;
+};
+
+struct Physics::Impl {
+    struct Pair {
+        Collider* a;
+        Collider* b;
+        int touching;  // Box2D contacts touching now (a chain touches piece by piece)
+        bool trigger;
+        // The pair's shapes were rebuilt (a size or scale change): it ends after the next step unless it
+        // touches again by then.
+        bool limbo;
+        bool ended;  // removed when the outermost dispatch finishes
+    };
+    struct Event {
+        Collider* a;
+        Collider* b;
+        int kind;
+        bool trigger;
+    };
+    struct WriteBack {
+        int depth;
+        size_t order;
+        Rigidbody* rb;
+    };
+
+    b2World world{b2Vec2(0.0f, 0.0f)};
+    std::unique_ptr<Listener> listener;
+    int velocityIterations = 8;
+    int positionIterations = 3;
+    std::vector<Rigidbody*> bodies;   // every Rigidbody with a Box2D body, in creation order
+    std::vector<Collider*> colliders;  // every collider that has entered the physics world and not left it
+    std::unordered_map<const SceneObject*, std::unique_ptr<ObjectLink>> links;
+    std::vector<Pair> pairs;
+    std::vector<Event> events;
+    std::vector<WriteBack> writeBack;
+    mutable std::vector<Collider*> queryScratch;
+    uint64_t nextSerial = 1;
+    Collider* rebuilding = nullptr;  // contacts of this collider that stop now go to limbo, not to an end
+    bool dispatching = false;
+    bool writingBack = false;
+    bool suppress = false;  // scene unload: drop everything silently
+
+    Pair* FindPair(const Collider* a, const Collider* b) {
+        for (Pair& p : pairs) {
+            if (!p.ended && ((p.a == a && p.b == b) || (p.a == b && p.b == a))) return &p;
+        }
+        return nullptr;
+    }
+    void End(Pair& p) {
+        p.ended = true;
+        p.touching = 0;
+        events.push_back({p.a, p.b, kEnd, p.trigger});
+    }
+};
+
+Physics::Physics() : impl_(std::make_unique<Impl>()) {
+    static_assert(sizeof(uintptr_t) >= sizeof(void*));
+    impl_->listener = std::make_unique<Listener>(*this);
+    impl_->world.SetContactListener(impl_->listener.get());
+    impl_->world.SetAllowSleeping(true);
+    impl_->world.SetContinuousPhysics(true);
+}
+
+Physics::~Physics() {
+    // Whatever is still registered belongs to a live world (a world that went first has dropped it all
+    // through SceneUnloading): detach it so the components never reach this service again.
+    impl_->suppress = true;
+    impl_->world.SetContactListener(nullptr);
+    for (Collider* c : impl_->colliders) {
+        c->physics_ = nullptr;
+        c->body_ = nullptr;
+        c->ownBody_ = nullptr;
+        c->attachedTo_ = nullptr;
+        c->fixtureCount_ = 0;
+    }
+    for (Rigidbody* rb : impl_->bodies) {
+        rb->physics_ = nullptr;
+        rb->body_ = nullptr;
+        rb->listed_ = false;
+    }
+    for (auto& [object, link] : impl_->links) {
+        (void)object;
+        link->object_.SetTransformListener(nullptr);
+    }
+}
+
+void Physics::SetIterations(int velocity, int position) {
+    impl_->velocityIterations = std::max(1, velocity);
+    impl_->positionIterations = std::max(1, position);
+}
+
+int Physics::bodyCount() const { return impl_->world.GetBodyCount(); }
+
+int Physics::touchingPairCount() const {
+    int n = 0;
+    for (const auto& p : impl_->pairs) {
+        if (!p.ended && p.touching > 0) ++n;
+    }
+    return n;
+}
+
+// ---- Links between scene objects and physics ----
+
+Physics::ObjectLink& Physics::Link(SceneObject& object) {
+    auto it = impl_->links.find(&object);
+    if (it == impl_->links.end()) {
+        it = impl_->links.emplace(&object, std::make_unique<ObjectLink>(*this, object)).first;
+        object.SetTransformListener(it->second.get());
+    }
+    return *it->second;
+}
+
+void Physics::Unlink(const SceneObject& object) {
+    auto it = impl_->links.find(&object);
+    if (it == impl_->links.end()) return;
+    ObjectLink& link = *it->second;
+    if (link.rigidbody || !link.colliders.empty()) return;
+    link.object_.SetTransformListener(nullptr);
+    impl_->links.erase(it);
+}
+
+void Physics::ObjectWritten(ObjectLink& link, bool asMove) {
+    if (impl_->writingBack || impl_->suppress) return;
+    SceneObject& object = link.object_;
+    if (Rigidbody* rb = link.rigidbody; rb && rb->body_ && rb->body_->IsEnabled()) {
+        if (asMove && rb->bodyType_ != Rigidbody::BodyType::Static) {
+            rb->moveTarget_ = object.position().xy();
+            rb->moveAngle_ = object.rotation();
+            rb->hasMove_ = true;
+        } else {
+            TeleportBody(*rb);
+        }
+    }
+    // Index loop: a rebuild never changes the list, but stay safe against it.
+    for (size_t i = 0; i < link.colliders.size(); ++i) {
+        Collider& c = *link.colliders[i];
+        if (!c.body_) continue;
+        if (ColliderPoseChanged(c)) {
+            RemoveFixtures(c, true);
+            BuildFixtures(c);
+        } else if (!asMove && c.attachedTo_ != FindRigidbody(object)) {
+            RemoveFixtures(c, false);
+            BuildFixtures(c);
+        } else if (!c.attachedTo_ && c.IsActive()) {
+            TeleportOwnBody(c);
+        }
+    }
+    DispatchIfIdle();
+}
+
+// ---- Bodies ----
+
+b2Body& Physics::EnsureBody(Rigidbody& rb) {
+    if (rb.body_) return *rb.body_;
+    SceneObject& object = rb.object();
+    b2BodyDef def;
+    switch (rb.bodyType_) {
+        case Rigidbody::BodyType::Static: def.type = b2_staticBody; break;
+        case Rigidbody::BodyType::Kinematic: def.type = b2_kinematicBody; break;
+        default: def.type = b2_dynamicBody; break;
+    }
+    const Vec2 p = object.position().xy();
+    def.position.Set(p.x, p.y);
+    def.angle = object.rotation();
+    def.fixedRotation = rb.fixedRotation_;
+    def.linearDamping = rb.linearDamping_;
+    def.angularDamping = rb.angularDamping_;
+    def.bullet = rb.bullet_;
+    def.enabled = rb.IsActive();
+    def.gravityScale = 0.0f;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+    rb.body_ = impl_->world.CreateBody(&def);
+    rb.physics_ = this;
+    rb.hasMove_ = false;
+    rb.movedLastStep_ = false;
+    if (!rb.listed_) {
+        impl_->bodies.push_back(&rb);
+        rb.listed_ = true;
+    }
+    Link(object).rigidbody = &rb;
+    // Colliders below that were static (or on an ancestor's body) move onto the new body.
+    ReattachColliders(object);
+    return *rb.body_;
+}
+
+void Physics::ReattachColliders(SceneObject& root) {
+    std::vector<Collider*> found;
+    root.GetComponentsInChildren<Collider>(found);
+    for (Collider* c : found) {
+        if (c->physics_ != this || !c->body_) continue;
+        if (c->attachedTo_ == FindRigidbody(c->object())) continue;
+        RemoveFixtures(*c, false);
+        BuildFixtures(*c);
+    }
+}
+
+void Physics::TeleportBody(Rigidbody& rb) {
+    rb.hasMove_ = false;
+    if (!rb.body_) return;
+    const Vec2 p = rb.object().position().xy();
+    const float angle = rb.object().rotation();
+    if (SamePose(*rb.body_, p, angle)) return;
+    rb.body_->SetTransform(b2Vec2(p.x, p.y), angle);
+    rb.body_->SetAwake(true);
+}
+
+void Physics::TeleportOwnBody(Collider& c) {
+    if (!c.ownBody_) return;
+    const Vec2 p = c.object().position().xy();
+    const float angle = c.object().rotation();
+    if (SamePose(*c.ownBody_, p, angle)) return;
+    c.ownBody_->SetTransform(b2Vec2(p.x, p.y), angle);
+}
+
+void Physics::ApplyMass(Rigidbody& rb) {
+    b2Body* body = rb.body_;
+    if (!body || body->GetType() != b2_dynamicBody) return;
+    body->ResetMassData();
+    if (rb.mass_ <= 0.0f) return;
+    b2MassData md;
+    body->GetMassData(&md);
+    const float computed = body->GetMass();
+    md.I = computed > 0.0f ? md.I * (rb.mass_ / computed) : 0.0f;
+    md.mass = rb.mass_;
+    body->SetMassData(&md);
+}
+
+void Physics::RigidbodyActivated(Rigidbody& rb) {
+    b2Body& body = EnsureBody(rb);
+    TeleportBody(rb);
+    // Colliders that stayed on the body while it was away but are inactive now leave it.
+    std::vector<Collider*>& stale = impl_->queryScratch;
+    stale.clear();
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        Collider* c = ColliderOf(f);
+        if (c && !c->IsActive() && std::find(stale.begin(), stale.end(), c) == stale.end()) stale.push_back(c);
+    }
+    for (Collider* c : stale) RemoveFixtures(*c, false);
+    stale.clear();
+    if (!body.IsEnabled()) body.SetEnabled(true);
+    body.SetAwake(true);
+}
+
+void Physics::RigidbodyDeactivated(Rigidbody& rb) {
+    rb.hasMove_ = false;
+    rb.movedLastStep_ = false;
+    if (rb.body_ && rb.body_->IsEnabled()) rb.body_->SetEnabled(false);
+}
+
+void Physics::RigidbodyDestroyed(Rigidbody& rb) {
+    if (rb.body_) {
+        std::vector<Collider*> attached;
+        for (b2Fixture* f = rb.body_->GetFixtureList(); f; f = f->GetNext()) {
+            Collider* c = ColliderOf(f);
+            if (c && std::find(attached.begin(), attached.end(), c) == attached.end()) attached.push_back(c);
+        }
+        for (Collider* c : attached) RemoveFixtures(*c, false);
+        impl_->world.DestroyBody(rb.body_);
+        rb.body_ = nullptr;
+        // Colliders that live on (only the Rigidbody was destroyed) fall back to an ancestor's body or static.
+        for (Collider* c : attached) {
+            if (c->IsActive()) BuildFixtures(*c);
+        }
+    }
+    if (rb.listed_) {
+        auto& list = impl_->bodies;
+        list.erase(std::remove(list.begin(), list.end(), &rb), list.end());
+        rb.listed_ = false;
+    }
+    auto it = impl_->links.find(&rb.object());
+    if (it != impl_->links.end() && it->second->rigidbody == &rb) {
+        it->second->rigidbody = nullptr;
+        Unlink(rb.object());
+    }
+    rb.physics_ = nullptr;
+}
+
+void Physics::RigidbodySettingsChanged(Rigidbody& rb) {
+    b2Body* body = rb.body_;
+    if (!body) return;
+    b2BodyType type = b2_dynamicBody;
+    if (rb.bodyType_ == Rigidbody::BodyType::Static) type = b2_staticBody;
+    if (rb.bodyType_ == Rigidbody::BodyType::Kinematic) type = b2_kinematicBody;
+    if (body->GetType() != type) body->SetType(type);
+    if (body->IsFixedRotation() != rb.fixedRotation_) body->SetFixedRotation(rb.fixedRotation_);
+    body->SetLinearDamping(rb.linearDamping_);
+    body->SetAngularDamping(rb.angularDamping_);
+    body->SetBullet(rb.bullet_);
+    ApplyMass(rb);
+    DispatchIfIdle();
+}
+
+void Physics::MoveBody(Rigidbody& rb, Vec2 target, float angle) {
+    if (!rb.body_ || rb.bodyType_ == Rigidbody::BodyType::Static) return;
+    rb.moveTarget_ = target;
+    rb.moveAngle_ = angle;
+    rb.hasMove_ = true;
+}
+
+// ---- Colliders ----
+
+bool Physics::ColliderPoseChanged(const Collider& c) const {
+    const SceneObject& bodyObject = c.attachedTo_ ? c.attachedTo_->object() : c.object();
+    const Vec3 scale = c.object().lossyScale();
+    if (std::fabs(scale.x - c.builtScale_.x) > kPoseEpsilon || std::fabs(scale.y - c.builtScale_.y) > kPoseEpsilon) {
+        return true;
+    }
+    if (&bodyObject == &c.object()) return false;
+    Vec2 position;
+    float angle = 0.0f;
+    ShapeBuilder::RelativePose(c.object(), bodyObject.position().xy(), bodyObject.rotation(), position, angle);
+    return std::fabs(position.x - c.builtPosition_.x) > kPoseEpsilon ||
+           std::fabs(position.y - c.builtPosition_.y) > kPoseEpsilon ||
+           std::fabs(WrapAngle(angle - c.builtAngle_)) > kPoseEpsilon;
+}
+
+void Physics::BuildFixtures(Collider& c) {
+    SceneObject& object = c.object();
+    Rigidbody* rb = FindRigidbody(object);
+    if (rb && rb->physics_ && rb->physics_ != this) rb = nullptr;  // belongs to another service
+    b2Body* body = nullptr;
+    const SceneObject* bodyObject = &object;
+    if (rb) {
+        body = &EnsureBody(*rb);
+        bodyObject = &rb->object();
+        if (c.ownBody_) {
+            impl_->world.DestroyBody(c.ownBody_);
+            c.ownBody_ = nullptr;
+        }
+    } else {
+        if (!c.ownBody_) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            const Vec2 p = object.position().xy();
+            def.position.Set(p.x, p.y);
+            def.angle = object.rotation();
+            def.enabled = c.IsActive();
+            c.ownBody_ = impl_->world.CreateBody(&def);
+        } else {
+            TeleportOwnBody(c);
+            if (c.IsActive() && !c.ownBody_->IsEnabled()) c.ownBody_->SetEnabled(true);
+        }
+        body = c.ownBody_;
+    }
+    ShapeBuilder builder(object, bodyObject->position().xy(), bodyObject->rotation());
+    c.AddShapes(builder);
+    c.fixtureCount_ = 0;
+    for (int i = 0; i < builder.count() && i < Collider::kMaxFixtures; ++i) {
+        b2FixtureDef def;
+        def.shape = &builder.shape(i);
+        def.isSensor = c.isTrigger_;
+        def.density = c.isTrigger_ ? 0.0f : std::max(0.0f, c.density_);
+        def.friction = 0.0f;
+        def.restitution = 0.0f;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        c.fixtures_[c.fixtureCount_++] = body->CreateFixture(&def);
+    }
+    c.body_ = body;
+    c.attachedTo_ = rb;
+    c.builtPosition_ = builder.relativePosition();
+    c.builtAngle_ = builder.relativeAngle();
+    c.builtScale_ = builder.scale();
+    if (rb) ApplyMass(*rb);
+}
+
+void Physics::RemoveFixtures(Collider& c, bool keepContacts) {
+    if (c.body_) {
+        if (keepContacts) impl_->rebuilding = &c;
+        for (int i = 0; i < c.fixtureCount_; ++i) c.body_->DestroyFixture(c.fixtures_[i]);
+        impl_->rebuilding = nullptr;
+    }
+    for (b2Fixture*& f : c.fixtures_) f = nullptr;
+    c.fixtureCount_ = 0;
+    Rigidbody* rb = c.attachedTo_;
+    c.body_ = nullptr;
+    c.attachedTo_ = nullptr;
+    if (rb) ApplyMass(*rb);
+    if (!keepContacts) EndLimboPairsOf(c);
+}
+
+void Physics::ColliderActivated(Collider& c) {
+    if (c.physics_ != this || c.serial_ == 0) {
+        c.physics_ = this;
+        c.serial_ = impl_->nextSerial++;
+    }
+    if (std::find(impl_->colliders.begin(), impl_->colliders.end(), &c) == impl_->colliders.end()) {
+        impl_->colliders.push_back(&c);
+        Link(c.object()).colliders.push_back(&c);
+    }
+    if (c.body_) {
+        // Kept while away (its body was disabled with it): rebuild only if something changed meanwhile.
+        if (c.attachedTo_ != FindRigidbody(c.object()) || ColliderPoseChanged(c)) {
+            RemoveFixtures(c, false);
+            BuildFixtures(c);
+        } else if (!c.attachedTo_ && c.ownBody_) {
+            TeleportOwnBody(c);
+            if (!c.ownBody_->IsEnabled()) c.ownBody_->SetEnabled(true);
+        }
+        return;
+    }
+    BuildFixtures(c);
+}
+
+void Physics::ColliderDeactivated(Collider& c) {
+    if (c.body_) {
+        Rigidbody* rb = c.attachedTo_;
+        if (rb) {
+            // Leaving alone (its body stays): take the shapes off. Leaving with its body: the body is
+            // disabled and the shapes wait on it.
+            if (rb->IsActive()) RemoveFixtures(c, false);
+        } else if (c.ownBody_ && c.ownBody_->IsEnabled()) {
+            c.ownBody_->SetEnabled(false);
+        }
+    }
+    EndLimboPairsOf(c);
+}
+
+void Physics::ColliderDestroyed(Collider& c) {
+    RemoveFixtures(c, false);
+    if (c.ownBody_) {
+        impl_->world.DestroyBody(c.ownBody_);
+        c.ownBody_ = nullptr;
+    }
+    auto& list = impl_->colliders;
+    list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    auto it = impl_->links.find(&c.object());
+    if (it != impl_->links.end()) {
+        auto& cl = it->second->colliders;
+        cl.erase(std::remove(cl.begin(), cl.end(), &c), cl.end());
+        Unlink(c.object());
+    }
+    c.physics_ = nullptr;
+}
+
+void Physics::ColliderShapeChanged(Collider& c, bool keepContacts) {
+    if (c.body_) {
+        RemoveFixtures(c, keepContacts);
+        BuildFixtures(c);
+    } else if (c.IsActive()) {
+        BuildFixtures(c);
+    }
+    DispatchIfIdle();
+}
+
+// ---- Contacts ----
+
+void Physics::OnContactBegin(Collider* a, Collider* b) {
+    if (impl_->suppress || !a || !b) return;
+    if (Impl::Pair* p = impl_->FindPair(a, b)) {
+        ++p->touching;
+        p->limbo = false;
+        return;
+    }
+    const bool trigger = a->isTrigger_ || b->isTrigger_;
+    impl_->pairs.push_back({a, b, 1, trigger, false, false});
+    impl_->events.push_back({a, b, kBegin, trigger});
+}
+
+void Physics::OnContactEnd(Collider* a, Collider* b) {
+    if (impl_->suppress || !a || !b) return;
+    Impl::Pair* p = impl_->FindPair(a, b);
+    if (!p || p->touching == 0) return;
+    if (--p->touching > 0) return;
+    if (impl_->rebuilding && (impl_->rebuilding == a || impl_->rebuilding == b)) {
+        p->limbo = true;
+        return;
+    }
+    impl_->End(*p);
+}
+
+void Physics::EndLimboPairsOf(const Collider& c) {
+    for (size_t i = 0; i < impl_->pairs.size(); ++i) {
+        Impl::Pair& p = impl_->pairs[i];
+        if (!p.ended && p.limbo && p.touching == 0 && (p.a == &c || p.b == &c)) impl_->End(p);
+    }
+}
+
+void Physics::ReconcileLimboPairs() {
+    for (size_t i = 0; i < impl_->pairs.size(); ++i) {
+        Impl::Pair& p = impl_->pairs[i];
+        if (!p.ended && p.limbo && p.touching == 0) impl_->End(p);
+    }
+}
+
+void Physics::DispatchContacts(bool withStays) {
+    Impl& m = *impl_;
+    if (m.dispatching) return;
+    m.dispatching = true;
+    auto deliver = [](Collider* self, Collider* other, int kind, bool trigger) {
+        SceneObject& object = self->object();
+        if (!object.activeInHierarchy()) return;
+        auto tell = [&](SceneObject& o) {
+            for (size_t i = 0; i < o.components().size(); ++i) {
+                if (!o.activeInHierarchy()) return;
+                Component* c = o.components()[i].get();
+                if (!World::ReceivesCallbacks(*c)) continue;
+                ContactDispatch::Deliver(*c, *other, kind, trigger);
+            }
+        };
+        tell(object);
+        Rigidbody* rb = self->attachedTo_;
+        if (rb && &rb->object() != &object && rb->IsAlive()) tell(rb->object());
+    };
+    auto drain = [&] {
+        // Index loop: handlers append the ends they cause.
+        for (size_t i = 0; i < m.events.size(); ++i) {
+            const Impl::Event e = m.events[i];
+            deliver(e.a, e.b, e.kind, e.trigger);
+            deliver(e.b, e.a, e.kind, e.trigger);
+        }
+        m.events.clear();
+    };
+    drain();
+    if (withStays) {
+        const size_t n = m.pairs.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Impl::Pair p = m.pairs[i];
+            if (p.ended || !p.trigger || p.touching == 0) continue;
+            deliver(p.a, p.b, kStay, true);
+            if (!m.pairs[i].ended) deliver(p.b, p.a, kStay, true);
+            drain();
+        }
+    }
+    m.pairs.erase(std::remove_if(m.pairs.begin(), m.pairs.end(), [](const Impl::Pair& p) { return p.ended; }),
+                  m.pairs.end());
+    m.dispatching = false;
+}
+
+void Physics::DispatchIfIdle() {
+    if (!impl_->dispatching && !impl_->events.empty()) DispatchContacts(false);
+}
+
+void Physics::AfterStructuralChange() { DispatchIfIdle(); }
+
+// ---- The step ----
+
+void Physics::PhysicsStep(float step) {
+    if (step <= 0.0f) return;
+    Impl& m = *impl_;
+    DispatchIfIdle();  // anything left from changes made outside a structural change
+
+    for (Rigidbody* rb : m.bodies) {
+        b2Body* body = rb->body_;
+        if (!body || !body->IsEnabled() || body->GetType() == b2_staticBody) {
+            rb->hasMove_ = false;
+            continue;
+        }
+        if (rb->hasMove_) {
+            rb->hasMove_ = false;
+            const b2Vec2 target(rb->moveTarget_.x, rb->moveTarget_.y);
+            const b2Vec2 d = target - body->GetPosition();
+            const float turn = WrapAngle(rb->moveAngle_ - body->GetAngle());
+            if (d.LengthSquared() > b2_maxTranslationSquared) {
+                // Too far for one step: a jump.
+                body->SetTransform(target, rb->moveAngle_);
+                body->SetLinearVelocity(b2Vec2_zero);
+                body->SetAngularVelocity(0.0f);
+                body->SetAwake(true);
+                rb->movedLastStep_ = false;
+            } else {
+                body->SetLinearVelocity((1.0f / step) * d);
+                body->SetAngularVelocity(turn / step);
+                rb->movedLastStep_ = true;
+            }
+        } else if (rb->movedLastStep_) {
+            body->SetLinearVelocity(b2Vec2_zero);
+            body->SetAngularVelocity(0.0f);
+            rb->movedLastStep_ = false;
+        }
+    }
+
+    m.world.Step(step, m.velocityIterations, m.positionIterations);
+
+    // Put the objects where their bodies are, parents before children so a child's world position is
+    // computed from its parent's final one.
+    m.writeBack.clear();
+    for (size_t i = 0; i < m.bodies.size(); ++i) {
+        Rigidbody* rb = m.bodies[i];
+        const b2Body* body = rb->body_;
+        if (!body || !body->IsEnabled() || !body->IsAwake() || body->GetType() == b2_staticBody) continue;
+        m.writeBack.push_back({Depth(rb->object()), i, rb});
+    }
+    std::sort(m.writeBack.begin(), m.writeBack.end(), [](const Impl::WriteBack& a, const Impl::WriteBack& b) {
+        return a.depth < b.depth || (a.depth == b.depth && a.order < b.order);
+    });
+    m.writingBack = true;
+    for (const Impl::WriteBack& w : m.writeBack) {
+        SceneObject& object = w.rb->object();
+        const b2Vec2 p = w.rb->body_->GetPosition();
+        const Vec3 current = object.position();
+        if (current.x != p.x || current.y != p.y) object.SetPosition({p.x, p.y, current.z});
+        const float angle = w.rb->body_->GetAngle();
+        if (std::fabs(object.rotation() - angle) > 1e-6f) object.SetRotation(angle);
+    }
+    m.writingBack = false;
+
+    ReconcileLimboPairs();
+    DispatchContacts(true);
+}
+
+// ---- Scene unload ----
+
+void Physics::SceneUnloading() { DropDead(); }
+
+void Physics::DropDead() {
+    Impl& m = *impl_;
+    m.suppress = true;
+    m.events.clear();
+    // Shapes of dead colliders first, then dead bodies, then the static bodies of dead colliders.
+    for (Collider* c : m.colliders) {
+        if (c->IsAlive()) continue;
+        if (c->body_) {
+            for (int i = 0; i < c->fixtureCount_; ++i) c->body_->DestroyFixture(c->fixtures_[i]);
+        }
+        for (b2Fixture*& f : c->fixtures_) f = nullptr;
+        c->fixtureCount_ = 0;
+        c->body_ = nullptr;
+        c->attachedTo_ = nullptr;
+    }
+    for (Rigidbody* rb : m.bodies) {
+        if (rb->IsAlive() || !rb->body_) continue;
+        // A live collider cannot sit on a dead body's object, but never leave one pointing at a freed body.
+        for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext()) {
+            if (Collider* c = ColliderOf(f)) {
+                c->fixtureCount_ = 0;
+                c->body_ = nullptr;
+                c->attachedTo_ = nullptr;
+            }
+        }
+        m.world.DestroyBody(rb->body_);
+        rb->body_ = nullptr;
+        rb->physics_ = nullptr;
+        rb->listed_ = false;
+    }
+    for (Collider* c : m.colliders) {
+        if (c->IsAlive()) continue;
+        if (c->ownBody_) m.world.DestroyBody(c->ownBody_);
+        c->ownBody_ = nullptr;
+        c->physics_ = nullptr;
+    }
+    m.bodies.erase(std::remove_if(m.bodies.begin(), m.bodies.end(), [](Rigidbody* rb) { return !rb->listed_; }),
+                   m.bodies.end());
+    m.colliders.erase(std::remove_if(m.colliders.begin(), m.colliders.end(), [](Collider* c) { return !c->IsAlive(); }),
+                      m.colliders.end());
+    m.pairs.erase(std::remove_if(m.pairs.begin(), m.pairs.end(),
+                                 [](const Impl::Pair& p) { return p.ended || !p.a->IsAlive() || !p.b->IsAlive(); }),
+                  m.pairs.end());
+    for (auto it = m.links.begin(); it != m.links.end();) {
+        ObjectLink& link = *it->second;
+        if (link.rigidbody && !link.rigidbody->IsAlive()) link.rigidbody = nullptr;
+        auto& cl = link.colliders;
+        cl.erase(std::remove_if(cl.begin(), cl.end(), [](Collider* c) { return !c->IsAlive(); }), cl.end());
+        if (!link.rigidbody && cl.empty()) {
+            if (link.object_.IsAlive()) link.object_.SetTransformListener(nullptr);
+            it = m.links.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m.suppress = false;
+}
+
+// ---- Queries ----
+
+namespace {
+
+class PointQuery final : public b2QueryCallback {
+public:
+    PointQuery(b2Vec2 point, LayerMask layers) : point_(point), layers_(layers) {}
+    bool ReportFixture(b2Fixture* fixture) override {
+        Collider* c = ColliderOf(fixture);
+        if (!c || !c->IsActive() || !InMask(c->object().layer(), layers_)) return true;
+        if (!fixture->TestPoint(point_)) return true;
+        b2AABB box;
+        fixture->GetShape()->ComputeAABB(&box, fixture->GetBody()->GetTransform(), 0);
+        const b2Vec2 extent = box.upperBound - box.lowerBound;
+        const float area = extent.x * extent.y;
+        if (!best || area < bestArea || (area == bestArea && c->serial() < best->serial())) {
+            best = c;
+            bestArea = area;
+        }
+        return true;
+    }
+    Collider* best = nullptr;
+
+private:
+    b2Vec2 point_;
+    LayerMask layers_;
+    float bestArea = 0.0f;
+};
+
+class CircleQuery final : public b2QueryCallback {
+public:
+    CircleQuery(b2Vec2 center, float radius, LayerMask layers, std::vector<Collider*>& hits)
+        : layers_(layers), hits_(hits) {
+        circle_.m_p.SetZero();
+        circle_.m_radius = radius;
+        xf_.Set(center, 0.0f);
+    }
+    bool ReportFixture(b2Fixture* fixture) override {
+        Collider* c = ColliderOf(fixture);
+        if (!c || !c->IsActive() || !InMask(c->object().layer(), layers_)) return true;
+        if (std::find(hits_.begin(), hits_.end(), c) != hits_.end()) return true;
+        const b2Shape* shape = fixture->GetShape();
+        const b2Transform& xf = fixture->GetBody()->GetTransform();
+        for (int child = 0; child < shape->GetChildCount(); ++child) {
+            if (b2TestOverlap(&circle_, 0, shape, child, xf_, xf)) {
+                hits_.push_back(c);
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    LayerMask layers_;
+    std::vector<Collider*>& hits_;
+    b2CircleShape circle_;
+    b2Transform xf_;
+};
+
+}  // namespace
+
+Collider* Physics::OverlapPoint(Vec2 worldPoint, LayerMask layers) const {
+    const b2Vec2 p(worldPoint.x, worldPoint.y);
+    PointQuery query(p, layers);
+    b2AABB box;
+    const b2Vec2 d(0.001f, 0.001f);
+    box.lowerBound = p - d;
+    box.upperBound = p + d;
+    impl_->world.QueryAABB(&query, box);
+    return query.best;
+}
+
+void Physics::OverlapCircle(Vec2 center, float radius, std::vector<Collider*>& out, LayerMask layers) const {
+    radius = std::fabs(radius);
+    std::vector<Collider*>& hits = impl_->queryScratch;
+    hits.clear();
+    const b2Vec2 c(center.x, center.y);
+    CircleQuery query(c, radius, layers, hits);
+    b2AABB box;
+    box.lowerBound = c - b2Vec2(radius, radius);
+    box.upperBound = c + b2Vec2(radius, radius);
+    impl_->world.QueryAABB(&query, box);
+    std::sort(hits.begin(), hits.end(), [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
+    out.insert(out.end(), hits.begin(), hits.end());
+    hits.clear();
+}
+
+}  // namespace eng
