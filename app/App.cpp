@@ -1,0 +1,279 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "engine/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/DataError.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/TouchScript.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/storage/Storage.h"
+#include "engine/ui/UiSystem.h"
+#include "game/Game.h"
+
+namespace app {
+
+namespace {
+
+#if defined(RUNEDASH_WEB_ASSET_DIR)
+constexpr const char* kBuiltInAssets = RUNEDASH_WEB_ASSET_DIR;
+#else
+constexpr const char* kBuiltInAssets = RUNEDASH_ASSET_DIR;
+#endif
+
+// While paused the loop only keeps the window drawn and listens for the resume.
+constexpr uint32_t kPausedWaitMs = 50;
+
+const eng::SceneObject* FindTagged(const eng::SceneObject& object, const std::string& tag) {
+    if (!object.IsAlive()) return nullptr;
+    if (object.CompareTag(tag)) return &object;
+    for (const eng::SceneObject* child : object.children()) {
+        if (const eng::SceneObject* found = FindTagged(*child, tag)) return found;
+    }
+    return nullptr;
+}
+
+std::string Format(const char* format, double a, double b = 0.0) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, format, a, b);
+    return buffer;
+}
+
+}  // namespace
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() {
+    // The world first: its components still reach the services while they are destroyed.
+    touchScript_.reset();
+    renderer_.reset();
+    ui_.reset();
+    world_.reset();
+    physics_.reset();
+    sprites_.reset();
+    storage_.reset();
+    audio_.reset();
+    platform_.reset();
+    if (!tempSaveFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempSaveFolder_, ec);
+    }
+}
+
+eng::Input& App::input() {
+    return world_->input();
+}
+
+std::string App::DefaultSaveFolder() {
+    if (options_.headless) {
+        // A headless run must neither read nor change the player's progress: it gets a fresh folder, so it
+        // also starts like a first start every time.
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "runedash-save-XXXXXX").string();
+        if (ec) pattern = "/tmp/runedash-save-XXXXXX";
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary save folder");
+        tempSaveFolder_ = pattern;
+        return pattern;
+    }
+    char* pref = SDL_GetPrefPath("Runedash", "Runedash");
+    if (!pref) throw std::runtime_error(std::string("no folder for saved progress: ") + SDL_GetError());
+    std::string folder = pref;
+    SDL_free(pref);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+void App::Start() {
+    assetRoot_ = options_.assets.empty() ? kBuiltInAssets : options_.assets;
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(assetRoot_, ec))
+            throw eng::DataError(assetRoot_ + ": no such asset folder");
+    }
+
+    platform_ = std::make_unique<eng::Platform>();
+    eng::PlatformConfig config;
+    config.headless = options_.headless;
+    platform_->Open(config);
+
+    audio_ = std::make_unique<eng::Audio>();
+    audio_->SetClipFolder(assetRoot_ + "/music");
+    std::string audioError;
+    if (!audio_->Open(options_.headless ? "dummy" : "", &audioError)) {
+        std::cerr << "runedash: " << audioError << " (playing without sound)\n";
+    }
+
+    storage_ =
+        std::make_unique<eng::Storage>(options_.saveDir.empty() ? DefaultSaveFolder() : options_.saveDir);
+    physics_ = std::make_unique<eng::Physics>();
+    sprites_ = std::make_unique<eng::SpriteLibrary>();
+    sprites_->LoadDirectory(assetRoot_ + "/sprites");
+
+    world_ = std::make_unique<eng::World>();
+    eng::World& world = *world_;
+    eng::RegisterEngineComponents(world.registry());
+    game::RegisterAll(world.registry());
+    world.SetAssetRoot(assetRoot_);
+    eng::Services& services = world.services();
+    services.physics = physics_.get();
+    services.audio = audio_.get();
+    services.storage = storage_.get();
+    services.sprites = sprites_.get();
+    world.AddSystem(physics_.get());
+
+    ui_ = std::make_unique<eng::UiSystem>(world);
+    services.ui = ui_.get();
+    if (options_.traceUi) {
+        ui_->SetTrace([](const std::string& line) {
+            std::cout << "ui: " << line << std::endl;  // flushed: tools read it while the game runs
+        });
+    }
+    renderer_ = std::make_unique<eng::Renderer>(platform_->renderer());
+    services.renderer = renderer_.get();
+
+    // Headless runs repeat exactly: the tick count is virtual, so seeding from it is reproducible too.
+    if (options_.headless) world.UseVirtualClock(true);
+    if (options_.seed) {
+        eng::Random::SetFixedSeed(true, *options_.seed);
+        eng::Random::Seed(*options_.seed);
+    }
+
+    if (!options_.touchScript.empty()) {
+        touchScript_ = std::make_unique<eng::TouchScript>(eng::TouchScript::Load(options_.touchScript));
+    }
+
+    world.input().SetScreenSize(platform_->OutputSize());
+    world.LoadTemplates();
+    world.LoadSceneNow(options_.scene.empty() ? game::FirstScene() : options_.scene);
+    world.TakeSceneLoadedFlag();
+    scenes_.push_back(world.sceneName());
+    started_ = true;
+    lastTick_ = SDL_GetPerformanceCounter();
+}
+
+void App::UpdatePause() {
+    const bool paused = hidden_ || platform_->paused();
+    if (paused == paused_) return;
+    paused_ = paused;
+    audio_->SetPaused(paused);
+}
+
+bool App::paused() const {
+    return paused_;
+}
+
+void App::SetHidden(bool hidden) {
+    hidden_ = hidden;
+    if (started_) UpdatePause();
+}
+
+bool App::done() const {
+    if (!started_) return true;
+    if (platform_->quitRequested()) return true;
+    return options_.frames > 0 && framesRun_ >= options_.frames;
+}
+
+void App::Draw() {
+    renderer_->Render(*world_);
+}
+
+void App::Frame(float frameTime) {
+    eng::World& world = *world_;
+    platform_->PumpEvents(world.input());
+    UpdatePause();
+    if (paused_) {
+        if (!hidden_) {
+            Draw();
+            platform_->Present();
+        }
+        return;
+    }
+
+    // Scripted touches by game time: everything due by the end of this frame goes in before it runs.
+    const float dt = std::clamp(frameTime, 0.0f, eng::World::kMaxFrameTime);
+    if (touchScript_) touchScript_->Feed(world.input(), world.time() + dt);
+
+    world.RunFrame(frameTime);
+    ++framesRun_;
+    if (world.sceneName() != scenes_.back()) scenes_.push_back(world.sceneName());
+
+    Draw();
+    if (options_.screenshotEvery > 0 && framesRun_ % options_.screenshotEvery == 0) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%05lld.png", framesRun_);
+        WriteScreenshot(options_.screenshotPrefix + number);
+    }
+    platform_->Present();
+}
+
+void App::Tick() {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const float dt = options_.frameTime.value_or(static_cast<float>((start - lastTick_) / frequency));
+
+    Frame(dt);
+
+    if (paused_) {
+        SDL_Delay(kPausedWaitMs);
+        // The first frame after the resume counts from the resume, not from before the pause.
+        lastTick_ = SDL_GetPerformanceCounter();
+        return;
+    }
+    // After a scene load the frame clock restarts, so the load's time is not game time.
+    lastTick_ = world_->TakeSceneLoadedFlag() ? SDL_GetPerformanceCounter() : start;
+    if (!options_.headless && !platform_->vsync()) {
+        // Presenting does not wait for the display: wait out the rest of its refresh interval.
+        const double interval = 1.0 / std::max(platform_->refreshRate(), 1);
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        if (spent < interval) SDL_Delay(static_cast<uint32_t>((interval - spent) * 1000.0));
+    }
+}
+
+void App::WriteScreenshot(const std::string& path) {
+    const eng::Image image = renderer_->ReadPixels();
+    std::string error;
+    if (!eng::WritePng(image, path, &error)) throw std::runtime_error(error);
+}
+
+void App::Finish() {
+    if (!started_ || options_.screenshot.empty()) return;
+    // The final state drawn again (nothing has changed since the last frame), read back before presenting.
+    Draw();
+    WriteScreenshot(options_.screenshot);
+    platform_->Present();
+}
+
+std::string App::Summary() const {
+    std::string s = "runedash: scene " + (world_ ? world_->sceneName() : std::string("(none)"));
+    if (scenes_.size() > 1) s += " (from " + scenes_.front() + ")";
+    s += ", " + std::to_string(framesRun_) + " frames, ";
+    s += Format("%.1f s game time", world_ ? world_->time() : 0.0);
+    if (world_) {
+        for (const eng::SceneObject* root : world_->roots()) {
+            if (const eng::SceneObject* player = FindTagged(*root, "Player")) {
+                const eng::Vec3 p = player->position();
+                s += Format(", player at (%.2f, %.2f)", p.x, p.y);
+                break;
+            }
+        }
+    }
+    return s;
+}
+
+}  // namespace app

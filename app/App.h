@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+class Audio;
+class Input;
+class Physics;
+class Platform;
+class Renderer;
+class SpriteLibrary;
+class Storage;
+class TouchScript;
+class UiSystem;
+class World;
+}  // namespace eng
+
+namespace app {
+
+// The running game, shared by the desktop and the browser main loops: the platform (window or off-screen
+// canvas), audio, saved data, the world with every engine and game component, and the frame step.
+//
+// A main loop calls Start() once, then Tick() (or Frame() with its own frame time) until done(), then
+// Finish(). Nothing here blocks, so the browser can call Tick() from its animation-frame callback.
+class App {
+  public:
+    explicit App(Options options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Opens the platform and audio, builds the world, loads sprites, templates and the first scene (or
+    // Options::scene). Throws eng::DataError for bad data (the message names the file and the place) and
+    // std::runtime_error when the platform cannot start.
+    void Start();
+
+    // One frame of `frameTime` seconds: pending events into Input, the scripted touches due, the world's
+    // frame, drawing, screenshots, presenting. While paused (focus lost, minimised, page hidden) game time
+    // stands still: events are still read and the last picture is redrawn, nothing else runs. Throws
+    // eng::DataError when a scene the game asks for is bad.
+    void Frame(float frameTime);
+    // One frame timed by the clock: the fixed frame time of the options, else the real time since the last
+    // frame, not counting time spent paused or loading a scene. Paces the loop to the display when
+    // presenting does not wait for it.
+    void Tick();
+
+    // The page is hidden (browser tab switched, phone screen off): pause like a lost focus, and resume.
+    void SetHidden(bool hidden);
+    [[nodiscard]] bool paused() const;
+    // The window was closed or the options' frame count has run.
+    [[nodiscard]] bool done() const;
+    // Writes the final screenshot when one was asked for. Call once after the last frame.
+    void Finish();
+    // "runedash: scene Tutorial (from Homescreen), 120 frames, 2.0 s game time, player at (1.50, -2.00)".
+    [[nodiscard]] std::string Summary() const;
+
+    [[nodiscard]] eng::World& world() { return *world_; }
+    [[nodiscard]] eng::Input& input();
+    [[nodiscard]] eng::Storage* storage() { return storage_.get(); }
+    [[nodiscard]] eng::Audio& audio() { return *audio_; }
+    [[nodiscard]] eng::Platform& platform() { return *platform_; }
+    [[nodiscard]] long long framesRun() const { return framesRun_; }
+    // The scenes loaded so far, in order.
+    [[nodiscard]] const std::vector<std::string>& scenes() const { return scenes_; }
+
+  private:
+    void UpdatePause();
+    void Draw();
+    void WriteScreenshot(const std::string& path);
+    [[nodiscard]] std::string DefaultSaveFolder();
+
+    Options options_;
+    std::string assetRoot_;
+    std::string tempSaveFolder_;  // made for a headless run; removed at the end
+
+    // Declaration order is teardown order in reverse: the world goes before the services it uses.
+    std::unique_ptr<eng::Platform> platform_;
+    std::unique_ptr<eng::Audio> audio_;
+    std::unique_ptr<eng::Storage> storage_;
+    std::unique_ptr<eng::Physics> physics_;
+    std::unique_ptr<eng::SpriteLibrary> sprites_;
+    std::unique_ptr<eng::World> world_;
+    std::unique_ptr<eng::UiSystem> ui_;
+    std::unique_ptr<eng::Renderer> renderer_;
+    std::unique_ptr<eng::TouchScript> touchScript_;
+
+    bool started_ = false;
+    bool hidden_ = false;
+    bool paused_ = false;
+    long long framesRun_ = 0;
+    std::vector<std::string> scenes_;
+    uint64_t lastTick_ = 0;  // performance counter at the previous Tick
+};
+
+}  // namespace app

@@ -1,0 +1,151 @@
+#include "app/Options.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace app {
+
+namespace {
+
+bool ParseInt(const std::string& s, long long min, long long max, long long* out) {
+    if (s.empty() || s[0] == '+' || (s[0] == '-' && min >= 0)) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || end != s.c_str() + s.size() || v < min || v > max) return false;
+    *out = v;
+    return true;
+}
+
+bool ParseSeconds(const std::string& s, float* out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || v <= 0.0 || v > 1.0) return false;
+    *out = static_cast<float>(v);
+    return true;
+}
+
+bool EndsWithPng(const std::string& path) {
+    if (path.size() < 5) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& ch : ext)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return ext == ".png";
+}
+
+// Scene names come from the command line into a file path: letters, digits, '_' and '-' only.
+bool IsSceneName(const std::string& s) {
+    if (s.empty() || s.size() > 64) return false;
+    for (char ch : s) {
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: runedash [options]\n"
+           "  --headless               run without a window (off-screen drawing, no sound card needed)\n"
+           "  --frames N               exit after N frames (headless default 120)\n"
+           "  --frame-time S           fixed frame time in seconds, 0 < S <= 1 (headless default 1/60)\n"
+           "  --seed N                 seed of the random source, 0..4294967295\n"
+           "  --screenshot FILE.png    write the last frame to FILE.png\n"
+           "  --screenshot-every N PREFIX\n"
+           "                           write every Nth frame to PREFIX<frame>.png\n"
+           "  --touch-script FILE      play the scripted touches of FILE (see "
+           "engine/platform/TouchScript.h)\n"
+           "  --scene NAME             start in scene NAME instead of the first scene\n"
+           "  --assets DIR             read scenes, templates, sprites and music from DIR\n"
+           "  --save-dir DIR           keep saved progress in DIR\n"
+           "  --trace-ui               print every UI press and release to stdout\n"
+           "  --help                   show this text\n";
+}
+
+ParseResult ParseOptions(int argc, const char* const* argv) {
+    ParseResult r;
+    Options& o = r.options;
+    bool framesGiven = false;
+    for (int i = 0; i < argc && r.error.empty(); ++i) {
+        const std::string arg = argv[i];
+        // The next argument as the value of `arg`, or an error.
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                r.error = arg + " needs " + what;
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        auto bad = [&](const std::string& v, const char* what) {
+            r.error = arg + ": \"" + v + "\" is not " + what;
+        };
+
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--trace-ui") {
+            o.traceUi = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--frames") {
+            auto v = value("a number of frames");
+            long long n = 0;
+            if (v && !ParseInt(*v, 1, 100000000, &n)) bad(*v, "a number of frames from 1");
+            o.frames = static_cast<int>(n);
+            framesGiven = true;
+        } else if (arg == "--frame-time") {
+            auto v = value("seconds");
+            float s = 0.0f;
+            if (v && !ParseSeconds(*v, &s)) bad(*v, "a frame time in seconds (0 < S <= 1)");
+            o.frameTime = s;
+        } else if (arg == "--seed") {
+            auto v = value("a number");
+            long long n = 0;
+            if (v && !ParseInt(*v, 0, 4294967295LL, &n)) bad(*v, "a seed from 0 to 4294967295");
+            o.seed = static_cast<uint32_t>(n);
+        } else if (arg == "--screenshot") {
+            auto v = value("a file name");
+            if (v && !EndsWithPng(*v)) bad(*v, "a .png file name");
+            if (v) o.screenshot = *v;
+        } else if (arg == "--screenshot-every") {
+            auto n = value("a number of frames and a file name prefix");
+            long long every = 0;
+            if (n && !ParseInt(*n, 1, 100000000, &every)) bad(*n, "a number of frames from 1");
+            std::optional<std::string> prefix;
+            if (r.error.empty()) prefix = value("a file name prefix after the number of frames");
+            if (prefix && prefix->empty()) bad(*prefix, "a file name prefix");
+            o.screenshotEvery = static_cast<int>(every);
+            if (prefix) o.screenshotPrefix = *prefix;
+        } else if (arg == "--touch-script") {
+            auto v = value("a file name");
+            if (v) o.touchScript = *v;
+        } else if (arg == "--scene") {
+            auto v = value("a scene name");
+            if (v && !IsSceneName(*v)) bad(*v, "a scene name (letters, digits, '_' and '-')");
+            if (v) o.scene = *v;
+        } else if (arg == "--assets") {
+            auto v = value("a folder");
+            if (v && v->empty()) bad(*v, "a folder");
+            if (v) o.assets = *v;
+        } else if (arg == "--save-dir") {
+            auto v = value("a folder");
+            if (v && v->empty()) bad(*v, "a folder");
+            if (v) o.saveDir = *v;
+        } else {
+            r.error =
+                arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument \"" + arg + "\"";
+        }
+    }
+    if (r.error.empty() && o.headless) {
+        if (!framesGiven) o.frames = 120;
+        if (!o.frameTime) o.frameTime = 1.0f / 60.0f;
+    }
+    return r;
+}
+
+}  // namespace app

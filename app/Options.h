@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// What the command line asks for. See Usage() for the meaning of each option.
+struct Options {
+    bool headless = false;
+    // Frames to run before exiting; 0 runs until the window closes (headless runs default to 120).
+    int frames = 0;
+    // Fixed frame time in seconds; empty measures real time (headless runs default to 1/60).
+    std::optional<float> frameTime;
+    std::optional<uint32_t> seed;
+    std::string screenshot;  // PNG written after the last frame
+    int screenshotEvery = 0;
+    std::string screenshotPrefix;  // PREFIX00060.png every `screenshotEvery` frames
+    std::string touchScript;
+    std::string scene;    // empty: the game's first scene
+    std::string assets;   // empty: the built-in asset folder
+    std::string saveDir;  // empty: the user's data folder (a fresh temporary one for headless runs)
+    bool traceUi = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+// Reads argv (without argv[0]). Unknown options, missing or bad values give an error naming the problem.
+ParseResult ParseOptions(int argc, const char* const* argv);
+// The usage text, for --help and for errors.
+std::string Usage();
+
+}  // namespace app

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// The sound output: a stereo device that mixes the clips being played. Clips are music loops rendered by the
+// synthesiser from note data (MusicSynth.h), read from the clip folder as NAME.json and kept once rendered.
+//
+// Without a sound card the dummy driver takes the output, so the game runs the same, silently. Every call
+// works with no device open as well (tests mix by hand with Mix).
+//
+// Threading: the device pulls samples on SDL's audio thread; every public call may be made from the game
+// thread at any time.
+class Audio {
+  public:
+    static constexpr int kSampleRate = 44100;
+    // Starting, stopping and pausing fade over this long, so the output never clicks.
+    static constexpr float kFadeSeconds = 0.01f;
+
+    using VoiceId = int;
+
+    Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+    ~Audio();
+
+    // Opens the output device with `driver` ("dummy" for headless runs), or when empty SDL's default (or
+    // the one SDL_AUDIODRIVER names); when that fails, with the dummy driver. False, with the reason in
+    // *error, only when no driver opens; the service then stays usable but silent.
+    bool Open(const std::string& driver = "", std::string* error = nullptr);
+    void Close();
+    [[nodiscard]] bool isOpen() const { return device_ != 0; }
+    // The driver in use ("pulseaudio", "dummy", ...), empty when closed.
+    [[nodiscard]] const std::string& driver() const { return driver_; }
+
+    // Folder of the clips' note files, e.g. "assets/music".
+    void SetClipFolder(std::string folder) { clipFolder_ = std::move(folder); }
+    [[nodiscard]] const std::string& clipFolder() const { return clipFolder_; }
+    // Whether a clip of that name is loaded or its file exists. Names are plain file names (no path).
+    [[nodiscard]] bool HasClip(const std::string& name) const;
+    // Renders the clip once; later calls are free. Throws DataError naming the note file and the place for
+    // bad music data, or the clip for a name that is not a plain file name.
+    void LoadClip(const std::string& name);
+    // Adds a clip from samples (interleaved stereo at kSampleRate), replacing one of the same name.
+    void AddClip(const std::string& name, std::vector<float> samples);
+    // Length of a loaded clip in seconds (0 when not loaded).
+    [[nodiscard]] double ClipSeconds(const std::string& name) const;
+
+    // Starts a clip (loading it first), at `volume` 0..1, repeating when `loop`. Returns the voice, which
+    // stays valid until Stop or, for a clip that does not loop, its end. Throws as LoadClip.
+    VoiceId Play(const std::string& clip, float volume, bool loop);
+    // Fades the voice out; no effect for an unknown or ended voice.
+    void Stop(VoiceId voice);
+    void SetVolume(VoiceId voice, float volume);
+    // True from Play until Stop or the end of a clip that does not loop.
+    [[nodiscard]] bool IsPlaying(VoiceId voice) const;
+    [[nodiscard]] int playingCount() const;
+
+    // Pauses the whole output (focus loss, hidden page) and resumes it where it was; both fade.
+    void SetPaused(bool paused);
+    [[nodiscard]] bool paused() const { return paused_; }
+    // Overall level 0..1 on top of each voice's volume.
+    void SetMasterVolume(float volume);
+
+    // Mixes the next `frames` stereo frames into `out` (2 * frames floats, overwritten). The device callback
+    // calls it; it takes no allocation and no lock longer than the mixing itself.
+    void Mix(float* out, int frames);
+
+  private:
+    struct Clip {
+        std::vector<float> samples;  // interleaved stereo
+    };
+    struct Voice {
+        VoiceId id;
+        std::shared_ptr<const Clip> clip;
+        size_t frame;  // next frame to play
+        float volume;
+        float gain;  // current fade level 0..1
+        bool loop;
+        bool stopping;  // fading out, then removed
+    };
+
+    std::shared_ptr<const Clip> FindClip(const std::string& name) const;
+    static void Callback(void* self, uint8_t* stream, int bytes);
+
+    std::string clipFolder_ = "assets/music";
+    std::map<std::string, std::shared_ptr<const Clip>> clips_;  // game thread only
+
+    mutable std::mutex
+        mutex_;  // guards voices_, master_, outputPaused_, outputGain_ against the audio thread
+    std::vector<Voice> voices_;
+    float master_ = 1.0f;
+    bool outputPaused_ = false;
+    float outputGain_ = 1.0f;  // fades to 0 while paused; positions hold once it is 0
+    VoiceId nextVoice_ = 1;
+
+    uint32_t device_ = 0;
+    std::string driver_;
+    bool ownsAudioSubsystem_ = false;
+    bool paused_ = false;
+};
+
+}  // namespace eng
