@@ -26,7 +26,19 @@ const SpriteLibrary& Library() {
 }
 
 // Every player skin: the animator clips play these frames by name, left being right drawn mirrored.
-const std::vector<std::string> kSkins = {"norbert"};
+const std::vector<std::string> kSkins = {"norbert",
+                                         "darkalot",
+                                         "sirlove",
+                                         "wolfgang",
+                                         "merlin",
+                                         "cosplayer",
+                                         "cosplayer_fire",
+                                         "cosplayer_water",
+                                         "cosplayer_life",
+                                         "cosplayer_energy",
+                                         "cosplayer_psy",
+                                         "kapukaka",
+                                         "nene"};
 const std::vector<std::string> kSkinWalkFrames = {"up_0",    "up_1",   "up_2",   "right_0", "right_1",
                                                   "right_2", "down_0", "down_1", "down_2"};
 // Each attack frame with the standing frame of its direction.
