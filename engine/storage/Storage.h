@@ -40,8 +40,8 @@ public:
     [[nodiscard]] std::optional<Bytes> Read(const std::string& name, size_t maxBytes = kDefaultMaxRead) const;
 
     // Replaces NAME with `data` atomically. The previous contents of NAME, if any, first become the backup
-    // NAME.bak when `keepAsBackup` accepts them (always when no check is given); contents it rejects leave the
-    // existing backup untouched, so a damaged file never replaces a good backup. True when NAME now holds
+    // NAME.bak when `keepAsBackup` accepts them (always when no check is given); contents it rejects leave
+    // the existing backup untouched, so a damaged file never replaces a good backup. True when NAME now holds
     // `data` durably; the after-write hook runs then.
     bool Write(const std::string& name, const Bytes& data, const Check& keepAsBackup = {});
 

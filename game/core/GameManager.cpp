@@ -39,9 +39,14 @@ void GameManager::Init() {
 }
 
 void GameManager::Load() {
-    // A file that holds no readable record keeps the values this manager already has (the defaults at the
-    // first start), so a damaged file never wipes the progress of a running game.
-    if (const auto data = SaveManager::LoadData()) GetValues(*data);
+    // When neither the save file nor its backup holds a readable record, a running game keeps the values it
+    // has, so a damaged file never wipes its progress; at the first start (no values yet) the default record
+    // applies, as on a fresh install.
+    if (const auto data = SaveManager::LoadData()) {
+        GetValues(*data);
+    } else if (bought.empty()) {
+        GetValues(SaveData(nSkins));
+    }
 }
 
 void GameManager::GetValues(const SaveData& data) {
@@ -51,7 +56,11 @@ void GameManager::GetValues(const SaveData& data) {
     mute = data.mute;
     joystick = data.joystick;
     bought.assign(static_cast<size_t>(nSkins > 0 ? nSkins : 0), false);
-    skin = static_cast<AssetManager::SkinIDs>(data.iterator);
+    // A skin id outside the known skins (a foreign or hand-edited file) falls back to the first skin, so the
+    // player summoned from it always exists.
+    const int nKnown = static_cast<int>(AssetManager::SkinIDs::nIDs);
+    const bool knownSkin = data.iterator >= 0 && data.iterator < nKnown;
+    skin = static_cast<AssetManager::SkinIDs>(knownSkin ? data.iterator : 0);
     for (size_t i = 0; i < bought.size() && i < data.OwningSkin.size(); ++i) bought[i] = data.OwningSkin[i];
 }
 

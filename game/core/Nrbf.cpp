@@ -49,8 +49,8 @@ public:
     }
     int32_t I32() { return static_cast<int32_t>(static_cast<uint32_t>(Fixed(4))); }
 
-    // A count or length field that must lie in [0, remaining / minBytesEach]: every counted item takes at least
-    // that many bytes of input, so nothing is allocated for items that cannot be there.
+    // A count or length field that must lie in [0, remaining / minBytesEach]: every counted item takes at
+    // least that many bytes of input, so nothing is allocated for items that cannot be there.
     size_t Count(const char* what, size_t minBytesEach) {
         const int32_t n = I32();
         if (!ok()) return 0;
@@ -174,9 +174,7 @@ private:
         }
     }
 
-    void Unexpected(uint8_t type) {
-        in_.Fail("unexpected record type " + std::to_string(type));
-    }
+    void Unexpected(uint8_t type) { in_.Fail("unexpected record type " + std::to_string(type)); }
 
     void ReadLibrary() {
         const int32_t id = in_.I32();
@@ -279,7 +277,8 @@ private:
     void ReadMemberValues(Object& o, int depth) {
         for (Member& m : o.members) {
             if (!in_.ok()) return;
-            m.value = m.type == BinaryType::Primitive ? ReadPrimitive(m.primitive) : ReadValueRecord(depth, nullptr);
+            m.value = m.type == BinaryType::Primitive ? ReadPrimitive(m.primitive)
+                                                      : ReadValueRecord(depth, nullptr);
         }
     }
 
@@ -396,10 +395,11 @@ private:
     }
 
     void ReadReferenceArray(Object& o, RecordType type, int depth) {
-        o.kind = type == RecordType::ArraySingleString ? Object::Kind::StringArray : Object::Kind::ObjectArray;
+        o.kind =
+            type == RecordType::ArraySingleString ? Object::Kind::StringArray : Object::Kind::ObjectArray;
         o.id = in_.I32();
-        // Runs of nulls let a few bytes stand for many elements; lengths beyond the input size are refused all
-        // the same, so the element list stays proportional to the input.
+        // Runs of nulls let a few bytes stand for many elements; lengths beyond the input size are refused
+        // all the same, so the element list stays proportional to the input.
         const size_t length = in_.Count("array length", 1);
         if (!in_.ok()) return;
         o.elements.reserve(length);

@@ -8,10 +8,10 @@
 #include <vector>
 
 // The published MS-NRBF binary serialization format: enough of it to read any stream made of classes with
-// member type information, strings, single-dimension arrays, references and nulls, and to write the records the
-// save file uses. The reader checks every length, count, record type and reference against the input, so any
-// byte string yields either a stream or an error, never a crash or an allocation beyond a small multiple of the
-// input size.
+// member type information, strings, single-dimension arrays, references and nulls, and to write the records
+// the save file uses. The reader checks every length, count, record type and reference against the input, so
+// any byte string yields either a stream or an error, never a crash or an allocation beyond a small multiple
+// of the input size.
 namespace game::nrbf {
 
 enum class RecordType : uint8_t {
@@ -67,8 +67,8 @@ enum class PrimitiveType : uint8_t {
     String = 18,
 };
 
-// A member value or an array element: nothing, a primitive, or a reference to an object of the stream (objects
-// written inline are stored by their id and referenced the same way).
+// A member value or an array element: nothing, a primitive, or a reference to an object of the stream
+// (objects written inline are stored by their id and referenced the same way).
 struct Value {
     enum class Kind : uint8_t { Null, Primitive, Reference };
     Kind kind = Kind::Null;
@@ -130,7 +130,8 @@ struct ReadError {
 constexpr size_t kMaxStreamBytes = size_t{1} << 20;
 
 // Reads one complete stream: the header, records up to and including the message end, nothing after it. Every
-// reference must name an object of the stream, every class a library of the stream, and the root id an object.
+// reference must name an object of the stream, every class a library of the stream, and the root id an
+// object.
 std::optional<Stream> Read(const uint8_t* data, size_t size, ReadError* error = nullptr);
 inline std::optional<Stream> Read(const std::vector<uint8_t>& data, ReadError* error = nullptr) {
     return Read(data.data(), data.size(), error);

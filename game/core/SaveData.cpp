@@ -91,7 +91,8 @@ std::optional<SaveData> SaveData::Decode(const std::vector<uint8_t>& bytes) {
     const auto tutorial = BoolMember(*root, "tutorial");
     const auto mute = BoolMember(*root, "mute");
     const auto joystick = BoolMember(*root, "joystick");
-    const nrbf::Member* owning = Typed(*root, "OwningSkin", BinaryType::PrimitiveArray, PrimitiveType::Boolean);
+    const nrbf::Member* owning =
+        Typed(*root, "OwningSkin", BinaryType::PrimitiveArray, PrimitiveType::Boolean);
     if (!highscore || !coins || !skin || !tutorial || !mute || !joystick || !owning) return std::nullopt;
 
     SaveData data(0);

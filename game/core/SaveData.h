@@ -33,8 +33,9 @@ struct SaveData {
     [[nodiscard]] static std::optional<SaveData> Decode(const std::vector<uint8_t>& bytes);
 
     bool operator==(const SaveData& o) const {
-        return Highscore == o.Highscore && Coins == o.Coins && iterator == o.iterator && tutorial == o.tutorial &&
-               OwningSkin == o.OwningSkin && mute == o.mute && joystick == o.joystick;
+        return Highscore == o.Highscore && Coins == o.Coins && iterator == o.iterator &&
+               tutorial == o.tutorial && OwningSkin == o.OwningSkin && mute == o.mute &&
+               joystick == o.joystick;
     }
 };
 

@@ -37,7 +37,9 @@ bool SaveManager::SaveData() {
 bool SaveManager::SaveData(eng::Storage& storage, const game::SaveData& record) {
     // The file being replaced becomes the backup only if it is a readable save: a damaged file never pushes
     // out the last good copy.
-    const auto readable = [](const eng::Storage::Bytes& old) { return game::SaveData::Decode(old).has_value(); };
+    const auto readable = [](const eng::Storage::Bytes& old) {
+        return game::SaveData::Decode(old).has_value();
+    };
     if (!storage.Write(kFileName, record.Encode(), readable)) return false;
     ++gSaveCount;
     return true;

@@ -1,5 +1,3 @@
-#include "engine/storage/Storage.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/storage/Storage.h"
 #include "tests/engine/TempFolder.h"
 
 namespace {
@@ -83,9 +82,10 @@ TEST(StorageTest, RefusesNamesThatAreNotPlainFileNames) {
     eng::Storage storage(tmp / "data");
     ASSERT_TRUE(storage.Write("sav.sav", B("kept")));
     WriteRaw(tmp / "outside", "secret");
-    for (const std::string& name : {std::string(""), std::string("."), std::string(".."), std::string("../outside"),
-                                    std::string("sub/file"), tmp / "outside", std::string("a\\b"),
-                                    std::string("nul\0byte", 8), std::string(256, 'x')}) {
+    for (const std::string& name :
+         {std::string(""), std::string("."), std::string(".."), std::string("../outside"),
+          std::string("sub/file"), tmp / "outside", std::string("a\\b"), std::string("nul\0byte", 8),
+          std::string(256, 'x')}) {
         EXPECT_FALSE(eng::Storage::IsPlainName(name)) << name;
         EXPECT_FALSE(storage.Write(name, B("overwritten"))) << name;
         EXPECT_FALSE(storage.Exists(name)) << name;
@@ -164,7 +164,8 @@ TEST(StorageTest, AWriterKilledMidWriteLeavesEitherTheOldOrTheNewFile) {
         eng::Storage storage(tmp.path());
         const auto contents = storage.Read("sav.sav");
         ASSERT_TRUE(contents);
-        EXPECT_TRUE(*contents == a || *contents == b) << "round " << round << ": " << contents->size() << " bytes";
+        EXPECT_TRUE(*contents == a || *contents == b)
+            << "round " << round << ": " << contents->size() << " bytes";
         const auto backup = storage.Read("sav.sav.bak");
         if (backup) {
             EXPECT_TRUE(*backup == a || *backup == b) << "round " << round;

@@ -5,7 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-// A fresh folder under the system's temporary directory, removed with everything in it at the end of the scope.
+// A fresh folder under the system's temporary directory, removed with everything in it at the end of the
+// scope.
 class TempFolder {
 public:
     TempFolder() {

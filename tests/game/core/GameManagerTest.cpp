@@ -1,5 +1,7 @@
 #include "game/core/GameManager.h"
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "HubFixture.h"
@@ -46,11 +48,18 @@ TEST_F(GameManagerTest, FirstStartGoesToTheTutorialAndSavesTwice) {
     ASSERT_TRUE(gm.ads);
     EXPECT_EQ(gm.ads->pids, (std::vector<std::string>{"rewardedVideo", "video"}));
 
+    EXPECT_FALSE(storage.Exists("sav.sav"));  // nothing is written before the first save point
+
     gm.joystick = false;
     const int saves = game::SaveManager::saveCount();
     gm.LoadScene(GameManager::Game);
     EXPECT_EQ(game::SaveManager::saveCount(), saves + 2);
+    EXPECT_EQ(storage.writeCount(), 2);
     EXPECT_TRUE(gm.joystick);
+    // The file now holds the fresh-install record: joystick on, tutorial not done, 13 skins, the first owned.
+    const auto file = storage.Read("sav.sav");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(game::SaveData::Decode(*file), game::SaveData(13));
     world.RunFrame(0.02f);
     EXPECT_EQ(world.sceneName(), "Tutorial");
     EXPECT_EQ(GameManager::gm.get(), &gm);  // the persistent manager survived; the scene's copy destroyed itself
@@ -173,6 +182,78 @@ TEST_F(GameManagerTest, RefereeCountsDeathsTowardsTheInterstitial) {
     EXPECT_EQ(reff.nDeaths, 0);  // the fifth death requested the advert and restarted the count
     reff.DeathThroughTime();
     EXPECT_EQ(reff.nDeaths, 1);
+}
+
+TEST_F(GameManagerTest, StartUpReadsTheSavedProgress) {
+    game::SaveData saved(13);
+    saved.Highscore = 31;
+    saved.Coins = 250;
+    saved.iterator = 4;
+    saved.tutorial = true;
+    saved.OwningSkin[4] = true;
+    saved.mute = true;
+    saved.joystick = false;
+    ASSERT_TRUE(game::SaveManager::SaveData(storage, saved));
+    world.LoadSceneNow("Homescreen");
+    ASSERT_TRUE(GameManager::gm);
+    EXPECT_EQ(game::SaveData(*GameManager::gm), saved);
+    EXPECT_EQ(GameManager::gm->skin, game::AssetManager::SkinIDs::Merlin);
+}
+
+void Overwrite(const std::string& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
+}
+
+TEST_F(GameManagerTest, ADamagedSaveFileNeverCostsProgress) {
+    // First start with a damaged file and no backup: the fresh-install values.
+    Overwrite(folder / "sav.sav", "not a save file");
+    world.LoadSceneNow("Homescreen");
+    GameManager& gm = *GameManager::gm;
+    EXPECT_EQ(game::SaveData(gm), game::SaveData(13));
+
+    // A running game whose file gets damaged keeps its values when a scene load re-reads the file.
+    gm.Coins = 500;
+    gm.Save();
+    gm.Coins = 600;
+    gm.Save();
+    Overwrite(folder / "sav.sav", "damaged");
+    world.LoadSceneNow("Homescreen");
+    EXPECT_EQ(GameManager::gm.get(), &gm);
+    EXPECT_EQ(gm.Coins, 600);
+
+    // A save that fails (a folder stands where the temporary file goes) leaves the values ahead of the file:
+    // the re-read keeps them too, and the next save that works writes them.
+    std::filesystem::create_directory(folder / "sav.sav.tmp");
+    gm.Coins = 700;
+    EXPECT_FALSE(game::SaveManager::SaveData());
+    world.LoadSceneNow("Homescreen");
+    EXPECT_EQ(gm.Coins, 700);
+    std::filesystem::remove(folder / "sav.sav.tmp");
+    EXPECT_TRUE(game::SaveManager::SaveData());
+    EXPECT_EQ(game::SaveManager::LoadData(storage, 13)->Coins, 700);
+}
+
+TEST_F(GameManagerTest, ANextStartAfterDamageUsesTheBackup) {
+    game::SaveData older(13);
+    older.Coins = 40;
+    ASSERT_TRUE(game::SaveManager::SaveData(storage, older));
+    game::SaveData newer = older;
+    newer.Coins = 90;
+    ASSERT_TRUE(game::SaveManager::SaveData(storage, newer));
+    Overwrite(folder / "sav.sav", std::string(20, '\xff'));
+    world.LoadSceneNow("Homescreen");
+    EXPECT_EQ(GameManager::gm->Coins, 40);
+}
+
+TEST_F(GameManagerTest, AnUnknownSkinInTheFileFallsBackToTheFirstSkin) {
+    Load(("{\"objects\": [" + std::string(kPersistent) + "]}").c_str());
+    GameManager& gm = *GameManager::gm;
+    for (const int id : {-1, 13, 1 << 30}) {
+        game::SaveData data(13);
+        data.iterator = id;
+        gm.GetValues(data);
+        EXPECT_EQ(gm.skin, game::AssetManager::SkinIDs::Norbert) << id;
+    }
 }
 
 }  // namespace

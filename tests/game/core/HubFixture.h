@@ -6,15 +6,19 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/storage/Storage.h"
 #include "game/Game.h"
+#include "tests/engine/TempFolder.h"
 
-// A world with every game component registered, reading the real assets.
+// A world with every game component registered, reading the real assets, with an empty persistent data folder
+// of its own.
 class HubFixture : public ::testing::Test {
 protected:
     HubFixture() {
         game::RegisterAll(world.registry());
         world.SetAssetRoot(RUNEDASH_ASSET_DIR);
         world.UseVirtualClock(true);
+        world.services().storage = &storage;
     }
     void Load(const char* json, const std::string& name = "Test") {
         world.LoadSceneFromJson(nlohmann::json::parse(json), name + ".json", name);
@@ -24,5 +28,7 @@ protected:
         const int frames = static_cast<int>(seconds / 0.02f + 0.5f);
         for (int i = 0; i < frames; ++i) world.RunFrame(0.02f);
     }
+    TempFolder folder;
+    eng::Storage storage{folder.path()};
     eng::World world;
 };

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <fstream>
-#include <algorithm>
-#include <climits>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -48,8 +48,10 @@ Bytes Layout(const std::string& text) {
         }
         size_t end = i;
         while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) ++end;
-        if (end == i || (end - i) % 2 != 0) throw std::invalid_argument("bad hex in layout at " + std::to_string(i));
-        for (size_t k = i; k < end; k += 2) out.push_back(static_cast<uint8_t>(std::stoi(text.substr(k, 2), nullptr, 16)));
+        if (end == i || (end - i) % 2 != 0)
+            throw std::invalid_argument("bad hex in layout at " + std::to_string(i));
+        for (size_t k = i; k < end; k += 2)
+            out.push_back(static_cast<uint8_t>(std::stoi(text.substr(k, 2), nullptr, 16)));
         i = end;
     }
     return out;
@@ -70,10 +72,10 @@ const char* const kDefaultFile = R"(
 )";
 // Record type 0 (header): root id 1, header id -1, version 1.0.
 // Record type 12 (library): id 2, its name (70 bytes).
-// Record type 5 (class with members and types): object 1, "SaveData", 7 members with their names; binary types
-// primitive x4, primitive array, primitive x2; Int32 x3, Boolean (tutorial), Boolean (the array's elements),
-// Boolean x2; library 2; then the values: 0, 0, 0, false, a member reference (9) to object 3, false, true.
-// Record type 15 (single-dimension primitive array): object 3, 13 Booleans, the first true.
+// Record type 5 (class with members and types): object 1, "SaveData", 7 members with their names; binary
+// types primitive x4, primitive array, primitive x2; Int32 x3, Boolean (tutorial), Boolean (the array's
+// elements), Boolean x2; library 2; then the values: 0, 0, 0, false, a member reference (9) to object 3,
+// false, true. Record type 15 (single-dimension primitive array): object 3, 13 Booleans, the first true.
 // Record type 11: message end.
 
 // Pieces of a stream in the same shape, for building variants.
@@ -134,12 +136,13 @@ TEST(SaveFileTest, StreamsWithOtherValidChoicesAreRead) {
     };
     const SaveData noSkins(0);
     const Case cases[] = {
-        {"other ids, header id 0", Join({"00 07000000 00000000 01000000 00000000", R"(0C 28000000 s"Other, Version=1")",
-                                          R"(05 07000000 s"SaveData" 07000000
-                                             s"Highscore" s"Coins" s"iterator" s"tutorial" s"OwningSkin" s"mute" s"joystick"
-                                             00 00 00 00 07 00 00  08 08 08 01 01 01 01  28000000)",
-                                          "FFFFFF7F FBFFFFFF 0C000000 01 09 09000000 01 00",
-                                          "0F 09000000 04000000 01 01 00 00 01", kEnd}),
+        {"other ids, header id 0",
+         Join({"00 07000000 00000000 01000000 00000000", R"(0C 28000000 s"Other, Version=1")",
+               R"(05 07000000 s"SaveData" 07000000
+                  s"Highscore" s"Coins" s"iterator" s"tutorial" s"OwningSkin" s"mute" s"joystick"
+                  00 00 00 00 07 00 00  08 08 08 01 01 01 01  28000000)",
+               "FFFFFF7F FBFFFFFF 0C000000 01 09 09000000 01 00", "0F 09000000 04000000 01 01 00 00 01",
+               kEnd}),
          [] {
              SaveData d = Varied();
              d.OwningSkin = {true, false, false, true};
@@ -148,7 +151,8 @@ TEST(SaveFileTest, StreamsWithOtherValidChoicesAreRead) {
         {"members in another order, extra members, the array in place, a long library name",
          Join({kHeader, "0C 02000000 C801 \"" + longName + "\"",
                R"(05 01000000 s"SaveData" 09000000
-                  s"joystick" s"note" s"OwningSkin" s"mute" s"tutorial" s"iterator" s"version" s"Coins" s"Highscore"
+                  s"joystick" s"note" s"OwningSkin" s"mute" s"tutorial" s"iterator" s"version"
+                  s"Coins" s"Highscore"
                   00 01 07 00 00 00 00 00 00
                   01  01  01 01 08  09  08 08
                   02000000
@@ -160,7 +164,8 @@ TEST(SaveFileTest, StreamsWithOtherValidChoicesAreRead) {
              d.OwningSkin = {false, true};
              return d;
          }()},
-        {"a null skin array", Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 0A 00 01", kEnd}),
+        {"a null skin array",
+         Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 0A 00 01", kEnd}),
          noSkins},
         {"the library just before the class, the array before the class",
          Join({kHeader, kArray, kLibrary, kClassStart, kTypes, kValues, kEnd}), SaveData(13)},
@@ -168,7 +173,8 @@ TEST(SaveFileTest, StreamsWithOtherValidChoicesAreRead) {
     for (const Case& c : cases) {
         game::nrbf::ReadError error;
         const Bytes bytes = Layout(c.layout);
-        ASSERT_TRUE(game::nrbf::Read(bytes, &error)) << c.what << ": " << error.what << " at " << error.offset;
+        ASSERT_TRUE(game::nrbf::Read(bytes, &error))
+            << c.what << ": " << error.what << " at " << error.offset;
         const auto record = SaveData::Decode(bytes);
         ASSERT_TRUE(record) << c.what;
         EXPECT_EQ(*record, c.expected) << c.what;
@@ -176,27 +182,29 @@ TEST(SaveFileTest, StreamsWithOtherValidChoicesAreRead) {
 }
 
 TEST(SaveFileTest, WellFormedStreamsOfAnotherShapeYieldNoRecord) {
-    const std::string values = kValues;
     struct Case {
         const char* what;
         std::string layout;
     };
     const Case cases[] = {
-        {"a root of another class",
-         Join({kHeader, kLibrary, R"(05 01000000 s"Settings" 07000000
+        {"a root of another class", Join({kHeader, kLibrary, R"(05 01000000 s"Settings" 07000000
                s"Highscore" s"Coins" s"iterator" s"tutorial" s"OwningSkin" s"mute" s"joystick")",
-               kTypes, kValues, kArray, kEnd})},
-        {"a root that is the array", Join({"00 03000000 FFFFFFFF 01000000 00000000", kLibrary, kClassStart, kTypes,
-                                           kValues, kArray, kEnd})},
-        {"Highscore an Int64", Join({kHeader, kLibrary, kClassStart, "00 00 00 00 07 00 00  09 08 08 01 01 01 01  02000000",
-                                     "0000000000000000 00000000 00000000 00 09 03000000 00 01", kArray, kEnd})},
-        {"skins of Int32", Join({kHeader, kLibrary, kClassStart, "00 00 00 00 07 00 00  08 08 08 01 08 01 01  02000000",
-                                 kValues, "0F 03000000 01000000 08 01000000", kEnd})},
-        {"skins declared Boolean, array of Int32", Join({kHeader, kLibrary, kClassStart, kTypes, kValues,
-                                                          "0F 03000000 01000000 08 01000000", kEnd})},
-        {"skins a string", Join({kHeader, kLibrary, kClassStart, kTypes, kValues, R"(06 03000000 s"all")", kEnd})},
-        {"skins a plain Boolean", Join({kHeader, kLibrary, kClassStart, "00 00 00 00 00 00 00  08 08 08 01 01 01 01  02000000",
-                                        "00000000 00000000 00000000 00 01 00 01", kEnd})},
+                                          kTypes, kValues, kArray, kEnd})},
+        {"a root that is the array", Join({"00 03000000 FFFFFFFF 01000000 00000000", kLibrary, kClassStart,
+                                           kTypes, kValues, kArray, kEnd})},
+        {"Highscore an Int64",
+         Join({kHeader, kLibrary, kClassStart, "00 00 00 00 07 00 00  09 08 08 01 01 01 01  02000000",
+               "0000000000000000 00000000 00000000 00 09 03000000 00 01", kArray, kEnd})},
+        {"skins of Int32",
+         Join({kHeader, kLibrary, kClassStart, "00 00 00 00 07 00 00  08 08 08 01 08 01 01  02000000",
+               kValues, "0F 03000000 01000000 08 01000000", kEnd})},
+        {"skins declared Boolean, array of Int32",
+         Join({kHeader, kLibrary, kClassStart, kTypes, kValues, "0F 03000000 01000000 08 01000000", kEnd})},
+        {"skins a string",
+         Join({kHeader, kLibrary, kClassStart, kTypes, kValues, R"(06 03000000 s"all")", kEnd})},
+        {"skins a plain Boolean",
+         Join({kHeader, kLibrary, kClassStart, "00 00 00 00 00 00 00  08 08 08 01 01 01 01  02000000",
+               "00000000 00000000 00000000 00 01 00 01", kEnd})},
         {"joystick missing", Join({kHeader, kLibrary, R"(05 01000000 s"SaveData" 06000000
                s"Highscore" s"Coins" s"iterator" s"tutorial" s"OwningSkin" s"mute")",
                                    "00 00 00 00 07 00  08 08 08 01 01 01  02000000",
@@ -205,7 +213,8 @@ TEST(SaveFileTest, WellFormedStreamsOfAnotherShapeYieldNoRecord) {
     for (const Case& c : cases) {
         game::nrbf::ReadError error;
         const Bytes bytes = Layout(c.layout);
-        EXPECT_TRUE(game::nrbf::Read(bytes, &error)) << c.what << ": " << error.what << " at " << error.offset;
+        EXPECT_TRUE(game::nrbf::Read(bytes, &error))
+            << c.what << ": " << error.what << " at " << error.offset;
         EXPECT_FALSE(SaveData::Decode(bytes)) << c.what;
     }
 }
@@ -225,41 +234,60 @@ TEST(SaveFileTest, DamagedStreamsFailToReadWithoutCrashing) {
     const Bytes good = Layout(kDefaultFile);
     std::vector<std::pair<std::string, Bytes>> cases;
     // Cut short anywhere: at each record boundary and inside every field.
-    for (size_t n = 0; n < good.size(); ++n) cases.emplace_back("cut at " + std::to_string(n), Bytes(good.begin(), good.begin() + n));
-    const auto add = [&](const char* what, const std::string& layout) { cases.emplace_back(what, Layout(layout)); };
+    for (size_t n = 0; n < good.size(); ++n)
+        cases.emplace_back("cut at " + std::to_string(n), Bytes(good.begin(), good.begin() + n));
+    const auto add = [&](const char* what, const std::string& layout) {
+        cases.emplace_back(what, Layout(layout));
+    };
     const std::string body = Join({kLibrary, kClassStart, kTypes, kValues, kArray, kEnd});
     add("starts with another record", "01 01000000 FFFFFFFF 01000000 00000000" + body);
     add("format version 2.0", "00 01000000 FFFFFFFF 02000000 00000000" + body);
-    add("huge member count", Join({kHeader, kLibrary, R"(05 01000000 s"SaveData" FFFFFF7F)", kTypes, kValues, kArray, kEnd}));
-    add("negative member count", Join({kHeader, kLibrary, R"(05 01000000 s"SaveData" FEFFFFFF)", kTypes, kEnd}));
-    add("huge array length", Join({kHeader, kLibrary, kClassStart, kTypes, kValues, "0F 03000000 FFFFFF7F 01 01 00", kEnd}));
-    add("negative array length", Join({kHeader, kLibrary, kClassStart, kTypes, kValues, "0F 03000000 FFFFFFFF 01", kEnd}));
-    add("array longer than its data", Join({kHeader, kLibrary, kClassStart, kTypes, kValues,
-                                            "0F 03000000 0E000000 01 01 00 00 00 00 00 00 00 00 00 00 00 00", kEnd}));
+    add("huge member count",
+        Join({kHeader, kLibrary, R"(05 01000000 s"SaveData" FFFFFF7F)", kTypes, kValues, kArray, kEnd}));
+    add("negative member count",
+        Join({kHeader, kLibrary, R"(05 01000000 s"SaveData" FEFFFFFF)", kTypes, kEnd}));
+    add("huge array length",
+        Join({kHeader, kLibrary, kClassStart, kTypes, kValues, "0F 03000000 FFFFFF7F 01 01 00", kEnd}));
+    add("negative array length",
+        Join({kHeader, kLibrary, kClassStart, kTypes, kValues, "0F 03000000 FFFFFFFF 01", kEnd}));
+    add("array longer than its data",
+        Join({kHeader, kLibrary, kClassStart, kTypes, kValues,
+              "0F 03000000 0E000000 01 01 00 00 00 00 00 00 00 00 00 00 00 00", kEnd}));
     add("string length beyond 31 bits", Join({kHeader, "0C 02000000 FFFFFFFF0F 41", kEnd}));
     add("string length beyond the data", Join({kHeader, "0C 02000000 FFFFFFFF07 41", kEnd}));
     add("string length of six bytes", Join({kHeader, "0C 02000000 8080808080 00", kEnd}));
     add("unknown record type", Join({kHeader, kLibrary, kClassStart, kTypes, kValues, "2A 03000000", kEnd}));
-    add("unknown binary type", Join({kHeader, kLibrary, kClassStart, "00 00 00 00 0B 00 00  08 08 08 01 01 01 01  02000000",
-                                     kValues, kArray, kEnd}));
-    add("unused primitive type 4", Join({kHeader, kLibrary, kClassStart, "00 00 00 00 07 00 00  04 08 08 01 01 01 01  02000000",
-                                         kValues, kArray, kEnd}));
-    add("String as a primitive member", Join({kHeader, kLibrary, kClassStart, "00 00 00 00 07 00 00  12 08 08 01 01 01 01  02000000",
-                                              kValues, kArray, kEnd}));
-    add("Boolean of value 2", Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 02 09 03000000 00 01",
-                                    kArray, kEnd}));
-    add("array element of value 255", Join({kHeader, kLibrary, kClassStart, kTypes, kValues, "0F 03000000 01000000 01 FF", kEnd}));
-    add("reference to a missing object", Join({kHeader, kLibrary, kClassStart, kTypes,
-                                               "00000000 00000000 00000000 00 09 63000000 00 01", kArray, kEnd}));
-    add("reference to id 0", Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 09 00000000 00 01", kEnd}));
-    add("array with the class's id", Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 09 01000000 00 01",
-                                           "0F 01000000 00000000 01", kEnd}));
-    add("missing root", Join({"00 05000000 FFFFFFFF 01000000 00000000", kLibrary, kClassStart, kTypes, kValues, kArray, kEnd}));
+    add("unknown binary type",
+        Join({kHeader, kLibrary, kClassStart, "00 00 00 00 0B 00 00  08 08 08 01 01 01 01  02000000", kValues,
+              kArray, kEnd}));
+    add("unused primitive type 4",
+        Join({kHeader, kLibrary, kClassStart, "00 00 00 00 07 00 00  04 08 08 01 01 01 01  02000000", kValues,
+              kArray, kEnd}));
+    add("String as a primitive member",
+        Join({kHeader, kLibrary, kClassStart, "00 00 00 00 07 00 00  12 08 08 01 01 01 01  02000000", kValues,
+              kArray, kEnd}));
+    add("Boolean of value 2", Join({kHeader, kLibrary, kClassStart, kTypes,
+                                    "00000000 00000000 00000000 02 09 03000000 00 01", kArray, kEnd}));
+    add("array element of value 255",
+        Join({kHeader, kLibrary, kClassStart, kTypes, kValues, "0F 03000000 01000000 01 FF", kEnd}));
+    add("reference to a missing object",
+        Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 09 63000000 00 01",
+              kArray, kEnd}));
+    add("reference to id 0", Join({kHeader, kLibrary, kClassStart, kTypes,
+                                   "00000000 00000000 00000000 00 09 00000000 00 01", kEnd}));
+    add("array with the class's id",
+        Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 09 01000000 00 01",
+              "0F 01000000 00000000 01", kEnd}));
+    add("missing root", Join({"00 05000000 FFFFFFFF 01000000 00000000", kLibrary, kClassStart, kTypes,
+                              kValues, kArray, kEnd}));
     add("missing library", Join({kHeader, kClassStart, kTypes, kValues, kArray, kEnd}));
-    add("two libraries of one id", Join({kHeader, kLibrary, kLibrary, kClassStart, kTypes, kValues, kArray, kEnd}));
+    add("two libraries of one id",
+        Join({kHeader, kLibrary, kLibrary, kClassStart, kTypes, kValues, kArray, kEnd}));
     add("no message end", Join({kHeader, kLibrary, kClassStart, kTypes, kValues, kArray}));
-    add("data after the message end", Join({kHeader, kLibrary, kClassStart, kTypes, kValues, kArray, kEnd, "00"}));
-    add("a null run in a class member", Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 0D 05 00 01", kEnd}));
+    add("data after the message end",
+        Join({kHeader, kLibrary, kClassStart, kTypes, kValues, kArray, kEnd, "00"}));
+    add("a null run in a class member",
+        Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 0D 05 00 01", kEnd}));
     add("a reference at the top level", Join({kHeader, "09 01000000", kEnd}));
     add("garbage", "DEADBEEF 0102030405060708");
     cases.emplace_back("zeros", Bytes(64, 0));
@@ -285,8 +313,8 @@ TEST(SaveFileTest, NestingIsBoundedAndHugeInputsAreRefused) {
     EXPECT_FALSE(game::nrbf::Read(huge));
 }
 
-// Mutations of valid files (flipped bits, overwritten, inserted and removed bytes, extreme 32-bit fields, cuts)
-// read as a record or fail cleanly; a record read from any of them writes and reads back unchanged.
+// Mutations of valid files (flipped bits, overwritten, inserted and removed bytes, extreme 32-bit fields,
+// cuts) read as a record or fail cleanly; a record read from any of them writes and reads back unchanged.
 TEST(SaveFileTest, MutatedFilesNeverCrashTheReader) {
     std::mt19937 random(20261223);
     const std::vector<Bytes> seeds = {SaveData(13).Encode(), Varied().Encode(), SaveData(0).Encode()};
@@ -299,12 +327,15 @@ TEST(SaveFileTest, MutatedFilesNeverCrashTheReader) {
             switch (random() % 6) {
                 case 0: bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8)); break;
                 case 1: bytes[at] = static_cast<uint8_t>(random()); break;
-                case 2: bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<uint8_t>(random())); break;
+                case 2:
+                    bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<uint8_t>(random()));
+                    break;
                 case 3: bytes.erase(bytes.begin() + static_cast<long>(at)); break;
                 case 4: {
                     static const uint32_t extremes[] = {0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0, 1, 0x40000000};
                     const uint32_t v = extremes[random() % 6];
-                    for (size_t k = 0; k < 4 && at + k < bytes.size(); ++k) bytes[at + k] = static_cast<uint8_t>(v >> (8 * k));
+                    for (size_t k = 0; k < 4 && at + k < bytes.size(); ++k)
+                        bytes[at + k] = static_cast<uint8_t>(v >> (8 * k));
                     break;
                 }
                 default: bytes.resize(at); break;
@@ -355,7 +386,8 @@ TEST_F(SaveManagerFileTest, ADamagedFileFallsBackToTheBackupAndNeverReplacesIt) 
     Bytes otherClass = good;
     const std::string name = "SaveData";
     const std::string other = "Settings";
-    std::copy(other.begin(), other.end(), std::search(otherClass.begin(), otherClass.end(), name.begin(), name.end()));
+    std::copy(other.begin(), other.end(),
+              std::search(otherClass.begin(), otherClass.end(), name.begin(), name.end()));
     const std::vector<std::pair<const char*, Bytes>> damaged = {
         {"cut short", Bytes(good.begin(), good.begin() + 60)},
         {"empty", {}},
