@@ -2,7 +2,7 @@
 # Installs the Debian packages needed for the WebAssembly build.
 #
 #   scripts/install-web-deps.sh             Emscripten and the tools to build SDL2 and Box2D for wasm
-#   scripts/install-web-deps.sh --browser   also Chromium and its driver, for the browser test
+#   scripts/install-web-deps.sh --browser   also Chromium, its driver and npm, for the browser test
 #
 # Idempotent: packages already installed are left alone, and `apt-get update` runs only once, and only
 # when something has to be installed. Must run as root (or with sudo available).
@@ -18,7 +18,8 @@ set -euo pipefail
 # Packages for compiling C/C++ to wasm and building the dependencies from source.
 # dpkg-dev provides dpkg-source, which `apt-get source` uses to unpack the packages.
 TOOLCHAIN_PACKAGES=(emscripten binaryen nodejs node-acorn cmake make python3 dpkg-dev xz-utils)
-# Packages for running the web build in a headless browser.
+# Packages for running the web build in a headless browser. The test's playwright-core comes from npm,
+# which some nodejs builds bundle; Debian's own nodejs has it as the separate package npm.
 BROWSER_PACKAGES=(chromium chromium-driver)
 
 die() {
@@ -72,6 +73,10 @@ install_toolchain() {
 install_browser() {
     ensure_packages "${BROWSER_PACKAGES[@]}"
     command -v chromium >/dev/null 2>&1 || die "chromium not found after installing it"
+    if ! command -v npm >/dev/null 2>&1; then
+        ensure_packages npm
+        command -v npm >/dev/null 2>&1 || die "npm not found after installing it"
+    fi
     echo "install-web-deps: $(chromium --version 2>/dev/null | head -n 1)"
 }
 

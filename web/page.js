@@ -39,35 +39,28 @@
     }
   }
 
-  // Safe-area insets and the canvas size in device pixels. The game works in device pixels (the canvas
-  // backing store is its CSS size times devicePixelRatio), so the insets are converted to them too.
-  function screenInfo() {
+  // Safe-area insets in device pixels: the game draws and reads touches in device pixels (SDL makes the
+  // canvas backing store its CSS size times devicePixelRatio and follows resizes).
+  function safeAreaInsets() {
     const dpr = window.devicePixelRatio || 1;
     const style = getComputedStyle(safeAreaProbe);
     const px = (v) => Math.round((parseFloat(v) || 0) * dpr);
-    const rect = canvas.getBoundingClientRect();
     return {
-      width: Math.max(1, Math.round(rect.width * dpr)),
-      height: Math.max(1, Math.round(rect.height * dpr)),
-      dpr,
-      insets: {
-        left: px(style.paddingLeft),
-        right: px(style.paddingRight),
-        top: px(style.paddingTop),
-        bottom: px(style.paddingBottom),
-      },
+      left: px(style.paddingLeft),
+      right: px(style.paddingRight),
+      top: px(style.paddingTop),
+      bottom: px(style.paddingBottom),
     };
   }
 
-  let lastScreen = '';
+  let lastInsets = '';
   function pushScreenInfo() {
     if (!runtimeReady) return;
-    const info = screenInfo();
-    const key = JSON.stringify(info);
-    if (key === lastScreen) return;
-    lastScreen = key;
-    const i = info.insets;
-    Module._runedash_web_set_screen(info.width, info.height, info.dpr, i.left, i.right, i.top, i.bottom);
+    const i = safeAreaInsets();
+    const key = JSON.stringify(i);
+    if (key === lastInsets) return;
+    lastInsets = key;
+    Module._runedash_web_set_safe_area(i.left, i.right, i.top, i.bottom);
   }
   window.addEventListener('resize', pushScreenInfo);
   window.addEventListener('orientationchange', () => setTimeout(pushScreenInfo, 100));
@@ -183,8 +176,21 @@
     if (!gameReady) fail(e.message || 'script error');
   });
 
+  // The address may pick the first scene and the random seed (?scene=Tutorial&seed=7), for testing and
+  // for sharing a room; nothing else from it reaches the game.
+  function gameArguments() {
+    const params = new URLSearchParams(window.location.search);
+    const args = [];
+    const scene = params.get('scene');
+    if (scene && /^[A-Za-z0-9_-]{1,64}$/.test(scene)) args.push('--scene', scene);
+    const seed = params.get('seed');
+    if (seed && /^[0-9]{1,10}$/.test(seed)) args.push('--seed', seed);
+    return args;
+  }
+
   window.Module = {
     canvas,
+    arguments: gameArguments(),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     setStatus: onStatus,

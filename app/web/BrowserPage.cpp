@@ -1,0 +1,98 @@
+#include "app/web/BrowserPage.h"
+
+#include <emscripten.h>
+
+#include <utility>
+
+namespace {
+
+std::function<void(bool)>& LoadedCallback() {
+    static std::function<void(bool)> callback;
+    return callback;
+}
+
+bool g_persistent = false;
+
+}  // namespace
+
+// The mount and the sync queue live on the JavaScript side, where FS and IDBFS are.
+// clang-format off
+EM_JS(void, runedash_js_mount_persistent, (const char* path_ptr), {
+    const path = UTF8ToString(path_ptr);
+    const state = Module.runedashPersistent = { path: path, running: false, queued: false };
+    try {
+        FS.mkdirTree(path);
+        FS.mount(IDBFS, {}, path);
+    } catch (e) {
+        console.warn('runedash: cannot mount the persistent folder: ' + e);
+        _runedash_web_persistent_loaded(0);
+        return;
+    }
+    FS.syncfs(true, function(err) {
+        if (err) console.warn('runedash: saved data could not be loaded (' + err + '); progress will not be kept');
+        _runedash_web_persistent_loaded(err ? 0 : 1);
+    });
+});
+
+EM_JS(void, runedash_js_sync_persistent, (void), {
+    const state = Module.runedashPersistent;
+    if (!state) return;
+    if (state.running) {
+        state.queued = true;
+        return;
+    }
+    state.running = true;
+    FS.syncfs(false, function done(err) {
+        if (err) console.warn('runedash: saving to IndexedDB failed: ' + err);
+        if (state.queued) {
+            state.queued = false;
+            FS.syncfs(false, done);
+            return;
+        }
+        state.running = false;
+    });
+});
+
+EM_JS(int, runedash_js_syncing, (void), {
+    const state = Module.runedashPersistent;
+    return state && (state.running || state.queued) ? 1 : 0;
+});
+
+EM_JS(void, runedash_js_signal_ready, (void), {
+    if (Module.onGameReady) Module.onGameReady();
+});
+
+EM_JS(void, runedash_js_signal_failed, (const char* message), {
+    const text = UTF8ToString(message);
+    console.error('runedash: ' + text);
+    if (Module.onGameFailed) Module.onGameFailed(text);
+});
+// clang-format on
+
+extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_persistent_loaded(int ok) {
+    g_persistent = ok != 0;
+    auto callback = std::move(LoadedCallback());
+    LoadedCallback() = nullptr;
+    if (callback) callback(g_persistent);
+}
+
+namespace web {
+
+void PersistentFolder::Mount(const std::string& path, std::function<void(bool persistent)> loaded) {
+    LoadedCallback() = std::move(loaded);
+    runedash_js_mount_persistent(path.c_str());
+}
+
+void PersistentFolder::Sync() {
+    if (g_persistent) runedash_js_sync_persistent();
+}
+
+bool PersistentFolder::syncing() { return runedash_js_syncing() != 0; }
+
+bool PersistentFolder::persistent() { return g_persistent; }
+
+void SignalReady() { runedash_js_signal_ready(); }
+
+void SignalFailed(const std::string& message) { runedash_js_signal_failed(message.c_str()); }
+
+}  // namespace web

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace web {
+
+// What the page (web/page.js) tells the game about the screen: the canvas size in device pixels and the
+// safe-area insets in device pixels.
+struct ScreenInfo {
+    int width = 0;
+    int height = 0;
+    float pixelRatio = 1.0f;
+    float insetLeft = 0.0f;
+    float insetRight = 0.0f;
+    float insetTop = 0.0f;
+    float insetBottom = 0.0f;
+};
+
+// The browser side of the persistent data folder: an IndexedDB-backed mount. Mount() loads the stored files
+// into it and calls `loaded` once they are there (with false when IndexedDB is unavailable — a private
+// window, storage switched off — and the folder then lasts only as long as the page). Sync() writes the
+// folder back to IndexedDB; calls made while a sync is running are merged into one more sync after it.
+class PersistentFolder {
+public:
+    static void Mount(const std::string& path, std::function<void(bool persistent)> loaded);
+    static void Sync();
+    // True while a sync is running or queued: data written may not be in IndexedDB yet.
+    [[nodiscard]] static bool syncing();
+    [[nodiscard]] static bool persistent();
+};
+
+// Tells the page that the game has drawn its first frame (the loading screen goes away) or that it cannot
+// start (the loading screen shows the message).
+void SignalReady();
+void SignalFailed(const std::string& message);
+
+}  // namespace web

@@ -1,0 +1,244 @@
+// The browser executable: the page's animation frames drive the shared app.
+//
+// Start-up: the persistent folder (an IndexedDB-backed mount) is loaded first, then the app starts with its
+// save folder there, so the game reads the saved progress on its first frame. Every write to the folder is
+// flushed back to IndexedDB. The page (web/page.js) calls the exported functions below for the page's
+// visibility and the safe-area insets, and reads the game's state through runedash_web_state().
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/Options.h"
+#include "app/web/BrowserPage.h"
+#include "engine/core/Input.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/storage/Storage.h"
+
+namespace {
+
+constexpr const char* kPersistentFolder = "/persistent";
+constexpr const char* kSaveFile = "sav.sav";
+// Files the page's test helpers may write and read; nothing else in the persistent folder is theirs.
+constexpr const char* kTestFilePrefix = "web-test";
+
+struct WebGame {
+    app::Options options;
+    std::unique_ptr<app::App> app;
+    bool started = false;
+    bool failed = false;
+    bool hidden = false;
+    bool readySignalled = false;
+    double lastFrameMs = 0.0;
+    eng::Input::Insets insets;
+    long long lastFingerId = 0;  // the platform numbers fingers from 1 upwards as they go down
+    std::string stateJson;
+    std::string readBuffer;
+};
+
+WebGame& Game() {
+    static WebGame game;
+    return game;
+}
+
+void Fail(const std::string& message) {
+    WebGame& g = Game();
+    if (g.failed) return;
+    g.failed = true;
+    emscripten_cancel_main_loop();
+    web::SignalFailed(message);
+}
+
+const eng::SceneObject* FindActiveTagged(const eng::SceneObject& object, const std::string& tag) {
+    if (!object.IsAlive() || !object.activeInHierarchy()) return nullptr;
+    if (object.CompareTag(tag)) return &object;
+    for (const eng::SceneObject* child : object.children()) {
+        if (const eng::SceneObject* found = FindActiveTagged(*child, tag)) return found;
+    }
+    return nullptr;
+}
+
+void Frame() {
+    WebGame& g = Game();
+    if (!g.started || g.failed || g.hidden) return;
+    const double now = emscripten_get_now();
+    const float frameTime = static_cast<float>((now - g.lastFrameMs) / 1000.0);
+    g.lastFrameMs = now;
+    try {
+        g.app->input().SetSafeAreaInsets(g.insets);
+        g.app->Frame(frameTime);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return;
+    }
+    // A scene load's time is not game time: the next frame counts from now.
+    if (g.app->world().TakeSceneLoadedFlag()) g.lastFrameMs = emscripten_get_now();
+    for (const eng::Touch& t : g.app->input().rawTouches()) {
+        if (t.id > g.lastFingerId) g.lastFingerId = t.id;
+    }
+    if (!g.readySignalled) {
+        g.readySignalled = true;
+        web::SignalReady();
+    }
+}
+
+void StartGame(bool persistent) {
+    WebGame& g = Game();
+    if (!persistent) std::fprintf(stderr, "runedash: saved progress lasts only while this page is open\n");
+    try {
+        g.app = std::make_unique<app::App>(g.options);
+        g.app->Start();
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return;
+    }
+    eng::Storage* storage = g.app->storage();
+    if (storage) {
+        storage->SetAfterWrite([] { web::PersistentFolder::Sync(); });
+        // The first scene may have written already (the save file of a first start).
+        if (storage->writeCount() > 0) web::PersistentFolder::Sync();
+    }
+    g.app->SetHidden(g.hidden);
+    g.started = true;
+    g.lastFrameMs = emscripten_get_now();
+    // 0: at the browser's animation-frame rate, which follows the display and stops in hidden tabs.
+    emscripten_set_main_loop(Frame, 0, false);
+}
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4f", v);
+    return buffer;
+}
+
+bool IsTestFileName(const char* name) {
+    return name && std::string(name).rfind(kTestFilePrefix, 0) == 0 && eng::Storage::IsPlainName(name);
+}
+
+}  // namespace
+
+// The page's view of the game, as JSON (see web/page.js, window.runedash.state()).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
+    WebGame& g = Game();
+    std::string s = "{";
+    s += "\"started\":" + std::string(g.started ? "true" : "false");
+    s += ",\"failed\":" + std::string(g.failed ? "true" : "false");
+    s += ",\"persistent\":" + std::string(web::PersistentFolder::persistent() ? "true" : "false");
+    s += ",\"syncing\":" + std::string(web::PersistentFolder::syncing() ? "true" : "false");
+    if (g.started) {
+        app::App& a = *g.app;
+        eng::World& world = a.world();
+        eng::Input& input = a.input();
+        s += ",\"scene\":" + JsonString(world.sceneName());
+        s += ",\"frames\":" + std::to_string(a.framesRun());
+        s += ",\"paused\":" + std::string(a.paused() ? "true" : "false");
+        const eng::SceneObject* player = nullptr;
+        for (const eng::SceneObject* root : world.roots()) {
+            if ((player = FindActiveTagged(*root, "Player"))) break;
+        }
+        if (player) {
+            const eng::Vec3 p = player->position();
+            s += ",\"player\":{\"x\":" + JsonNumber(p.x) + ",\"y\":" + JsonNumber(p.y) + "}";
+        } else {
+            s += ",\"player\":null";
+        }
+        s += ",\"touches\":" + std::to_string(input.rawTouches().size());
+        s += ",\"fingersDown\":" + std::to_string(g.lastFingerId);
+        const eng::Vec2 size = input.screenSize();
+        const eng::Input::Insets in = input.safeAreaInsets();
+        s += ",\"screen\":{\"width\":" + JsonNumber(size.x) + ",\"height\":" + JsonNumber(size.y) +
+             ",\"insets\":{\"left\":" + JsonNumber(in.left) + ",\"right\":" + JsonNumber(in.right) +
+             ",\"top\":" + JsonNumber(in.top) + ",\"bottom\":" + JsonNumber(in.bottom) + "}}";
+        const eng::Storage* storage = a.storage();
+        s += ",\"saveExists\":" + std::string(storage && storage->Exists(kSaveFile) ? "true" : "false");
+    }
+    s += "}";
+    g.stateJson = std::move(s);
+    return g.stateJson.c_str();
+}
+
+// Safe-area insets in device pixels (the unit of touches and drawing), from env(safe-area-inset-*).
+extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_set_safe_area(float left, float right, float top, float bottom) {
+    auto clean = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    Game().insets = eng::Input::Insets{clean(left), clean(right), clean(top), clean(bottom)};
+}
+
+// The page was hidden (tab switched, screen off, a call) or shown again. While hidden nothing runs and the
+// sound is paused; afterwards the game goes on where it was, the hidden time not counted as game time.
+extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_set_hidden(int hidden) {
+    WebGame& g = Game();
+    const bool h = hidden != 0;
+    if (h == g.hidden) return;
+    g.hidden = h;
+    if (!g.started || g.failed) return;
+    g.app->SetHidden(h);
+    if (h) {
+        // A finger that was down may never send its lift.
+        g.app->input().CancelAll();
+        emscripten_pause_main_loop();
+    } else {
+        g.lastFrameMs = emscripten_get_now();
+        emscripten_resume_main_loop();
+    }
+}
+
+// Test helpers: a small text file named web-test* in the persistent folder, written through the game's
+// storage (and so synced to IndexedDB like a save). 1 on success.
+extern "C" EMSCRIPTEN_KEEPALIVE int runedash_web_write_test_file(const char* name, const char* text) {
+    WebGame& g = Game();
+    if (!g.started || !g.app->storage() || !IsTestFileName(name) || !text) return 0;
+    const std::string content(text);
+    return g.app->storage()->Write(name, eng::Storage::Bytes(content.begin(), content.end())) ? 1 : 0;
+}
+
+// The text of a web-test* file, or null when it does not exist.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_read_test_file(const char* name) {
+    WebGame& g = Game();
+    if (!g.started || !g.app->storage() || !IsTestFileName(name)) return nullptr;
+    const auto bytes = g.app->storage()->Read(name);
+    if (!bytes) return nullptr;
+    g.readBuffer.assign(bytes->begin(), bytes->end());
+    return g.readBuffer.c_str();
+}
+
+int main(int argc, char** argv) {
+    // The page passes only --scene and --seed (from its address); the rest of the command line belongs to
+    // the desktop build.
+    const app::ParseResult parsed = app::ParseOptions(argc - 1, argv + 1);
+    if (!parsed.error.empty()) {
+        Fail(parsed.error);
+        return 0;
+    }
+    WebGame& g = Game();
+    g.options = app::Options{};
+    g.options.scene = parsed.options.scene;
+    g.options.seed = parsed.options.seed;
+    g.options.saveDir = kPersistentFolder;
+    web::PersistentFolder::Mount(kPersistentFolder, StartGame);
+    // Returning keeps the runtime alive: the game starts when the saved data is loaded.
+    return 0;
+}

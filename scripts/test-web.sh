@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the web version and plays it in headless Chromium emulating a phone (tests/web/web-test.js).
+#
+#   scripts/test-web.sh
+#
+# Installs the toolchain and Chromium when missing, builds SDL2 and Box2D for wasm unless they are built
+# already (web-deps/, kept between runs), builds the site (build-web/site), installs the test's npm
+# packages (npm ci, from tests/web/package-lock.json) and runs the test. Screenshots of every step go
+# to build-web/web-test/. Each stage prints how long it took.
+set -euo pipefail
+
+SCRIPT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+REPO_ROOT=$(cd "$SCRIPT_DIR/.." && pwd)
+
+die() {
+    echo "test-web: error: $*" >&2
+    exit 1
+}
+
+stage() {
+    local name=$1 start
+    shift
+    start=$(date +%s)
+    echo "test-web: $name"
+    "$@" || die "$name failed"
+    echo "test-web: $name took $(($(date +%s) - start)) s"
+}
+
+install_test_packages() {
+    (cd "$REPO_ROOT/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+}
+
+run_test() {
+    (cd "$REPO_ROOT/tests/web" && node web-test.js)
+}
+
+stage "installing the web toolchain and Chromium" "$SCRIPT_DIR/install-web-deps.sh" --browser
+stage "building SDL2 and Box2D for wasm" "$SCRIPT_DIR/build-web-deps.sh"
+stage "building the web version" "$SCRIPT_DIR/build-web.sh"
+stage "installing the test's npm packages" install_test_packages
+stage "running the browser test" run_test

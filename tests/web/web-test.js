@@ -1,0 +1,284 @@
+// Plays the web build in headless Chromium emulating a phone: loads the page, drags the floating joystick
+// with real touch events and checks that the player walks, then checks that a file written to the
+// persistent folder survives a reload. Screenshots of every step go to the screenshot folder.
+//
+//   node web-test.js [--site DIR] [--shots DIR] [--chromium PATH]
+//
+// Defaults: the site built by scripts/build-web.sh (build-web/site), screenshots in build-web/web-test,
+// the chromium on PATH ($CHROMIUM overrides it). Exits non-zero with a message on the first failed check.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const REPO_ROOT = path.resolve(__dirname, '..', '..');
+
+function parseArgs(argv) {
+  const args = {
+    site: process.env.RUNEDASH_WEB_SITE || path.join(REPO_ROOT, 'build-web', 'site'),
+    shots: process.env.RUNEDASH_WEB_SHOTS || path.join(REPO_ROOT, 'build-web', 'web-test'),
+    chromium: process.env.CHROMIUM || '',
+  };
+  for (let i = 0; i < argv.length; i++) {
+    const a = argv[i];
+    const value = () => {
+      if (i + 1 >= argv.length) throw new Error(`${a} needs a value`);
+      return argv[++i];
+    };
+    if (a === '--site') args.site = path.resolve(value());
+    else if (a === '--shots') args.shots = path.resolve(value());
+    else if (a === '--chromium') args.chromium = value();
+    else throw new Error(`unknown option ${a}`);
+  }
+  if (!args.chromium) {
+    try {
+      args.chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+    } catch (e) {
+      throw new Error('chromium not found on PATH (install it with scripts/install-web-deps.sh --browser)');
+    }
+  }
+  return args;
+}
+
+// A static server for the site with the types the page needs.
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+function serve(site) {
+  const root = fs.realpathSync(site);
+  const server = http.createServer((req, res) => {
+    let file;
+    try {
+      const url = new URL(req.url, 'http://localhost');
+      const rel = decodeURIComponent(url.pathname) === '/' ? '/index.html' : decodeURIComponent(url.pathname);
+      file = path.resolve(root, '.' + rel);
+    } catch (e) {
+      res.writeHead(400).end();
+      return;
+    }
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+    });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
+class Failure extends Error {}
+
+function check(condition, message) {
+  if (!condition) throw new Failure(message);
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Phone emulation: a 390x844 CSS-pixel screen at device scale 3, touch only.
+const PHONE = {
+  viewport: { width: 390, height: 844 },
+  screen: { width: 390, height: 844 },
+  deviceScaleFactor: 3,
+  isMobile: true,
+  hasTouch: true,
+  userAgent:
+    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0.0.0 Mobile Safari/537.36',
+};
+
+// Flags for a headless machine without a GPU: software WebGL, nothing that calls home.
+const CHROMIUM_ARGS = [
+  '--enable-unsafe-swiftshader',
+  '--use-angle=swiftshader',
+  '--ignore-gpu-blocklist',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-default-apps',
+  '--disable-domain-reliability',
+  '--disable-sync',
+  '--metrics-recording-only',
+  '--no-first-run',
+  '--no-default-browser-check',
+  '--disable-dev-shm-usage',
+  '--autoplay-policy=no-user-gesture-required',
+];
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  check(fs.existsSync(path.join(args.site, 'index.html')), `no site in ${args.site}; run scripts/build-web.sh`);
+  fs.mkdirSync(args.shots, { recursive: true });
+  for (const f of fs.readdirSync(args.shots)) {
+    if (f.endsWith('.png')) fs.unlinkSync(path.join(args.shots, f));
+  }
+
+  const server = await serve(args.site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({ executablePath: args.chromium, headless: true, args: CHROMIUM_ARGS });
+  const log = [];
+  try {
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    const pageErrors = [];
+    page.on('console', (m) => log.push(`[console.${m.type()}] ${m.text()}`));
+    page.on('pageerror', (e) => {
+      pageErrors.push(String(e));
+      log.push(`[pageerror] ${e}`);
+    });
+    let shot = 0;
+    const screenshot = async (name) => {
+      const file = path.join(args.shots, `${String(++shot).padStart(2, '0')}-${name}.png`);
+      await page.screenshot({ path: file });
+      console.log(`web-test: screenshot ${file}`);
+    };
+    const state = () => page.evaluate(() => window.runedash.state());
+
+    // 1. Load and wait for the game's first frame.
+    const loadStart = Date.now();
+    await page.goto(url);
+    await waitForGame(page);
+    console.log(`web-test: game running after ${Date.now() - loadStart} ms`);
+    await sleep(500);
+    let s = await state();
+    await screenshot('loaded');
+    console.log(`web-test: state after load ${JSON.stringify(s)}`);
+    check(pageErrors.length === 0, `page errors while loading: ${pageErrors.join('; ')}`);
+    check(typeof s.scene === 'string' && s.scene.length > 0, `no scene loaded: ${JSON.stringify(s)}`);
+    check(!s.paused, 'the game is paused although the page is visible');
+    check(
+      s.screen.width === PHONE.viewport.width * PHONE.deviceScaleFactor &&
+        s.screen.height === PHONE.viewport.height * PHONE.deviceScaleFactor,
+      `the game draws ${s.screen.width}x${s.screen.height} pixels, not the phone's ` +
+        `${PHONE.viewport.width * 3}x${PHONE.viewport.height * 3} (devicePixelRatio not applied)`,
+    );
+    const frames0 = s.frames;
+    await sleep(300);
+    s = await state();
+    check(s.frames > frames0, `the frame loop does not run (frames ${frames0} -> ${s.frames})`);
+
+    // 2. In the game scene, drag the floating joystick with real touch events: down in the lower half, up
+    //    and to the right, held, while the player should walk that way.
+    await page.goto(`${url}?scene=GameScene&seed=7`);
+    await waitForGame(page);
+    await sleep(500);
+    const before = await state();
+    await screenshot('game-scene');
+    check(before.scene === 'GameScene', `?scene=GameScene started scene ${before.scene}`);
+    check(before.player, `no active object tagged Player in GameScene: ${JSON.stringify(before)}`);
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, x, y) =>
+      cdp.send('Input.dispatchTouchEvent', {
+        type,
+        touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 8, radiusY: 8, force: 1 }],
+      });
+    const start = { x: 195, y: 620 };
+    const end = { x: 255, y: 520 };
+    await touch('touchStart', start.x, start.y);
+    const steps = 12;
+    for (let i = 1; i <= steps; i++) {
+      await sleep(16);
+      await touch('touchMove', start.x + ((end.x - start.x) * i) / steps, start.y + ((end.y - start.y) * i) / steps);
+    }
+    let during;
+    for (let held = 0; held < 1200; held += 100) {
+      await sleep(100);
+      await touch('touchMove', end.x + (held % 200 === 0 ? 0.5 : 0), end.y);  // a finger is never quite still
+    }
+    during = await state();
+    await screenshot('joystick-drag');
+    await touch('touchEnd', end.x, end.y);
+    await sleep(200);
+    const after = await state();
+    await screenshot('after-drag');
+    console.log(`web-test: during drag ${JSON.stringify(during)}`);
+    check(during.touches === 1, `the game does not see the finger during the drag: ${JSON.stringify(during)}`);
+    check(after.touches === 0, `the finger is still down after touchEnd: ${JSON.stringify(after)}`);
+    check(after.fingersDown > before.fingersDown, 'the touch did not reach the game');
+    const dx = after.player.x - before.player.x;
+    const dy = after.player.y - before.player.y;
+    console.log(`web-test: player moved by (${dx.toFixed(2)}, ${dy.toFixed(2)})`);
+    check(Math.hypot(dx, dy) > 0.5,
+      `the player did not walk: ${JSON.stringify(before.player)} -> ${JSON.stringify(after.player)}`);
+    // The drag went up and to the right on the screen, which is +x and +y in the world.
+    check(dx > 0 && dy > 0, `the player walked the wrong way: (${dx.toFixed(2)}, ${dy.toFixed(2)})`);
+
+    // 3. Persistence: a file written through the game's storage survives a reload.
+    const token = `web-test ${Date.now()}`;
+    check(await page.evaluate((t) => window.runedash.writeTestFile('web-test.txt', t), token),
+      'writing a file in the persistent folder failed');
+    check(!(await page.evaluate(() => window.runedash.writeTestFile('../escape.txt', 'x'))),
+      'a path outside the persistent folder was accepted');
+    await page.waitForFunction(() => !window.runedash.state().syncing, null, { timeout: 10000 });
+    const saveBefore = (await state()).saveExists;
+    await page.reload();
+    await waitForGame(page);
+    await sleep(300);
+    s = await state();
+    await screenshot('reloaded');
+    console.log(`web-test: state after reload ${JSON.stringify(s)}`);
+    check(s.persistent, 'the persistent folder is not backed by IndexedDB after the reload');
+    const read = await page.evaluate(() => window.runedash.readTestFile('web-test.txt'));
+    check(read === token, `the file written before the reload reads ${JSON.stringify(read)}, not ${JSON.stringify(token)}`);
+    check(!saveBefore || s.saveExists, 'the save file written before the reload is gone');
+
+    // 4. Hidden page: the loop pauses and resumes where it was.
+    await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const hidden1 = await state();
+    await sleep(400);
+    const hidden2 = await state();
+    check(hidden1.paused && hidden2.frames === hidden1.frames,
+      `the game ran on while the page was hidden (frames ${hidden1.frames} -> ${hidden2.frames})`);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await sleep(300);
+    const shown = await state();
+    check(!shown.paused && shown.frames > hidden2.frames, 'the game did not resume when the page was shown again');
+    check(shown.scene === hidden2.scene, `the scene changed across the pause: ${hidden2.scene} -> ${shown.scene}`);
+    await screenshot('resumed');
+
+    check(pageErrors.length === 0, `page errors: ${pageErrors.join('; ')}`);
+    console.log('web-test: passed');
+  } catch (e) {
+    console.error('web-test: page log:\n  ' + log.slice(-40).join('\n  '));
+    throw e;
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+async function waitForGame(page) {
+  try {
+    await page.waitForFunction(() => window.runedash && (window.runedash.ready() || window.runedash.failed()),
+      null, { timeout: 90000 });
+  } catch (e) {
+    throw new Failure('the game did not start within 90 s');
+  }
+  const failed = await page.evaluate(() => window.runedash.failed());
+  if (failed) {
+    const text = await page.evaluate(() => document.getElementById('loading-text').textContent);
+    throw new Failure(`the page reports a failure: ${text}`);
+  }
+}
+
+main().catch((e) => {
+  console.error(`web-test: FAILED: ${e instanceof Failure ? e.message : e.stack || e}`);
+  process.exit(1);
+});
