@@ -68,6 +68,8 @@ void Collect(const SceneObject& object, std::vector<Renderable*>& out) {
 
 Renderer::Renderer(SDL_Renderer* renderer, const std::string& fontPath) : sdl_(renderer), font_(fontPath) {
     if (!sdl_) throw std::invalid_argument("Renderer needs an SDL renderer");
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     fontTexture_ = MakeTexture(sdl_, font_.Atlas(), SDL_ScaleModeLinear);
     vertices_.reserve(4096);
     indices_.reserve(6144);
@@ -171,9 +173,16 @@ void Renderer::AddQuad(SDL_Texture* texture, const Quad& quad, Color color) {
     }
     const uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b), a = ToByte(color.a);
     const int base = static_cast<int>(vertices_.size());
+    Vec2 p2 = quad.p[2];
+    // SDL's software renderer redraws quads that are screen-aligned rectangles as plain copies, which
+    // assumes the texture is not turned; a quad turned by a quarter is nudged off that path.
+    if (software_ && quad.p[0].x == quad.p[1].x) p2.x += 0.01f;
     const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
     const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};
-    for (int i = 0; i < 4; ++i) vertices_.push_back({quad.p[i].x, quad.p[i].y, r, g, b, a, us[i], vs[i]});
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = i == 2 ? p2 : quad.p[i];
+        vertices_.push_back({p.x, p.y, r, g, b, a, us[i], vs[i]});
+    }
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
     ++quads_;
 }

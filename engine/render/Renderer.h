@@ -101,6 +101,7 @@ private:
     TextLayout layout_;
     Vec2 screen_{1.0f, 1.0f};
     Vec2 output_{1.0f, 1.0f};
+    bool software_ = false;
     int drawCalls_ = 0;
     int quads_ = 0;
 };

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "RenderFixture.h"
+
+namespace rendertest {
+namespace {
+
+using eng::Rgba8;
+
+std::string Sprite(const std::string& name, const std::string& sprite, float x, float y,
+                   const std::string& extra = "") {
+    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
+           R"(], "components": [{"type": "SpriteRenderer", "sprite": ")" + sprite + "\"" +
+           (extra.empty() ? "" : ", " + extra) + "}]}";
+}
+
+// Camera at the origin, 10 pixels per unit on the 100x100 screen: world (0, 0) is pixel (50, 50).
+std::string Scene(const std::string& objects, const std::string& camera = "") {
+    return R"({"objects": [{"name": "Camera", "components": [{"type": "Camera", "backgroundColor": "#203040")" +
+           camera + "}]}" + (objects.empty() ? "" : ", " + objects) + "]}";
+}
+
+class RendererTest : public RenderFixture {};
+
+TEST_F(RendererTest, ClearsToTheMainCameraBackground) {
+    Load(Scene(""));
+    const eng::Image image = Draw();
+    ASSERT_EQ(image.width, 100);
+    ASSERT_EQ(image.height, 100);
+    EXPECT_EQ(At(image, 0, 0), (Rgba8{0x20, 0x30, 0x40, 255}));
+    EXPECT_EQ(At(image, 99, 99), (Rgba8{0x20, 0x30, 0x40, 255}));
+}
+
+TEST_F(RendererTest, DrawsBackToFrontByLayerOrderHeightAndCreation) {
+    struct Case {
+        const char* what;
+        std::string first;   // red
+        std::string second;  // green
+        Rgba8 expected;      // at world (0, 0.2), where both overlap
+    };
+    const Case cases[] = {
+        {"larger order in front", Sprite("A", "t/red", 0, 0, R"("sortingOrder": 1)"), Sprite("B", "t/green", 0, 0),
+         kRed},
+        {"layer before order", Sprite("A", "t/red", 0, 0, R"("sortingOrder": 5)"),
+         Sprite("B", "t/green", 0, 0, R"("sortingLayer": 1)"), kGreen},
+        {"lower in front", Sprite("A", "t/red", 0, 0), Sprite("B", "t/green", 0, 0.3f), kRed},
+        {"lower in front, either order", Sprite("A", "t/red", 0, 0.3f), Sprite("B", "t/green", 0, 0), kGreen},
+        {"later in front", Sprite("A", "t/red", 0, 0), Sprite("B", "t/green", 0, 0), kGreen},
+        {"negative order behind", Sprite("A", "t/red", 0, 0), Sprite("B", "t/green", 0, 0, R"("sortingOrder": -1)"),
+         kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(Scene(c.first + ", " + c.second));
+        const eng::Image image = Draw();
+        EXPECT_EQ(At(image, 50, 52), c.expected);
+    }
+}
+
+TEST_F(RendererTest, FlipsRotatesAndTintsSprites) {
+    // t/half scaled by 4: 4 units wide (40 px), 2 units high, red on the left, blue on the right.
+    struct Case {
+        const char* what;
+        const char* settings;
+        const char* transform;
+        Rgba8 left, right;
+    };
+    const Case cases[] = {
+        {"plain", "", R"("scale": [4, 4])", kRed, kBlue},
+        {"flipX", R"(, "flipX": true)", R"("scale": [4, 4])", kBlue, kRed},
+        {"flipY keeps the sides", R"(, "flipY": true)", R"("scale": [4, 4])", kRed, kBlue},
+        {"negative scale mirrors", "", R"("scale": [-4, 4])", kBlue, kRed},
+        {"half a turn", "", R"("scale": [4, 4], "rotation": 180)", kBlue, kRed},
+        {"tint", R"(, "color": [0, 1, 1])", R"("scale": [4, 4])", Rgba8{0, 0, 0, 255}, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(Scene(std::string(R"({"name": "S", )") + c.transform +
+                   R"(, "components": [{"type": "SpriteRenderer", "sprite": "t/half")" + c.settings + "}]}"));
+        const eng::Image image = Draw();
+        EXPECT_EQ(At(image, 40, 50), c.left);
+        EXPECT_EQ(At(image, 60, 50), c.right);
+        EXPECT_EQ(At(image, 50, 75), (Rgba8{0x20, 0x30, 0x40, 255})) << "2 units high";
+    }
+}
+
+TEST_F(RendererTest, QuarterTurnPutsTheLeftSideAtTheBottom) {
+    Load(Scene(R"({"name": "S", "scale": [4, 4], "rotation": 90,
+                   "components": [{"type": "SpriteRenderer", "sprite": "t/half"}]})"));
+    const eng::Image image = Draw();
+    EXPECT_EQ(At(image, 50, 40), kRed);
+    EXPECT_EQ(At(image, 50, 60), kBlue);
+    EXPECT_EQ(At(image, 35, 50), (Rgba8{0x20, 0x30, 0x40, 255})) << "now 2 units wide";
+}
+
+TEST_F(RendererTest, AnimationTintAndFlipCombineWithTheSettings) {
+    Load(Scene(Sprite("S", "t/half", 0, 0, R"("flipX": true, "color": [1, 1, 0])")));
+    auto* sprite = world.FindFirst<eng::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    sprite->object().SetLocalScale({4, 4, 1});
+    sprite->SetAnimationFlipX(true);                  // xor with flipX: not mirrored
+    sprite->SetAnimationTint({0.0f, 1.0f, 1.0f, 1.0f});  // yellow * cyan = green
+    const eng::Image image = Draw();
+    EXPECT_EQ(At(image, 40, 50), (Rgba8{0, 0, 0, 255}));  // red * green
+    EXPECT_EQ(At(image, 60, 50), (Rgba8{0, 0, 0, 255}));  // blue * (yellow * cyan)
+    sprite->SetSprite("t/white");
+    const eng::Image white = Draw();
+    EXPECT_EQ(At(white, 50, 50), kGreen);
+}
+
+TEST_F(RendererTest, DrawsThroughTheMainCamera) {
+    // Half height 2.5 units on 100 pixels: 20 pixels per unit, centred on (3, -2).
+    Load(R"({"objects": [
+        {"name": "Off", "active": false, "components": [{"type": "Camera"}]},
+        {"name": "Camera", "position": [3, -2], "components": [{"type": "Camera", "orthographicSize": 2.5,
+                                                                "backgroundColor": "#000000"}]},
+        {"name": "S", "position": [4, -1], "components": [{"type": "SpriteRenderer", "sprite": "t/red"}]}]})");
+    const eng::Camera* camera = eng::Camera::Main(world);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(&camera->object(), world.Find("Camera"));
+    EXPECT_FLOAT_EQ(camera->PixelsPerUnit(100.0f), 20.0f);
+    const eng::Vec2 screen = camera->WorldToScreenPoint({4, -1, 0});
+    EXPECT_FLOAT_EQ(screen.x, 70.0f);
+    EXPECT_FLOAT_EQ(screen.y, 70.0f);
+    const eng::Vec3 back = camera->ScreenToWorldPoint({25.0f, 90.0f});
+    EXPECT_FLOAT_EQ(back.x, 3.0f - 25.0f / 20.0f);
+    EXPECT_FLOAT_EQ(back.y, -2.0f + 40.0f / 20.0f);
+
+    const eng::Image image = Draw();
+    EXPECT_EQ(At(image, 70, 70), kRed);
+    EXPECT_EQ(At(image, 61, 61), kRed) << "the sprite is one unit = 20 pixels";
+    EXPECT_EQ(At(image, 58, 70), (Rgba8{0, 0, 0, 255}));
+    EXPECT_EQ(At(image, 50, 50), (Rgba8{0, 0, 0, 255}));
+}
+
+TEST_F(RendererTest, WithoutACameraOnlyTheUserInterfaceIsDrawn) {
+    Load(R"({"objects": [
+        {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "t/red"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Box", "components": [{"type": "RectWidget", "size": [20, 20]},
+                                           {"type": "UiImage", "color": "#0000ff"}]}]}]})");
+    const eng::Image image = Draw();
+    EXPECT_EQ(At(image, 50, 50), kBlue);
+    EXPECT_EQ(At(image, 5, 5), (Rgba8{0, 0, 0, 255}));
+}
+
+TEST_F(RendererTest, HiddenAndDisabledRenderersAreNotDrawn) {
+    Load(Scene(Sprite("A", "t/red", 0, 0) + ", " + Sprite("B", "t/green", 0, 0)));
+    world.Find("B")->SetActive(false);
+    EXPECT_EQ(At(Draw(), 50, 50), kRed);
+    world.Find("B")->SetActive(true);
+    world.Find("B")->GetComponent<eng::SpriteRenderer>()->SetEnabled(false);
+    EXPECT_EQ(At(Draw(), 50, 50), kRed);
+    world.Find("A")->GetComponent<eng::SpriteRenderer>()->SetSprite("");
+    EXPECT_EQ(At(Draw(), 50, 50), (Rgba8{0x20, 0x30, 0x40, 255}));
+}
+
+TEST_F(RendererTest, BatchesEverySpriteIntoOneDrawCall) {
+    std::string objects;
+    for (int i = 0; i < 50; ++i) {
+        if (i) objects += ", ";
+        objects += Sprite("S" + std::to_string(i), i % 2 ? "t/red" : "t/green", static_cast<float>(i % 9 - 4),
+                          static_cast<float>(i / 9 - 3), R"("sortingOrder": )" + std::to_string(i % 3));
+    }
+    Load(Scene(objects));
+    Draw();
+    EXPECT_EQ(renderer_->lastQuads(), 50);
+    EXPECT_EQ(renderer_->lastDrawCalls(), 1);
+}
+
+TEST_F(RendererTest, AtlasFollowsChangesOfTheSpriteLibrary) {
+    Load(Scene(Sprite("S", "t/red", 0, 0)));
+    EXPECT_EQ(At(Draw(), 50, 50), kRed);
+    sprites.AddSheet("t", eng::ParseSpriteSheet(R"({"palette": {"b": "#0000ff"}, "ppu": 2, "frames": {"red": ["b"]}})",
+                                                "replaced.sprite"));
+    // The replaced frame is one pixel at 2 per unit: a blue sprite half the size.
+    const eng::Image image = Draw();
+    EXPECT_EQ(At(image, 50, 50), kBlue);
+    EXPECT_EQ(At(image, 53, 50), (Rgba8{0x20, 0x30, 0x40, 255}));
+}
+
+}  // namespace
+}  // namespace rendertest
