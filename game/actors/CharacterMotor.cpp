@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ float CharacterMotor::Step() const { return world().DeltaTime(); }
 void CharacterMotor::OnActivate() {
     if (activatedOnce_) return;
     activatedOnce_ = true;
+    rb = object().GetComponent<eng::Rigidbody>();
     CalcForward();
 }
 

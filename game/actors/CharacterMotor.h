@@ -4,6 +4,10 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
+namespace eng {
+class Rigidbody;
+}
+
 namespace game {
 
 // The movement component shared by every actor that walks the dungeon: a heading kept as an angle and as the
@@ -26,7 +30,7 @@ public:
     // Degrees to radians, as the single-precision constant the headings are computed with.
     static constexpr float kDegToRad = 0.017453292f;
 
-    eng::Ref<eng::Component> rb;  // the object's rigid body; kept, never driven (movement writes positions)
+    eng::Ref<eng::Rigidbody> rb;  // the object's rigid body; kept, never driven (movement writes positions)
     float fSpeed = 10.0f;
     float fAngularSpeed = 90.0f;
     eng::Vec3 forward;

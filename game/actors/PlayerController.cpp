@@ -1,6 +1,7 @@
 #include "game/actors/PlayerController.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Animator.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/core/GameMaster.h"
@@ -82,6 +83,6 @@ void PlayerController::OnContact(eng::SceneObject& other) {
     }
 }
 
-void PlayerController::OnTriggerBegin(eng::Collider& other) { (void)other; }
+void PlayerController::OnTriggerBegin(eng::Collider& other) { OnContact(other.object()); }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/GameManager.h"
@@ -73,8 +75,12 @@ void TouchManager::Tap() {
     const GameMaster* hub = GameMaster::master.get();
     const AssetManager* assets = hub ? hub->assets : nullptr;
     if (!assets || !assets->mainCam) return;
+    const eng::Physics* physics = world().services().physics;
+    if (!physics) return;
     const eng::Vec3 point = assets->mainCam->ScreenToWorldPoint(touch.position);
-    (void)point;
+    const eng::Collider* hit = physics->OverlapPoint(point.xy());
+    if (!hit || hit->object().tag() != Tags::Key) return;
+    if (hub->inventory) hub->inventory->GetKey();
 }
 
 void TouchManager::SetJoyStickActive(bool input) {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "game/Game.h"
+#include "game/core/GameMaster.h"
+
+// A world with every engine and game component, the real templates and real physics, for game components
+// tested in small scenes. LoadHub builds a scene with the game hub (its eleven components), a main camera at
+// the origin looking at a 10-unit-high view (96 pixels per unit on the default 540x960 screen), a canvas,
+// and whatever objects are given.
+class GameTestWorld : public ::testing::Test {
+protected:
+    GameTestWorld() {
+        eng::RegisterEngineComponents(world.registry());
+        game::RegisterAll(world.registry());
+        world.SetAssetRoot(RUNEDASH_ASSET_DIR);
+        world.UseVirtualClock(true);
+        world.services().physics = &physics;
+        world.AddSystem(&physics);
+        world.LoadTemplates();
+    }
+
+    // `assets` are extra AssetManager settings, `objects` extra root objects, both as JSON text without the
+    // surrounding braces or brackets.
+    void LoadHub(const std::string& assets = "", const std::string& objects = "") {
+        const std::string scene = R"({"objects": [
+            {"name": "GameMaster", "components": [
+                {"type": "GameMaster"}, {"type": "LevelManager"}, {"type": "UIManager"}, {"type": "TimerManager"},
+                {"type": "AssetManager", "joystickTemplate": "Joystick")" +
+                                  (assets.empty() ? "" : ", " + assets) + R"(},
+                {"type": "TouchManager"}, {"type": "MonsterTargetManager"}, {"type": "StatsManager"},
+                {"type": "PoolManager"}, {"type": "InventoryManager"}, {"type": "SoundManager"}]},
+            {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
+            {"name": "Canvas", "components": [{"type": "Canvas"}]})" +
+                                  (objects.empty() ? "" : ", " + objects) + "]}";
+        world.LoadSceneFromJson(nlohmann::json::parse(scene), "Test.json", "Test");
+    }
+
+    game::GameMaster& hub() { return *game::GameMaster::master; }
+    void Frame() { world.RunFrame(kFrame); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // Frames of kFrame for `seconds` of game time.
+    void RunFor(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
+    // The screen pixel of a world point seen by the test camera.
+    static eng::Vec2 ScreenOf(float x, float y) { return {270.0f + 96.0f * x, 480.0f + 96.0f * y}; }
+
+    static constexpr float kFrame = 0.02f;
+    eng::Physics physics;  // outlives the world
+    eng::World world;
+};
