@@ -226,8 +226,7 @@ void Renderer::Render(World& world) {
 
     canvases_.clear();
     world.FindAll(canvases_);
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    SortCanvases(canvases_);
     for (const Canvas* canvas : canvases_) {
         if (canvas->IsActive()) DrawCanvas(*canvas);
     }

@@ -31,4 +31,14 @@ WidgetFrame Canvas::frame() const {
     return f;
 }
 
+void SortCanvases(std::vector<Canvas*>& canvases) {
+    // Insertion sort: stable, in place, and there are only ever a few canvases.
+    for (size_t i = 1; i < canvases.size(); ++i) {
+        Canvas* c = canvases[i];
+        size_t j = i;
+        for (; j > 0 && canvases[j - 1]->sortingOrder() > c->sortingOrder(); --j) canvases[j] = canvases[j - 1];
+        canvases[j] = c;
+    }
+}
+
 }  // namespace eng

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectWidget.h"
@@ -37,5 +39,8 @@ private:
     int sortingOrder_ = 0;
     Vec2 referenceResolution_;
 };
+
+// Orders canvases for drawing, lowest sortingOrder first, keeping scene order among equals. Allocates nothing.
+void SortCanvases(std::vector<Canvas*>& canvases);
 
 }  // namespace eng

@@ -52,8 +52,7 @@ UiSystem::~UiSystem() {
 Button* UiSystem::HitTest(Vec2 screenPixels) const {
     canvases_.clear();
     world_.FindAll(canvases_);
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    SortCanvases(canvases_);
     for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
         const Canvas* canvas = *it;
         if (!canvas->IsActive()) continue;

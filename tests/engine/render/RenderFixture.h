@@ -17,7 +17,7 @@
 namespace rendertest {
 
 // Solid 4x4 test sprites at 4 pixels per unit (one world unit square, pivot in the centre), plus "t/half":
-// a 4x2 frame whose left half is red and right half blue.
+// a 4x2 frame whose left half is red and right half blue, and "t/corner": green with its pivot at the bottom-left.
 inline eng::SpriteLibrary TestSprites() {
     eng::SpriteLibrary library;
     library.AddSheet("t", eng::ParseSpriteSheet(R"({
@@ -28,7 +28,8 @@ inline eng::SpriteLibrary TestSprites() {
             "green": ["gggg", "gggg", "gggg", "gggg"],
             "blue": ["bbbb", "bbbb", "bbbb", "bbbb"],
             "white": ["wwww", "wwww", "wwww", "wwww"],
-            "half": ["rrbb", "rrbb"]
+            "half": ["rrbb", "rrbb"],
+            "corner": {"rows": ["gggg", "gggg", "gggg", "gggg"], "pivot": [0, 4]}
         }})",
                                                 "test.sprite"));
     return library;

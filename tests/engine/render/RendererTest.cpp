@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "RenderFixture.h"
 
@@ -181,6 +182,37 @@ TEST_F(RendererTest, AtlasFollowsChangesOfTheSpriteLibrary) {
     const eng::Image image = Draw();
     EXPECT_EQ(At(image, 50, 50), kBlue);
     EXPECT_EQ(At(image, 53, 50), (Rgba8{0x20, 0x30, 0x40, 255}));
+}
+
+TEST_F(RendererTest, ThePivotSitsOnThePosition) {
+    Load(Scene(Sprite("S", "t/corner", 1, 1)));
+    const eng::Image image = Draw();
+    EXPECT_EQ(At(image, 61, 61), kGreen);
+    EXPECT_EQ(At(image, 69, 69), kGreen);
+    EXPECT_EQ(At(image, 58, 65), (Rgba8{0x20, 0x30, 0x40, 255}));
+    EXPECT_EQ(At(image, 65, 58), (Rgba8{0x20, 0x30, 0x40, 255}));
+}
+
+TEST_F(RendererTest, ParticlesAreDrawnAsTintedSquaresOrSpritesInTheSortedOrder) {
+    // One still particle, a unit square, emitted at the object's position on activation.
+    const std::string still = R"("rate": 0, "burst": 1, "speed": 0, "speedJitter": 0, "lifetime": 100,
+                                 "startSize": 1, "endSize": 1)";
+    Load(Scene(R"({"name": "Square", "position": [-2, 0], "components": [{"type": "ParticleRenderer", )" + still +
+               R"(, "startColor": "#0000ff", "endColor": "#0000ff", "sortingOrder": 1}]},
+                  {"name": "Sprite", "position": [2, 0], "components": [{"type": "ParticleRenderer", )" + still +
+               R"(, "sprite": "t/half", "startColor": "#ffffff", "endColor": "#ffffff"}]}, )" +
+               Sprite("Under", "t/green", -2, 0) + ", " + Sprite("Over", "t/green", 2, 0, R"("sortingOrder": 1)")));
+    world.RunFrame(0.02f);
+    ASSERT_EQ(world.Find("Square")->GetComponent<eng::ParticleRenderer>()->particleCount(), 1);
+    const eng::Image image = Draw();
+    EXPECT_EQ(At(image, 30, 50), kBlue) << "the particle in front of the sprite of lower order";
+    EXPECT_EQ(At(image, 70, 50), kGreen) << "the sprite of higher order over the particle";
+    world.Find("Over")->SetActive(false);
+    const eng::Image uncovered = Draw();
+    // t/half keeps its 2:1 shape at a height of one unit: red on the left, blue on the right.
+    EXPECT_EQ(At(uncovered, 62, 50), kRed);
+    EXPECT_EQ(At(uncovered, 78, 50), kBlue);
+    EXPECT_EQ(At(uncovered, 70, 57), (Rgba8{0x20, 0x30, 0x40, 255}));
 }
 
 }  // namespace
