@@ -57,6 +57,10 @@ const std::vector<SheetFrames> kRequired = {
     {"dungeon",
      {"floor_0", "floor_1", "floor_2", "wall_top", "wall_front", "door_closed", "door_open", "key", "coin_0",
       "coin_1", "coin_2", "coin_3", "chest_closed", "chest_open", "shadow"}},
+    {"items",
+     {"rune_fire", "rune_water", "rune_life", "rune_energy", "rune_psy", "crossbow_fire", "crossbow_water",
+      "crossbow_life", "crossbow_energy", "crossbow_psy", "bomb", "instant_fire", "egg", "hourglass",
+      "hourglass_super", "hourglass_ultra", "diamond", "brick"}},
 };
 
 bool HasOpaquePixel(const Image& image) {
