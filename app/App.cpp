@@ -17,6 +17,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/GameLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/TouchScript.h"
 #include "engine/render/Image.h"
@@ -35,9 +36,6 @@ constexpr const char* kBuiltInAssets = RUNEDASH_WEB_ASSET_DIR;
 #else
 constexpr const char* kBuiltInAssets = RUNEDASH_ASSET_DIR;
 #endif
-
-// While paused the loop only keeps the window drawn and listens for the resume.
-constexpr uint32_t kPausedWaitMs = 50;
 
 const eng::SceneObject* FindTagged(const eng::SceneObject& object, const std::string& tag) {
     if (!object.IsAlive()) return nullptr;
@@ -60,6 +58,7 @@ App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
     // The world first: its components still reach the services while they are destroyed.
+    loop_.reset();
     touchScript_.reset();
     renderer_.reset();
     ui_.reset();
@@ -162,87 +161,49 @@ void App::Start() {
     world.LoadTemplates();
     world.LoadSceneNow(options_.scene.empty() ? game::FirstScene() : options_.scene);
     world.TakeSceneLoadedFlag();
-    scenes_.push_back(world.sceneName());
-    started_ = true;
-    lastTick_ = SDL_GetPerformanceCounter();
-}
 
-void App::UpdatePause() {
-    const bool paused = hidden_ || platform_->paused();
-    if (paused == paused_) return;
-    paused_ = paused;
-    audio_->SetPaused(paused);
+    eng::GameLoop::Parts parts;
+    parts.platform = platform_.get();
+    parts.world = &world;
+    parts.audio = audio_.get();
+    parts.renderer = renderer_.get();
+    parts.touchScript = touchScript_.get();
+    loop_ = std::make_unique<eng::GameLoop>(parts);
+    if (options_.screenshotEvery > 0) {
+        loop_->SetDrawnHook([this](long long frame) {
+            if (frame % options_.screenshotEvery != 0) return;
+            char number[32];
+            std::snprintf(number, sizeof number, "%05lld.png", frame);
+            WriteScreenshot(options_.screenshotPrefix + number);
+        });
+    }
+    started_ = true;
 }
 
 bool App::paused() const {
-    return paused_;
+    return loop_ && loop_->paused();
 }
 
 void App::SetHidden(bool hidden) {
-    hidden_ = hidden;
-    if (started_) UpdatePause();
+    if (loop_) loop_->SetHidden(hidden);
+}
+
+long long App::framesRun() const {
+    return loop_ ? loop_->framesRun() : 0;
 }
 
 bool App::done() const {
     if (!started_) return true;
     if (platform_->quitRequested()) return true;
-    return options_.frames > 0 && framesRun_ >= options_.frames;
-}
-
-void App::Draw() {
-    renderer_->Render(*world_);
+    return options_.frames > 0 && loop_->framesRun() >= options_.frames;
 }
 
 void App::Frame(float frameTime) {
-    eng::World& world = *world_;
-    platform_->PumpEvents(world.input());
-    UpdatePause();
-    if (paused_) {
-        if (!hidden_) {
-            Draw();
-            platform_->Present();
-        }
-        return;
-    }
-
-    // Scripted touches by game time: everything due by the end of this frame goes in before it runs.
-    const float dt = std::clamp(frameTime, 0.0f, eng::World::kMaxFrameTime);
-    if (touchScript_) touchScript_->Feed(world.input(), world.time() + dt);
-
-    world.RunFrame(frameTime);
-    ++framesRun_;
-    if (world.sceneName() != scenes_.back()) scenes_.push_back(world.sceneName());
-
-    Draw();
-    if (options_.screenshotEvery > 0 && framesRun_ % options_.screenshotEvery == 0) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%05lld.png", framesRun_);
-        WriteScreenshot(options_.screenshotPrefix + number);
-    }
-    platform_->Present();
+    loop_->Frame(frameTime);
 }
 
 void App::Tick() {
-    const uint64_t start = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const float dt = options_.frameTime.value_or(static_cast<float>((start - lastTick_) / frequency));
-
-    Frame(dt);
-
-    if (paused_) {
-        SDL_Delay(kPausedWaitMs);
-        // The first frame after the resume counts from the resume, not from before the pause.
-        lastTick_ = SDL_GetPerformanceCounter();
-        return;
-    }
-    // After a scene load the frame clock restarts, so the load's time is not game time.
-    lastTick_ = world_->TakeSceneLoadedFlag() ? SDL_GetPerformanceCounter() : start;
-    if (!options_.headless && !platform_->vsync()) {
-        // Presenting does not wait for the display: wait out the rest of its refresh interval.
-        const double interval = 1.0 / std::max(platform_->refreshRate(), 1);
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
-        if (spent < interval) SDL_Delay(static_cast<uint32_t>((interval - spent) * 1000.0));
-    }
+    loop_->Tick(options_.frameTime);
 }
 
 void App::WriteScreenshot(const std::string& path) {
@@ -254,15 +215,15 @@ void App::WriteScreenshot(const std::string& path) {
 void App::Finish() {
     if (!started_ || options_.screenshot.empty()) return;
     // The final state drawn again (nothing has changed since the last frame), read back before presenting.
-    Draw();
+    loop_->Draw();
     WriteScreenshot(options_.screenshot);
     platform_->Present();
 }
 
 std::string App::Summary() const {
     std::string s = "runedash: scene " + (world_ ? world_->sceneName() : std::string("(none)"));
-    if (scenes_.size() > 1) s += " (from " + scenes_.front() + ")";
-    s += ", " + std::to_string(framesRun_) + " frames, ";
+    if (loop_ && loop_->scenes().size() > 1) s += " (from " + loop_->scenes().front() + ")";
+    s += ", " + std::to_string(framesRun()) + " frames, ";
     s += Format("%.1f s game time", world_ ? world_->time() : 0.0);
     if (world_) {
         for (const eng::SceneObject* root : world_->roots()) {

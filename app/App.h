@@ -11,6 +11,7 @@
 
 namespace eng {
 class Audio;
+class GameLoop;
 class Input;
 class Physics;
 class Platform;
@@ -41,14 +42,9 @@ class App {
     // std::runtime_error when the platform cannot start.
     void Start();
 
-    // One frame of `frameTime` seconds: pending events into Input, the scripted touches due, the world's
-    // frame, drawing, screenshots, presenting. While paused (focus lost, minimised, page hidden) game time
-    // stands still: events are still read and the last picture is redrawn, nothing else runs. Throws
-    // eng::DataError when a scene the game asks for is bad.
+    // One frame of `frameTime` seconds, or one timed by the clock (the options' fixed frame time, else real
+    // time); see eng::GameLoop. Throws eng::DataError when a scene the game asks for is bad.
     void Frame(float frameTime);
-    // One frame timed by the clock: the fixed frame time of the options, else the real time since the last
-    // frame, not counting time spent paused or loading a scene. Paces the loop to the display when
-    // presenting does not wait for it.
     void Tick();
 
     // The page is hidden (browser tab switched, phone screen off): pause like a lost focus, and resume.
@@ -66,13 +62,10 @@ class App {
     [[nodiscard]] eng::Storage* storage() { return storage_.get(); }
     [[nodiscard]] eng::Audio& audio() { return *audio_; }
     [[nodiscard]] eng::Platform& platform() { return *platform_; }
-    [[nodiscard]] long long framesRun() const { return framesRun_; }
-    // The scenes loaded so far, in order.
-    [[nodiscard]] const std::vector<std::string>& scenes() const { return scenes_; }
+    [[nodiscard]] eng::GameLoop& loop() { return *loop_; }
+    [[nodiscard]] long long framesRun() const;
 
   private:
-    void UpdatePause();
-    void Draw();
     void WriteScreenshot(const std::string& path);
     [[nodiscard]] std::string DefaultSaveFolder();
 
@@ -90,13 +83,8 @@ class App {
     std::unique_ptr<eng::UiSystem> ui_;
     std::unique_ptr<eng::Renderer> renderer_;
     std::unique_ptr<eng::TouchScript> touchScript_;
-
+    std::unique_ptr<eng::GameLoop> loop_;
     bool started_ = false;
-    bool hidden_ = false;
-    bool paused_ = false;
-    long long framesRun_ = 0;
-    std::vector<std::string> scenes_;
-    uint64_t lastTick_ = 0;  // performance counter at the previous Tick
 };
 
 }  // namespace app

@@ -64,6 +64,8 @@ class Platform {
     [[nodiscard]] bool quitRequested() const { return quit_; }
     // Focus lost or minimised.
     [[nodiscard]] bool paused() const { return !focused_ || minimised_; }
+    [[nodiscard]] bool focused() const { return focused_; }
+    [[nodiscard]] bool minimised() const { return minimised_; }
     // Renderer output in pixels (the screen size of Input and the UI canvas).
     [[nodiscard]] Vec2 OutputSize() const;
 

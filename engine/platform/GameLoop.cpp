@@ -1,0 +1,106 @@
+#include "engine/platform/GameLoop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/TouchScript.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+namespace {
+
+// While paused the loop only keeps the window drawn and listens for the resume.
+constexpr uint32_t kPausedWaitMs = 50;
+
+// The browser calls each frame from its animation-frame callback and so paces the loop itself; waiting
+// there would only block the page.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kSelfPaced = false;
+#else
+constexpr bool kSelfPaced = true;
+#endif
+
+}  // namespace
+
+GameLoop::GameLoop(Parts parts) : parts_(parts) {
+    scenes_.push_back(parts_.world->sceneName());
+}
+
+void GameLoop::UpdatePause() {
+    const bool paused = hidden_ || parts_.platform->paused();
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (parts_.audio) parts_.audio->SetPaused(paused);
+}
+
+void GameLoop::SetHidden(bool hidden) {
+    hidden_ = hidden;
+    UpdatePause();
+}
+
+void GameLoop::Draw() {
+    if (parts_.renderer) parts_.renderer->Render(*parts_.world);
+}
+
+bool GameLoop::Frame(float frameTime) {
+    World& world = *parts_.world;
+    Platform& platform = *parts_.platform;
+    platform.PumpEvents(world.input());
+    UpdatePause();
+    if (paused_) {
+        // Keep an uncovered but unfocused window showing the game; nothing to draw while minimised.
+        if (!hidden_ && !platform.minimised()) {
+            Draw();
+            platform.Present();
+        }
+        return false;
+    }
+
+    // Scripted touches by game time: everything due by the end of this frame goes in before it runs.
+    if (parts_.touchScript) {
+        const float dt = std::clamp(frameTime, 0.0f, World::kMaxFrameTime);
+        parts_.touchScript->Feed(world.input(), world.time() + dt);
+    }
+
+    world.RunFrame(frameTime);
+    ++framesRun_;
+    if (world.sceneName() != scenes_.back()) scenes_.push_back(world.sceneName());
+
+    Draw();
+    if (drawn_) drawn_(framesRun_);
+    platform.Present();
+    return true;
+}
+
+bool GameLoop::Tick(std::optional<float> fixedFrameTime) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    if (lastTick_ == 0) lastTick_ = start;
+    const float dt =
+        fixedFrameTime.value_or(static_cast<float>(static_cast<double>(start - lastTick_) / frequency));
+
+    const bool ran = Frame(dt);
+
+    if (!ran) {
+        if (kSelfPaced) SDL_Delay(kPausedWaitMs);
+        // The first frame after the resume counts from the resume, not from before the pause.
+        lastTick_ = SDL_GetPerformanceCounter();
+        return false;
+    }
+    // After a scene load the frame clock restarts, so the load's time is not game time.
+    lastTick_ = parts_.world->TakeSceneLoadedFlag() ? SDL_GetPerformanceCounter() : start;
+    if (kSelfPaced && !parts_.platform->headless() && !parts_.platform->vsync()) {
+        // Presenting does not wait for the display: wait out the rest of its refresh interval.
+        const double interval = 1.0 / std::max(parts_.platform->refreshRate(), 1);
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        if (spent < interval) SDL_Delay(static_cast<uint32_t>((interval - spent) * 1000.0));
+    }
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Audio;
+class Platform;
+class Renderer;
+class TouchScript;
+class World;
+
+// The frame step every main loop shares (desktop window, headless run, browser): events into Input, the
+// scripted touches due, the world's frame, drawing and presenting, with the pause rules of the platform.
+//
+// Pause: while the window has lost focus or is minimised, or the page is hidden (SetHidden), game time
+// stands still: no world frame runs, audio is paused, events are still read (so the resume is seen) and the
+// last picture is redrawn while it can be seen. Resuming continues where the game stopped, and the first
+// frame after it does not count the time spent paused.
+class GameLoop {
+  public:
+    struct Parts {
+        Platform* platform = nullptr;  // required
+        World* world = nullptr;        // required
+        Audio* audio = nullptr;        // paused with the game when present
+        Renderer* renderer = nullptr;  // draws each frame when present
+        TouchScript* touchScript = nullptr;
+    };
+    // Called after a frame is drawn and before it is presented, with the number of frames run so far (the
+    // place to read the picture back, e.g. for screenshots).
+    using DrawnHook = std::function<void(long long frame)>;
+
+    explicit GameLoop(Parts parts);
+
+    void SetDrawnHook(DrawnHook hook) { drawn_ = std::move(hook); }
+
+    // One frame of `frameTime` seconds of game time (see the class comment for pauses). Returns whether a
+    // world frame ran. DataError from a scene load the game asked for passes through.
+    bool Frame(float frameTime);
+    // One frame timed by the clock: `fixedFrameTime` when given, else the real time since the previous Tick,
+    // not counting time paused or spent loading a scene. Paces itself to the display's refresh rate when
+    // presenting does not wait for it (and the platform is not headless), and idles while paused; in the
+    // browser, whose animation frames pace the loop, it never waits.
+    bool Tick(std::optional<float> fixedFrameTime = std::nullopt);
+
+    // The page is hidden (browser tab switched, phone screen off), or shown again.
+    void SetHidden(bool hidden);
+    [[nodiscard]] bool paused() const { return paused_; }
+    [[nodiscard]] long long framesRun() const { return framesRun_; }
+    // Scene names in the order they were loaded while the loop ran, starting with the one current at
+    // construction.
+    [[nodiscard]] const std::vector<std::string>& scenes() const { return scenes_; }
+
+    // Draws the current state without running a frame.
+    void Draw();
+
+  private:
+    void UpdatePause();
+
+    Parts parts_;
+    DrawnHook drawn_;
+    bool hidden_ = false;
+    bool paused_ = false;
+    long long framesRun_ = 0;
+    std::vector<std::string> scenes_;
+    uint64_t lastTick_ = 0;  // performance counter at the previous Tick; 0 before the first
+};
+
+}  // namespace eng
