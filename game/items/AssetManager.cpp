@@ -78,7 +78,7 @@ void AssetManager::Init() {
     mainCam = eng::Camera::Main(world());
     health = FindComponentByClassName(world(), "HealthbarScript");
     canvas = world().FindFirst<eng::Canvas>();
-    pools = parentTemplate ? &world().Instantiate(*parentTemplate) : &world().CreateObject("Pools");
+    pools = parentTemplate ? &world().Instantiate(*parentTemplate) : nullptr;
 }
 
 void AssetManager::SummonPlayer() {
