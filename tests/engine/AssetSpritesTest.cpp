@@ -25,25 +25,26 @@ const SpriteLibrary& Library() {
     return library;
 }
 
-// Every player skin: the animator clips play these frames by name, left being right drawn mirrored.
-const std::vector<std::string> kSkins = {"norbert",
-                                         "darkalot",
-                                         "sirlove",
-                                         "wolfgang",
-                                         "merlin",
-                                         "cosplayer",
-                                         "cosplayer_fire",
-                                         "cosplayer_water",
-                                         "cosplayer_life",
-                                         "cosplayer_energy",
-                                         "cosplayer_psy",
-                                         "kapukaka",
-                                         "nene"};
-const std::vector<std::string> kSkinWalkFrames = {"up_0",    "up_1",   "up_2",   "right_0", "right_1",
-                                                  "right_2", "down_0", "down_1", "down_2"};
-// Each attack frame with the standing frame of its direction.
-const std::vector<std::pair<std::string, std::string>> kSkinAttackFrames = {
-    {"up_attack", "up_0"}, {"right_attack", "right_0"}, {"down_attack", "down_0"}};
+// Actors whose animator clips play these frames by name (left is right drawn mirrored), by family: every
+// sheet of a family has the same frames.
+struct ActorFamily {
+    std::vector<std::string> sheets;
+    std::vector<std::string> cycle;  // walk and idle frames, swapped in place
+    // Each attack frame with the standing frame of its direction.
+    std::vector<std::pair<std::string, std::string>> attacks;
+};
+
+const std::vector<ActorFamily> kActors = {
+    // The player skins.
+    {{"norbert", "darkalot", "sirlove", "wolfgang", "merlin", "cosplayer", "cosplayer_fire",
+      "cosplayer_water", "cosplayer_life", "cosplayer_energy", "cosplayer_psy", "kapukaka", "nene"},
+     {"up_0", "up_1", "up_2", "right_0", "right_1", "right_2", "down_0", "down_1", "down_2"},
+     {{"up_attack", "up_0"}, {"right_attack", "right_0"}, {"down_attack", "down_0"}}},
+    // The training dummies, plain and elemental.
+    {{"dummy", "dummy_fire", "dummy_water", "dummy_life", "dummy_energy", "dummy_psy"},
+     {"up_0", "up_1", "right_0", "right_1", "down_0", "down_1", "sleep"},
+     {{"up_attack", "up_0"}, {"right_attack", "right_0"}, {"down_attack", "down_0"}}},
+};
 
 struct SheetFrames {
     const char* sheet;
@@ -115,39 +116,47 @@ TEST(AssetSpritesTest, NamedFramesExist) {
 }
 
 // Walk cycles swap frames in place: a frame of another size or pivot would make the actor jump.
-TEST(AssetSpritesTest, SkinsHaveEveryFrameWithOneSizeAndPivotPerCycle) {
+TEST(AssetSpritesTest, ActorsHaveEveryFrameWithOneSizeAndPivotPerCycle) {
     const SpriteLibrary& library = Library();
-    for (const std::string& skin : kSkins) {
-        const int standing = library.Find(skin + "/down_0");
-        ASSERT_GE(standing, 0) << "missing sprite " << skin << "/down_0";
-        const SpriteSheet::Frame& reference = library.Get(standing).frame;
-        EXPECT_FLOAT_EQ(reference.ppu, 16.0f) << skin;
-        for (const std::string& frame : kSkinWalkFrames) {
-            const int index = library.Find(skin + "/" + frame);
-            if (index < 0) {
-                ADD_FAILURE() << "missing sprite " << skin << "/" << frame;
+    for (const ActorFamily& family : kActors) {
+        for (const std::string& sheet : family.sheets) {
+            const std::string first = sheet + "/" + family.cycle.front();
+            const int standing = library.Find(first);
+            if (standing < 0) {
+                ADD_FAILURE() << "missing sprite " << first;
                 continue;
             }
-            const SpriteSheet::Frame& f = library.Get(index).frame;
-            EXPECT_EQ(f.image.width, reference.image.width) << skin << "/" << frame;
-            EXPECT_EQ(f.image.height, reference.image.height) << skin << "/" << frame;
-            EXPECT_EQ(f.pivot, reference.pivot) << skin << "/" << frame;
-            EXPECT_FLOAT_EQ(f.ppu, reference.ppu) << skin << "/" << frame;
-        }
-        // Attack frames may be larger (room for the swing) but must keep the body on the pivot: the standing
-        // figure, laid over the attack frame pivot on pivot, is mostly repeated pixel for pixel (a pivot one
-        // pixel off drops the share to about a half).
-        for (const auto& [frame, stand] : kSkinAttackFrames) {
-            const int index = library.Find(skin + "/" + frame);
-            const int standIndex = library.Find(skin + "/" + stand);
-            if (index < 0 || standIndex < 0) {
-                ADD_FAILURE() << "missing sprite " << skin << "/" << (index < 0 ? frame : stand);
-                continue;
+            const SpriteSheet::Frame& reference = library.Get(standing).frame;
+            EXPECT_FLOAT_EQ(reference.ppu, 16.0f) << first;
+            for (const std::string& frame : family.cycle) {
+                const std::string name = sheet + "/" + frame;
+                const int index = library.Find(name);
+                if (index < 0) {
+                    ADD_FAILURE() << "missing sprite " << name;
+                    continue;
+                }
+                const SpriteSheet::Frame& f = library.Get(index).frame;
+                EXPECT_EQ(f.image.width, reference.image.width) << name;
+                EXPECT_EQ(f.image.height, reference.image.height) << name;
+                EXPECT_EQ(f.pivot, reference.pivot) << name;
+                EXPECT_FLOAT_EQ(f.ppu, reference.ppu) << name;
             }
-            const SpriteSheet::Frame& f = library.Get(index).frame;
-            EXPECT_FLOAT_EQ(f.ppu, reference.ppu) << skin << "/" << frame;
-            EXPECT_GE(RepeatedShare(library.Get(standIndex).frame, f), 0.75)
-                << skin << "/" << frame << " is not aligned with " << stand << " on its pivot";
+            // Attack frames may be larger (room for the swing) but must keep the body on the pivot: the
+            // standing figure, laid over the attack frame pivot on pivot, is mostly repeated pixel for pixel
+            // (a pivot one pixel off drops the share to about a half).
+            for (const auto& [frame, stand] : family.attacks) {
+                const std::string name = sheet + "/" + frame;
+                const int index = library.Find(name);
+                const int standIndex = library.Find(sheet + "/" + stand);
+                if (index < 0 || standIndex < 0) {
+                    ADD_FAILURE() << "missing sprite " << (index < 0 ? name : sheet + "/" + stand);
+                    continue;
+                }
+                const SpriteSheet::Frame& f = library.Get(index).frame;
+                EXPECT_FLOAT_EQ(f.ppu, reference.ppu) << name;
+                EXPECT_GE(RepeatedShare(library.Get(standIndex).frame, f), 0.75)
+                    << name << " is not aligned with " << stand << " on its pivot";
+            }
         }
     }
 }
