@@ -17,7 +17,7 @@ set -euo pipefail
 
 # Packages for compiling C/C++ to wasm and building the dependencies from source.
 # dpkg-dev provides dpkg-source, which `apt-get source` uses to unpack the packages.
-TOOLCHAIN_PACKAGES=(emscripten binaryen nodejs node-acorn cmake make python3 dpkg-dev xz-utils)
+TOOLCHAIN_PACKAGES=(emscripten binaryen nodejs node-acorn cmake make python3 dpkg-dev xz-utils python3-fonttools)
 # Packages for running the web build in a headless browser. The test's playwright-core comes from npm,
 # which some nodejs builds bundle; Debian's own nodejs has it as the separate package npm.
 BROWSER_PACKAGES=(chromium chromium-driver)

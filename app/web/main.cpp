@@ -4,6 +4,7 @@
 // save folder there, so the game reads the saved progress on its first frame. Every write to the folder is
 // flushed back to IndexedDB. The page (web/page.js) calls the exported functions below for the page's
 // visibility and the safe-area insets, and reads the game's state through runedash_web_state().
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cmath>
@@ -90,6 +91,9 @@ void Frame() {
 
 void StartGame(bool persistent) {
     WebGame& g = Game();
+    // The game has no keyboard controls: keys go to SDL only when the canvas has focus, which it never
+    // gets (it is not focusable), so the browser's own keys (reload, address bar, zoom) keep working.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     if (!persistent) std::fprintf(stderr, "runedash: saved progress lasts only while this page is open\n");
     try {
         g.app = std::make_unique<app::App>(g.options);

@@ -144,6 +144,11 @@ async function main() {
     };
     const state = () => page.evaluate(() => window.runedash.state());
 
+    // A notch at the top and a home bar at the bottom, as env(safe-area-inset-*) reports them.
+    const cdp = await context.newCDPSession(page);
+    const INSETS = { top: 47, bottom: 34, left: 0, right: 0 };
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: INSETS });
+
     // 1. Load and wait for the game's first frame.
     const loadStart = Date.now();
     await page.goto(url);
@@ -162,6 +167,10 @@ async function main() {
       `the game draws ${s.screen.width}x${s.screen.height} pixels, not the phone's ` +
         `${PHONE.viewport.width * 3}x${PHONE.viewport.height * 3} (devicePixelRatio not applied)`,
     );
+    const dpr = PHONE.deviceScaleFactor;
+    const want = { left: INSETS.left * dpr, right: INSETS.right * dpr, top: INSETS.top * dpr, bottom: INSETS.bottom * dpr };
+    check(JSON.stringify(s.screen.insets) === JSON.stringify(want),
+      `the game's safe-area insets are ${JSON.stringify(s.screen.insets)}, not ${JSON.stringify(want)}`);
     const frames0 = s.frames;
     await sleep(300);
     s = await state();
@@ -176,7 +185,6 @@ async function main() {
     await screenshot('game-scene');
     check(before.scene === 'GameScene', `?scene=GameScene started scene ${before.scene}`);
     check(before.player, `no active object tagged Player in GameScene: ${JSON.stringify(before)}`);
-    const cdp = await context.newCDPSession(page);
     const touch = (type, x, y) =>
       cdp.send('Input.dispatchTouchEvent', {
         type,
@@ -233,7 +241,6 @@ async function main() {
     check(!saveBefore || s.saveExists, 'the save file written before the reload is gone');
 
     // 4. Hidden page: the loop pauses and resumes where it was.
-    await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: false });
     await page.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
