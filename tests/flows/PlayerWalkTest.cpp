@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/TouchScript.h"
+#include "engine/render/Camera.h"
+#include "game/Game.h"
+#include "game/actors/CharacterMotor.h"
+#include "game/core/GameMaster.h"
+#include "game/input/TouchManager.h"
+#include "game/items/AssetManager.h"
+
+namespace {
+
+// The real game scene with real physics, played headlessly by a scripted finger at 60 frames a second.
+class PlayerWalkTest : public ::testing::Test {
+protected:
+    PlayerWalkTest() {
+        eng::RegisterEngineComponents(world.registry());
+        game::RegisterAll(world.registry());
+        world.SetAssetRoot(RUNEDASH_ASSET_DIR);
+        world.UseVirtualClock(true);
+        world.services().physics = &physics;
+        world.AddSystem(&physics);
+        world.LoadTemplates();
+        world.LoadSceneNow("GameScene");
+        script = eng::TouchScript::Load(std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/PlayerWalk.touch");
+    }
+    // Plays frames until game time `until`, calling `each` after every frame.
+    template <class F>
+    void PlayUntil(double until, F each) {
+        while (now + kFrame / 2 < until) {
+            now += kFrame;
+            script.Feed(world.input(), now);
+            world.RunFrame(static_cast<float>(kFrame));
+            each();
+        }
+    }
+    void PlayUntil(double until) {
+        PlayUntil(until, [] {});
+    }
+
+    static constexpr double kFrame = 1.0 / 60.0;
+    eng::Physics physics;
+    eng::World world;
+    eng::TouchScript script;
+    double now = 0.0;
+};
+
+TEST_F(PlayerWalkTest, ADragWalksThePlayerUpThenIntoTheEastWallAndTheCameraSettlesOnIt) {
+    game::AssetManager& assets = *game::GameMaster::master->assets;
+    ASSERT_TRUE(assets.player);
+    ASSERT_TRUE(assets.mainCam);
+    eng::SceneObject& player = *assets.player;
+    const game::CharacterMotor& motor = *assets.playerMotor;
+    eng::SceneObject& camera = assets.mainCam->object();
+    const eng::Vec3 start = player.position();
+    const float cameraDepth = camera.position().z;
+
+    PlayUntil(0.45);
+    EXPECT_EQ(player.position(), start);  // holding still: no joystick direction yet
+
+    PlayUntil(1.40);  // stick up: the player walks north
+    EXPECT_GT(player.position().y - start.y, 2.5f);
+    EXPECT_LT(std::abs(player.position().x - start.x), 0.1f);
+    EXPECT_NEAR(motor.angle, 0.0f, 1.0f);
+
+    // Stick right: the player curves east and walks until the wall stops it. The east wall's inner face is at
+    // x = 4.5 and the player's circle has a radius of 0.4.
+    float maxX = player.position().x;
+    float maxLag = 0.0f;
+    PlayUntil(3.0, [&] {
+        maxX = std::max(maxX, player.position().x);
+        maxLag = std::max(maxLag, eng::Distance(camera.position().xy(), player.position().xy()));
+    });
+    EXPECT_GT(maxLag, 1.0f);  // the camera glides after a walking player
+    EXPECT_NEAR(player.position().x, 4.1f, 0.02f);
+    const eng::Vec3 atWall = player.position();
+    PlayUntil(4.0, [&] { maxX = std::max(maxX, player.position().x); });
+    EXPECT_LE(maxX, 4.1f + 0.01f);                                 // never into the wall
+    EXPECT_NEAR(player.position().x, atWall.x, 1e-3f);             // pressing on, but held there
+    EXPECT_NEAR(player.position().y, atWall.y, 0.02f);
+    EXPECT_NEAR(motor.angle, 90.0f, 0.5f);
+
+    // The finger lifts: the player stays, the camera glides on and settles within its comfort zone.
+    PlayUntil(8.0);
+    EXPECT_EQ(game::GameMaster::master->touchInput->stick, eng::Vec2());
+    EXPECT_NEAR(player.position().x, atWall.x, 1e-3f);
+    EXPECT_LE(eng::Distance(camera.position().xy(), player.position().xy()), 0.1f + 1e-4f);
+    EXPECT_EQ(camera.position().z, cameraDepth);
+}
+
+}  // namespace
