@@ -14,14 +14,15 @@ namespace eng {
 // One top-level key of an Animator's data. The keys depend on each other (states name clips, transitions
 // name states), so each is kept as read and the machine is built and checked once the tree is complete.
 class AnimatorSetting final : public SettingBase {
-public:
+  public:
     explicit AnimatorSetting(int part) : SettingBase(Animator::kParts[part]), part_(part) {}
     void ApplyDefault(Component& c) const override { static_cast<Animator&>(c).ClearPart(part_); }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx, const std::string& path) const override {
+    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
+              const std::string& path) const override {
         static_cast<Animator&>(c).ReadPart(part_, j, ctx, path);
     }
 
-private:
+  private:
     int part_;
 };
 
@@ -30,11 +31,12 @@ namespace {
 // A number setting that must lie in [min, max]; anything else stops the load with the file and path.
 template <class C, class T>
 class RangedSetting final : public SettingBase {
-public:
+  public:
     RangedSetting(std::string name, T C::*member, T def, T min, T max)
         : SettingBase(std::move(name)), member_(member), def_(def), min_(min), max_(max) {}
     void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx, const std::string& path) const override {
+    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
+              const std::string& path) const override {
         T value{};
         SettingCodec<T>::Read(value, j, ctx, path);
         if (!(value >= min_ && value <= max_)) {
@@ -43,11 +45,12 @@ public:
         static_cast<C&>(c).*member_ = value;
     }
 
-private:
+  private:
     static std::string Text(T v) {
         std::string s = std::to_string(v);
         if (s.find('.') != std::string::npos) {
-            while (s.back() == '0') s.pop_back();
+            while (s.back() == '0')
+                s.pop_back();
             if (s.back() == '.') s.pop_back();
         }
         return s;
@@ -66,18 +69,19 @@ void AddRanged(ClassBuilder<C>& builder, const char* name, T C::*member, T def, 
 
 // The particle sprite: a "file/frame" name checked against the loaded sprites.
 class ParticleSpriteSetting final : public SettingBase {
-public:
+  public:
     explicit ParticleSpriteSetting(std::string ParticleRenderer::*member)
         : SettingBase("sprite"), member_(member) {}
     void ApplyDefault(Component& c) const override { (static_cast<ParticleRenderer&>(c).*member_).clear(); }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx, const std::string& path) const override {
+    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
+              const std::string& path) const override {
         std::string name;
         detail::ReadString(name, j, ctx, path);
         CheckSpriteName(c.object().world(), name, ctx, path);
         static_cast<ParticleRenderer&>(c).*member_ = std::move(name);
     }
 
-private:
+  private:
     std::string ParticleRenderer::*member_;
 };
 

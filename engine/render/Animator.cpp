@@ -50,8 +50,10 @@ bool IsIdentifier(std::string_view s) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -67,8 +69,8 @@ bool ParseCondition(std::string_view text, Animator::Condition& out) {
         return true;
     }
     size_t end = 0;
-    while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != '<' && s[end] != '>' && s[end] != '=' &&
-           s[end] != '!') {
+    while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != '<' && s[end] != '>' &&
+           s[end] != '=' && s[end] != '!') {
         ++end;
     }
     const std::string_view name = s.substr(0, end);
@@ -82,8 +84,8 @@ bool ParseCondition(std::string_view text, Animator::Condition& out) {
     static const struct {
         const char* token;
         Op op;
-    } kOps[] = {{">=", Op::GreaterEqual}, {"<=", Op::LessEqual}, {"==", Op::Equal}, {"!=", Op::NotEqual},
-                {">", Op::Greater},       {"<", Op::Less}};
+    } kOps[] = {{">=", Op::GreaterEqual}, {"<=", Op::LessEqual}, {"==", Op::Equal},
+                {"!=", Op::NotEqual},     {">", Op::Greater},    {"<", Op::Less}};
     bool found = false;
     for (const auto& o : kOps) {
         const std::string_view token(o.token);
@@ -111,13 +113,13 @@ bool ParseCondition(std::string_view text, Animator::Condition& out) {
 
 // Builds and checks a graph from the kept parts. Every complaint names the part's file and the JSON path.
 class GraphBuilder {
-public:
+  public:
     GraphBuilder(const Animator::Sources& sources, const SpriteLibrary* sprites)
         : src_(sources), sprites_(sprites) {}
 
     Animator::Graph Build();
 
-private:
+  private:
     using Part = Animator::Sources::Part;
 
     [[noreturn]] static void Fail(const Part& part, const std::string& path, const std::string& message) {
@@ -128,10 +130,12 @@ private:
         if (!j.is_object()) Fail(part, path, "expected an object");
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
-            for (const char* k : keys) known = known || it.key() == k;
+            for (const char* k : keys)
+                known = known || it.key() == k;
             if (!known) {
                 std::string list;
-                for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
+                for (const char* k : keys)
+                    list += std::string(list.empty() ? "" : ", ") + k;
                 Fail(part, JsonPathAppend(path, it.key()),
                      "unknown key \"" + it.key() + "\" (expected one of " + list + ")");
             }
@@ -148,7 +152,8 @@ private:
         return j.get<bool>();
     }
     static std::string String(const Part& part, const json& j, const std::string& path) {
-        if (!j.is_string() || j.get_ref<const std::string&>().empty()) Fail(part, path, "expected a non-empty string");
+        if (!j.is_string() || j.get_ref<const std::string&>().empty())
+            Fail(part, path, "expected a non-empty string");
         return j.get<std::string>();
     }
 
@@ -194,7 +199,8 @@ Animator::Graph GraphBuilder::Build() {
     }
 
     const Part& states = src_.parts[kStates];
-    for (auto& s : g_.states) LinkTargets(states, s.transitions);
+    for (auto& s : g_.states)
+        LinkTargets(states, s.transitions);
 
     const Part& start = src_.parts[kStart];
     if (start.set) {
@@ -227,13 +233,15 @@ void GraphBuilder::ReadClips() {
         const auto frames = it.value().find("frames");
         if (frames == it.value().end()) Fail(part, path, "missing \"frames\"");
         const std::string framesPath = path + "/frames";
-        if (!frames->is_array() || frames->empty()) Fail(part, framesPath, "expected a non-empty array of frames");
+        if (!frames->is_array() || frames->empty())
+            Fail(part, framesPath, "expected a non-empty array of frames");
         for (size_t i = 0; i < frames->size(); ++i) {
             const std::string fpath = JsonPathAppend(framesPath, i);
             std::string name = String(part, (*frames)[i], fpath);
             if (name.find('/') == std::string::npos) {
                 if (g_.sheet.empty()) {
-                    Fail(part, fpath, "frame \"" + name + "\" needs a sheet (set \"sheet\" or write \"file/frame\")");
+                    Fail(part, fpath,
+                         "frame \"" + name + "\" needs a sheet (set \"sheet\" or write \"file/frame\")");
                 }
                 name = g_.sheet + "/" + name;
             }
@@ -313,7 +321,8 @@ void GraphBuilder::ReadStates() {
             s.directional = Bool(part, *d, path + "/directional");
             if (s.directional && s.clip.empty()) {
                 Fail(part, path + "/directional",
-                     "a state without \"clip\" keeps the previous state's clip; \"directional\" needs \"clip\"");
+                     "a state without \"clip\" keeps the previous state's clip; \"directional\" needs "
+                     "\"clip\"");
             }
             if (s.directional) {
                 DeclareParameter(part, path + "/directional", g_.directionParameter, false,
@@ -338,7 +347,8 @@ void GraphBuilder::ReadStates() {
             for (size_t i = 0; i < tr->size(); ++i) {
                 ReadTransition(part, (*tr)[i], JsonPathAppend(tpath, i), s.transitions[i]);
                 if (s.transitions[i].atEnd && s.clip.empty()) {
-                    Fail(part, JsonPathAppend(tpath, i) + "/atEnd", "\"atEnd\" needs a state with its own clip");
+                    Fail(part, JsonPathAppend(tpath, i) + "/atEnd",
+                         "\"atEnd\" needs a state with its own clip");
                 }
             }
         }
@@ -365,14 +375,17 @@ void GraphBuilder::ReadConditions(const Part& part, const json& j, const std::st
         if (!c.is_string()) Fail(part, cpath, "expected a condition string");
         Animator::Condition cond;
         if (!ParseCondition(c.get_ref<const std::string&>(), cond)) {
-            Fail(part, cpath,
-                 "bad condition \"" + c.get<std::string>() +
-                     "\" (expected \"name\", \"!name\" or \"name OP number\" with OP one of > >= < <= == !=)");
+            Fail(
+                part, cpath,
+                "bad condition \"" + c.get<std::string>() +
+                    "\" (expected \"name\", \"!name\" or \"name OP number\" with OP one of > >= < <= == !=)");
         }
-        const bool isBool = cond.op == Animator::Condition::Op::IsTrue || cond.op == Animator::Condition::Op::IsFalse;
-        DeclareParameter(part, cpath, cond.parameter, isBool,
-                         isBool ? "this condition tests it as a bool" : "this condition compares it as a number",
-                         &cond.index);
+        const bool isBool =
+            cond.op == Animator::Condition::Op::IsTrue || cond.op == Animator::Condition::Op::IsFalse;
+        DeclareParameter(
+            part, cpath, cond.parameter, isBool,
+            isBool ? "this condition tests it as a bool" : "this condition compares it as a number",
+            &cond.index);
         out.when.push_back(std::move(cond));
     };
     if (j.is_string()) {
@@ -380,7 +393,8 @@ void GraphBuilder::ReadConditions(const Part& part, const json& j, const std::st
         return;
     }
     if (!j.is_array()) Fail(part, path, "expected an array of conditions");
-    for (size_t i = 0; i < j.size(); ++i) read(j[i], JsonPathAppend(path, i));
+    for (size_t i = 0; i < j.size(); ++i)
+        read(j[i], JsonPathAppend(path, i));
 }
 
 void GraphBuilder::LinkTargets(const Part& part, std::vector<Animator::Transition>& transitions) {
@@ -397,7 +411,8 @@ void GraphBuilder::LinkClips(Animator::State& s) {
     if (!s.directional) {
         const int c = FindClip(s.clip);
         if (c < 0) Fail(part, path, "unknown clip \"" + s.clip + "\"");
-        for (int& slot : s.clips) slot = c;
+        for (int& slot : s.clips)
+            slot = c;
         return;
     }
     for (int d = 0; d < 4; ++d) {
@@ -453,7 +468,9 @@ void Animator::ReadPart(int part, const json& j, LoadContext& ctx, const std::st
     }
 }
 
-void Animator::ClearPart(int part) { sources_->parts[part] = Sources::Part{}; }
+void Animator::ClearPart(int part) {
+    sources_->parts[part] = Sources::Part{};
+}
 
 void Animator::Configure(const json& data, const std::string& file) {
     if (!data.is_object()) throw DataError(file + ": /: expected an object");
@@ -493,7 +510,8 @@ void Animator::Link() {
 }
 
 void Animator::Reset() {
-    for (Parameter& p : graph_.parameters) p.value = p.defaultValue;
+    for (Parameter& p : graph_.parameters)
+        p.value = p.defaultValue;
     current_ = graph_.startState;
     stateTime_ = 0.0f;
     clipOwner_ = current_;
@@ -531,7 +549,9 @@ float Animator::GetFloat(std::string_view name) const {
     return i < 0 ? 0.0f : graph_.parameters[static_cast<size_t>(i)].value;
 }
 
-bool Animator::GetBool(std::string_view name) const { return GetFloat(name) != 0.0f; }
+bool Animator::GetBool(std::string_view name) const {
+    return GetFloat(name) != 0.0f;
+}
 
 bool Animator::Play(std::string_view state) {
     const int s = FindState(state);
@@ -606,14 +626,30 @@ bool Animator::Holds(const Transition& t) const {
         const float v = graph_.parameters[static_cast<size_t>(c.index)].value;
         bool ok = false;
         switch (c.op) {
-            case Op::IsTrue: ok = v != 0.0f; break;
-            case Op::IsFalse: ok = v == 0.0f; break;
-            case Op::Greater: ok = v > c.value; break;
-            case Op::GreaterEqual: ok = v >= c.value; break;
-            case Op::Less: ok = v < c.value; break;
-            case Op::LessEqual: ok = v <= c.value; break;
-            case Op::Equal: ok = v == c.value; break;
-            case Op::NotEqual: ok = v != c.value; break;
+            case Op::IsTrue:
+                ok = v != 0.0f;
+                break;
+            case Op::IsFalse:
+                ok = v == 0.0f;
+                break;
+            case Op::Greater:
+                ok = v > c.value;
+                break;
+            case Op::GreaterEqual:
+                ok = v >= c.value;
+                break;
+            case Op::Less:
+                ok = v < c.value;
+                break;
+            case Op::LessEqual:
+                ok = v <= c.value;
+                break;
+            case Op::Equal:
+                ok = v == c.value;
+                break;
+            case Op::NotEqual:
+                ok = v != c.value;
+                break;
         }
         if (!ok) return false;
     }
@@ -693,7 +729,9 @@ void Animator::OnActivate() {
     ApplyFrame();
 }
 
-void Animator::OnFrame() { Update(world().DeltaTime()); }
+void Animator::OnFrame() {
+    Update(world().DeltaTime());
+}
 
 void Animator::OnDeactivate() {
     if (SpriteRenderer* r = target_.get()) r->SetAnimationTint(kWhite);

@@ -33,8 +33,10 @@ class SpriteRenderer;
 //    "parameters": {"angle": 180, "vert": 0, "dead": false},
 //    "start": "Idle",
 //    "states": {
-//      "Idle": {"clip": "idle", "directional": true, "transitions": [{"to": "Walk", "when": ["vert > 0.1"]}]},
-//      "Walk": {"clip": "walk", "directional": true, "transitions": [{"to": "Idle", "when": ["vert <= 0.1"]}]},
+//      "Idle": {"clip": "idle", "directional": true,
+//               "transitions": [{"to": "Walk", "when": ["vert > 0.1"]}]},
+//      "Walk": {"clip": "walk", "directional": true,
+//               "transitions": [{"to": "Idle", "when": ["vert <= 0.1"]}]},
 //      "GetDamaged": {"tint": "#ff4040", "blink": 0.08, "transitions": [{"to": "Idle", "after": 0.48}]},
 //      "Gone": {"clip": "poof", "transitions": [{"to": "Idle", "atEnd": true, "when": ["!dead"]}]}},
 //    "anyState": [{"to": "Gone", "when": ["dead"]}]}
@@ -42,8 +44,8 @@ class SpriteRenderer;
 // "clips": name -> {"frames": sprite names, "fps" (> 0, default 8), "loop" (default true)}. A frame name
 //   without '/' is taken from "sheet" ("up_0" is "norbert/up_0").
 // "parameters": optional defaults, a number for a float parameter, true/false for a bool one. Parameters that
-//   conditions use are declared by that use (a comparison makes a float, a bare name a bool), with default 0 /
-//   false. Setting a parameter that is neither declared nor used does nothing (it reads as 0 / false).
+//   conditions use are declared by that use (a comparison makes a float, a bare name a bool), with default 0
+//   / false. Setting a parameter that is neither declared nor used does nothing (it reads as 0 / false).
 // "states": name -> {"clip", "directional" (the clip name gets a suffix "_up", "_right", "_down" or "_left"
 //   chosen from the direction parameter; without a "_left" clip "_right" is drawn mirrored), "tint" (colour
 //   multiplied into the sprite while in the state), "blink" (seconds: the tint is on and off by turns, on
@@ -68,7 +70,7 @@ class SpriteRenderer;
 // the sprite; values set while the object is inactive are kept for its next activation.
 // Per-frame work allocates nothing.
 class Animator final : public Component {
-public:
+  public:
     static constexpr int kMaxTransitionsPerUpdate = 8;
     enum Direction { kUp = 0, kRight = 1, kDown = 2, kLeft = 3 };
 
@@ -162,18 +164,18 @@ public:
     // The direction for a heading in degrees (any value; NaN counts as up).
     [[nodiscard]] static Direction DirectionOf(float degrees);
 
-protected:
+  protected:
     void OnActivate() override;
     void OnDeactivate() override;
     void OnFrame() override;
 
-private:
+  private:
     friend void RegisterAnimationComponents(Registry& registry);
     friend class AnimatorSetting;
 
     // The top-level keys of the data, each read as one setting and kept until the whole object is built.
-    static constexpr const char* kParts[] = {"sheet", "clips", "parameters", "states", "anyState", "start",
-                                             "directionParameter"};
+    static constexpr const char* kParts[] = {"sheet",    "clips", "parameters",        "states",
+                                             "anyState", "start", "directionParameter"};
     static constexpr int kPartCount = static_cast<int>(sizeof(kParts) / sizeof(kParts[0]));
     // Keeps one part's JSON and asks `ctx` to rebuild the machine once the object tree is built.
     void ReadPart(int part, const nlohmann::json& j, LoadContext& ctx, const std::string& path);

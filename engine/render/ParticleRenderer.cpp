@@ -14,7 +14,9 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kTimeSlack = 1e-5f;  // absorbs the rounding of summed frame times
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 // Spreads small seeds (1, 2, 3 ... or creation serials) over the whole state space; never returns 0, which
 // xorshift cannot leave.
@@ -54,7 +56,9 @@ void ParticleRenderer::OnActivate() {
     Emit(burst_);
 }
 
-void ParticleRenderer::OnFrame() { Step(world().DeltaTime()); }
+void ParticleRenderer::OnFrame() {
+    Step(world().DeltaTime());
+}
 
 void ParticleRenderer::Emit(int count) {
     if (count <= 0 || particles_.empty()) return;

@@ -34,7 +34,7 @@ class SpriteLibrary;
 // Each step first ages and moves the particles in flight (a particle is gone once its age reaches its
 // lifetime), then emits what the rate owes for the step's emission time, at the object's position.
 class ParticleRenderer final : public Renderable {
-public:
+  public:
     struct Particle {
         Vec2 position;
         Vec2 velocity;
@@ -59,12 +59,12 @@ public:
     [[nodiscard]] const std::string& sprite() const { return sprite_; }
     [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const;
 
-protected:
+  protected:
     void OnCreate() override;
     void OnActivate() override;
     void OnFrame() override;
 
-private:
+  private:
     friend void RegisterAnimationComponents(Registry& registry);
 
     // Uniform in [0, 1).

@@ -1,5 +1,3 @@
-#include "engine/render/Animator.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/core/DataError.h"
 #include "engine/core/World.h"
+#include "engine/render/Animator.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -47,8 +46,8 @@ const char* const kHeroGraph = R"({
 
 SpriteSheet HeroSheet() {
     SpriteSheet sheet;
-    for (const char* name : {"up_0", "up_1", "right_0", "right_1", "down_0", "down_1", "left_0", "left_1", "poof_0",
-                             "poof_1", "poof_2"}) {
+    for (const char* name : {"up_0", "up_1", "right_0", "right_1", "down_0", "down_1", "left_0", "left_1",
+                             "poof_0", "poof_1", "poof_2"}) {
         SpriteSheet::Frame f;
         f.name = name;
         f.image = Image(1, 1);
@@ -58,7 +57,7 @@ SpriteSheet HeroSheet() {
 }
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     AnimatorTest() {
         RegisterEngineComponents(world.registry());
         sprites.AddSheet("hero", HeroSheet());
@@ -70,8 +69,9 @@ protected:
         json animator = graph;
         animator["type"] = "Animator";
         const json scene = {
-            {"objects", json::array({{{"name", "Hero"},
-                                      {"components", json::array({{{"type", "SpriteRenderer"}}, animator})}}})}};
+            {"objects",
+             json::array({{{"name", "Hero"},
+                           {"components", json::array({{{"type", "SpriteRenderer"}}, animator})}}})}};
         world.LoadSceneFromJson(scene, "anim.json", "Anim");
         hero = world.Find("Hero");
         anim = hero->GetComponent<Animator>();
@@ -82,7 +82,8 @@ protected:
     // Frames of 0.05 s (exact enough for the 0.1 s blink and 10 fps clips).
     void Run(float seconds) {
         const int frames = static_cast<int>(std::lround(seconds / 0.05f));
-        for (int i = 0; i < frames; ++i) world.RunFrame(0.05f);
+        for (int i = 0; i < frames; ++i)
+            world.RunFrame(0.05f);
     }
 
     World world;
@@ -98,12 +99,12 @@ TEST(AnimatorDirection, HeadingMapsToDirectionAtTheBoundaries) {
         Animator::Direction expected;
     };
     const Case cases[] = {
-        {0.0f, Animator::kUp},      {44.9f, Animator::kUp},      {45.0f, Animator::kRight},
-        {134.9f, Animator::kRight}, {135.0f, Animator::kDown},   {224.9f, Animator::kDown},
-        {225.0f, Animator::kLeft},  {314.9f, Animator::kLeft},   {315.0f, Animator::kUp},
-        {359.9f, Animator::kUp},    {360.0f, Animator::kUp},     {-45.0f, Animator::kUp},
-        {-45.1f, Animator::kLeft},  {-90.0f, Animator::kLeft},   {-180.0f, Animator::kDown},
-        {405.0f, Animator::kRight}, {540.0f, Animator::kDown},   {990.0f, Animator::kLeft},
+        {0.0f, Animator::kUp},      {44.9f, Animator::kUp},         {45.0f, Animator::kRight},
+        {134.9f, Animator::kRight}, {135.0f, Animator::kDown},      {224.9f, Animator::kDown},
+        {225.0f, Animator::kLeft},  {314.9f, Animator::kLeft},      {315.0f, Animator::kUp},
+        {359.9f, Animator::kUp},    {360.0f, Animator::kUp},        {-45.0f, Animator::kUp},
+        {-45.1f, Animator::kLeft},  {-90.0f, Animator::kLeft},      {-180.0f, Animator::kDown},
+        {405.0f, Animator::kRight}, {540.0f, Animator::kDown},      {990.0f, Animator::kLeft},
         {-3600.0f, Animator::kUp},  {std::nanf(""), Animator::kUp},
     };
     for (const Case& c : cases) {
@@ -121,9 +122,10 @@ TEST_F(AnimatorTest, DirectionalStatesPickTheClipAndMirrorRightForLeft) {
         const char* frame;
         bool flip;
     };
-    const Case cases[] = {{0.0f, "hero/up_0", false},   {44.9f, "hero/up_0", false},  {45.0f, "hero/right_0", false},
-                          {135.0f, "hero/down_0", false}, {225.0f, "hero/right_0", true}, {-60.0f, "hero/right_0", true},
-                          {315.0f, "hero/up_0", false},  {450.0f, "hero/right_0", false}};
+    const Case cases[] = {{0.0f, "hero/up_0", false},     {44.9f, "hero/up_0", false},
+                          {45.0f, "hero/right_0", false}, {135.0f, "hero/down_0", false},
+                          {225.0f, "hero/right_0", true}, {-60.0f, "hero/right_0", true},
+                          {315.0f, "hero/up_0", false},   {450.0f, "hero/right_0", false}};
     for (const Case& c : cases) {
         anim->SetFloat("angle", c.angle);
         world.RunFrame(0.02f);
@@ -217,8 +219,9 @@ TEST_F(AnimatorTest, DamageFlashBlinksOverTheCurrentClipThenEnds) {
         float until;
         Color tint;
         const char* frame;
-    } timeline[] = {{0.05f, kRed, "hero/right_1"},  {0.1f, kWhite, "hero/right_0"}, {0.15f, kWhite, "hero/right_0"},
-                    {0.2f, kRed, "hero/right_1"},   {0.3f, kWhite, "hero/right_0"}, {0.4f, kRed, "hero/right_1"},
+    } timeline[] = {{0.05f, kRed, "hero/right_1"},   {0.1f, kWhite, "hero/right_0"},
+                    {0.15f, kWhite, "hero/right_0"}, {0.2f, kRed, "hero/right_1"},
+                    {0.3f, kWhite, "hero/right_0"},  {0.4f, kRed, "hero/right_1"},
                     {0.45f, kRed, "hero/right_1"}};
     float t = 0.0f;
     for (const auto& step : timeline) {
@@ -322,7 +325,8 @@ TEST_F(AnimatorTest, SpriteOnAChildAndConfigureFromCode) {
     EXPECT_EQ(a.currentFrame(), "hero/left_1");
 
     // A failed Configure leaves the working machine in place.
-    EXPECT_THROW(a.Configure(json::parse(R"({"start": "S", "states": {"S": {"clip": "nope"}}})"), "code"), DataError);
+    EXPECT_THROW(a.Configure(json::parse(R"({"start": "S", "states": {"S": {"clip": "nope"}}})"), "code"),
+                 DataError);
     EXPECT_EQ(a.currentState(), "S");
     EXPECT_EQ(a.graph().clips.size(), 1u);
 }
@@ -387,41 +391,44 @@ INSTANTIATE_TEST_SUITE_P(
                  "/states/Walk/transitions/0/to", "unknown state \"Run\""},
         BadGraph{"UnknownAnyStateTarget", [](json& g) { g["anyState"][1]["to"] = "Atack"; }, "/anyState/1/to",
                  "unknown state \"Atack\""},
-        BadGraph{"UnknownClip", [](json& g) { g["states"]["Attack"]["clip"] = "stike"; }, "/states/Attack/clip",
-                 "unknown clip \"stike\""},
-        BadGraph{"DirectionalClipMissing", [](json& g) { g["clips"].erase("walk_down"); }, "/states/Walk/clip",
-                 "needs clip \"walk_down\""},
+        BadGraph{"UnknownClip", [](json& g) { g["states"]["Attack"]["clip"] = "stike"; },
+                 "/states/Attack/clip", "unknown clip \"stike\""},
+        BadGraph{"DirectionalClipMissing", [](json& g) { g["clips"].erase("walk_down"); },
+                 "/states/Walk/clip", "needs clip \"walk_down\""},
         BadGraph{"UnknownFrame", [](json& g) { g["clips"]["walk_up"]["frames"][1] = "up_7"; },
                  "/clips/walk_up/frames/1", "unknown sprite \"hero/up_7\""},
         BadGraph{"FrameWithoutSheet", [](json& g) { g.erase("sheet"); }, "/clips/idle_down/frames/0",
                  "needs a sheet"},
-        BadGraph{"BadConditionSyntax", [](json& g) { g["states"]["Idle"]["transitions"][0]["when"][0] = "vert >> 1"; },
+        BadGraph{"BadConditionSyntax",
+                 [](json& g) { g["states"]["Idle"]["transitions"][0]["when"][0] = "vert >> 1"; },
                  "/states/Idle/transitions/0/when/0", "bad condition \"vert >> 1\""},
         BadGraph{"ConditionOnNoName", [](json& g) { g["anyState"][0]["when"] = "> 3"; }, "/anyState/0/when",
                  "bad condition"},
         BadGraph{"BoolComparedAsNumber", [](json& g) { g["anyState"][0]["when"][0] = "dead > 0.5"; },
                  "/anyState/0/when/0", "parameter \"dead\" is a bool"},
-        BadGraph{"HeadingDeclaredBool", [](json& g) { g["parameters"]["angle"] = true; }, "/states/Idle/directional",
-                 "parameter \"angle\" is a bool"},
+        BadGraph{"HeadingDeclaredBool", [](json& g) { g["parameters"]["angle"] = true; },
+                 "/states/Idle/directional", "parameter \"angle\" is a bool"},
         BadGraph{"MissingStart", [](json& g) { g.erase("start"); }, "/start", "missing \"start\""},
         BadGraph{"UnknownStart", [](json& g) { g["start"] = "Sleep"; }, "/start", "unknown state \"Sleep\""},
-        BadGraph{"StartWithoutClip", [](json& g) { g["start"] = "GetDamaged"; }, "/start", "no clip of its own"},
-        BadGraph{"UnknownStateKey", [](json& g) { g["states"]["Idle"]["clips"] = "idle"; }, "/states/Idle/clips",
-                 "unknown key \"clips\""},
+        BadGraph{"StartWithoutClip", [](json& g) { g["start"] = "GetDamaged"; }, "/start",
+                 "no clip of its own"},
+        BadGraph{"UnknownStateKey", [](json& g) { g["states"]["Idle"]["clips"] = "idle"; },
+                 "/states/Idle/clips", "unknown key \"clips\""},
         BadGraph{"ZeroFps", [](json& g) { g["clips"]["strike"]["fps"] = 0; }, "/clips/strike/fps",
                  "fps must be above 0"},
-        BadGraph{"EmptyFrames", [](json& g) { g["clips"]["gone"]["frames"] = json::array(); }, "/clips/gone/frames",
-                 "non-empty array"},
+        BadGraph{"EmptyFrames", [](json& g) { g["clips"]["gone"]["frames"] = json::array(); },
+                 "/clips/gone/frames", "non-empty array"},
         BadGraph{"NegativeAfter", [](json& g) { g["states"]["GetDamaged"]["transitions"][0]["after"] = -1; },
                  "/states/GetDamaged/transitions/0/after", "0 or more"},
         BadGraph{"AtEndWithoutOwnClip",
                  [](json& g) { g["states"]["GetDamaged"]["transitions"][0]["atEnd"] = true; },
                  "/states/GetDamaged/transitions/0/atEnd", "own clip"},
-        BadGraph{"BadTint", [](json& g) { g["states"]["GetDamaged"]["tint"] = "red"; }, "/states/GetDamaged/tint",
-                 "bad colour"},
-        BadGraph{"ParametersNotAnObject", [](json& g) { g["parameters"] = json::array({"angle"}); }, "/parameters",
-                 "expected an object"},
-        BadGraph{"UnknownComponentKey", [](json& g) { g["state"] = "Idle"; }, "/state", "unknown field \"state\""}),
+        BadGraph{"BadTint", [](json& g) { g["states"]["GetDamaged"]["tint"] = "red"; },
+                 "/states/GetDamaged/tint", "bad colour"},
+        BadGraph{"ParametersNotAnObject", [](json& g) { g["parameters"] = json::array({"angle"}); },
+                 "/parameters", "expected an object"},
+        BadGraph{"UnknownComponentKey", [](json& g) { g["state"] = "Idle"; }, "/state",
+                 "unknown field \"state\""}),
     [](const ::testing::TestParamInfo<BadGraph>& p) { return std::string(p.param.name); });
 
 }  // namespace

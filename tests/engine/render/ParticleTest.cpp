@@ -18,7 +18,7 @@ namespace {
 using nlohmann::json;
 
 class ParticleTest : public ::testing::Test {
-protected:
+  protected:
     ParticleTest() { RegisterEngineComponents(world.registry()); }
 
     // Loads a scene "fx.json" whose objects "E0", "E1", ... each carry a ParticleRenderer with the settings.
@@ -39,7 +39,8 @@ protected:
     }
     void Run(float seconds, float dt = 0.05f) {
         const int frames = static_cast<int>(std::lround(seconds / dt));
-        for (int i = 0; i < frames; ++i) world.RunFrame(dt);
+        for (int i = 0; i < frames; ++i)
+            world.RunFrame(dt);
     }
 
     World world;
@@ -51,7 +52,8 @@ TEST_F(ParticleTest, RateEmitsEvenlyIncludingFractionsPerFrame) {
         float seconds;
         int expected;
     };
-    const Case cases[] = {{20.0f, 1.0f, 20}, {20.0f, 0.5f, 10}, {3.0f, 1.0f, 3}, {3.0f, 0.3f, 0}, {7.0f, 2.0f, 14}};
+    const Case cases[] = {
+        {20.0f, 1.0f, 20}, {20.0f, 0.5f, 10}, {3.0f, 1.0f, 3}, {3.0f, 0.3f, 0}, {7.0f, 2.0f, 14}};
     for (const Case& c : cases) {
         Load({{{"rate", c.rate}, {"lifetime", 100.0f}, {"maxParticles", 1000}}});
         Run(c.seconds);
@@ -141,7 +143,12 @@ TEST_F(ParticleTest, SetEmittingStopsNewParticlesButNotThoseInFlight) {
 
 TEST_F(ParticleTest, ParticlesFlyAlongUpWithSpeedGravityAndDrag) {
     // Rotated a quarter turn: up is along -x. No spread and no jitter: every particle flies the same way.
-    Load({{{"rate", 0.0f}, {"burst", 1}, {"spread", 0.0f}, {"speedJitter", 0.0f}, {"speed", 2.0f}, {"lifetime", 10.0f}},
+    Load({{{"rate", 0.0f},
+           {"burst", 1},
+           {"spread", 0.0f},
+           {"speedJitter", 0.0f},
+           {"speed", 2.0f},
+           {"lifetime", 10.0f}},
           {{"rate", 0.0f},
            {"burst", 1},
            {"spread", 0.0f},
@@ -167,7 +174,11 @@ TEST_F(ParticleTest, ParticlesFlyAlongUpWithSpeedGravityAndDrag) {
 }
 
 TEST_F(ParticleTest, SpreadAndJitterStayInsideTheirCone) {
-    Load({{{"rate", 0.0f}, {"burst", 200}, {"maxParticles", 200}, {"spread", 90.0f}, {"speed", 1.0f},
+    Load({{{"rate", 0.0f},
+           {"burst", 200},
+           {"maxParticles", 200},
+           {"spread", 90.0f},
+           {"speed", 1.0f},
            {"speedJitter", 0.5f}}});
     ParticleRenderer& e = Emitter();
     ASSERT_EQ(e.particleCount(), 200);
@@ -188,7 +199,8 @@ TEST_F(ParticleTest, SpreadAndJitterStayInsideTheirCone) {
 
 std::vector<Vec2> Positions(const ParticleRenderer& e) {
     std::vector<Vec2> out;
-    for (int i = 0; i < e.particleCount(); ++i) out.push_back(e.particle(i).position);
+    for (int i = 0; i < e.particleCount(); ++i)
+        out.push_back(e.particle(i).position);
     return out;
 }
 
