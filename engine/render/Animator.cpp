@@ -13,6 +13,7 @@
 #include "engine/data/JsonReader.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UiImage.h"
 
 namespace eng {
 
@@ -695,33 +696,41 @@ void Animator::Update(float dt) {
     ApplyFrame();
 }
 
-SpriteRenderer* Animator::Target() {
-    if (SpriteRenderer* r = target_.get()) return r;
-    SpriteRenderer* r = object().GetComponent<SpriteRenderer>();
-    if (!r) r = object().GetComponentInChildren<SpriteRenderer>(true);
-    if (r) {
-        target_ = Ref<SpriteRenderer>(r);
-        shownClip_ = -1;
+bool Animator::BindTarget() {
+    if (target_ || uiTarget_) return true;
+    SceneObject& o = object();
+    SpriteRenderer* sprite = o.GetComponent<SpriteRenderer>();
+    UiImage* image = sprite ? nullptr : o.GetComponent<UiImage>();
+    if (!sprite && !image) {
+        sprite = o.GetComponentInChildren<SpriteRenderer>(true);
+        if (!sprite) image = o.GetComponentInChildren<UiImage>(true);
     }
-    return r;
+    if (!sprite && !image) return false;
+    target_ = Ref<SpriteRenderer>(sprite);
+    uiTarget_ = Ref<UiImage>(image);
+    shownClip_ = -1;
+    return true;
 }
 
 void Animator::ApplyFrame() {
-    SpriteRenderer* r = Target();
-    if (!r) return;
+    if (!BindTarget()) return;
+    SpriteRenderer* sprite = target_.get();
+    UiImage* image = uiTarget_.get();
     const int c = ShownClip();
     if (c >= 0) {
         const Clip& clip = graph_.clips[static_cast<size_t>(c)];
         const int f = FrameIndex(clip);
         if (c != shownClip_ || f != shownFrame_) {
-            r->SetSprite(clip.frames[static_cast<size_t>(f)]);
+            const std::string& frame = clip.frames[static_cast<size_t>(f)];
+            if (sprite) sprite->SetSprite(frame);
+            if (image) image->SetSprite(frame);
             shownClip_ = c;
             shownFrame_ = f;
         }
         const State& owner = graph_.states[static_cast<size_t>(clipOwner_)];
-        r->SetAnimationFlipX(owner.mirrorLeft && DirectionIndex() == kLeft);
+        if (sprite) sprite->SetAnimationFlipX(owner.mirrorLeft && DirectionIndex() == kLeft);
     }
-    r->SetAnimationTint(currentTint());
+    if (sprite) sprite->SetAnimationTint(currentTint());
 }
 
 void Animator::OnActivate() {

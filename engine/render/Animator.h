@@ -16,9 +16,12 @@ class LoadContext;
 class Registry;
 class SpriteLibrary;
 class SpriteRenderer;
+class UiImage;
 
-// A small data-driven state machine that plays sprite clips on the SpriteRenderer of its object (or, if the
-// object has none, the first one among its children).
+// A small data-driven state machine that plays sprite clips on the SpriteRenderer of its object, or on its
+// UiImage for HUD widgets (hearts, transitions); if the object has neither, on the first one among its
+// children. Tint and mirroring apply to sprite renderers; a UiImage shows the frames only, so that the
+// colour the interface gives it stays its own.
 //
 //   {"type": "Animator",
 //    "sheet": "norbert",
@@ -192,7 +195,8 @@ class Animator final : public Component {
     void Link();
     void ApplyFrame();
     [[nodiscard]] int DirectionIndex() const;
-    SpriteRenderer* Target();
+    // Finds what shows the frames (see the class comment); false when there is nothing yet.
+    bool BindTarget();
 
     Graph graph_;
     std::unique_ptr<Sources> sources_;  // the JSON of each part, kept to rebuild after overrides
@@ -204,6 +208,7 @@ class Animator final : public Component {
     int shownClip_ = -1;
     int shownFrame_ = -1;
     Ref<SpriteRenderer> target_;
+    Ref<UiImage> uiTarget_;
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UiImage.h"
 
 namespace eng {
 namespace {
@@ -65,13 +66,13 @@ class AnimatorTest : public ::testing::Test {
     }
 
     // Loads a scene "anim.json" with one object "Hero" carrying a SpriteRenderer and an Animator of `graph`.
-    void Load(const json& graph) {
+    // `shownBy` is the component type beside it that shows the frames.
+    void Load(const json& graph, const char* shownBy = "SpriteRenderer") {
         json animator = graph;
         animator["type"] = "Animator";
         const json scene = {
-            {"objects",
-             json::array({{{"name", "Hero"},
-                           {"components", json::array({{{"type", "SpriteRenderer"}}, animator})}}})}};
+            {"objects", json::array({{{"name", "Hero"},
+                                      {"components", json::array({{{"type", shownBy}}, animator})}}})}};
         world.LoadSceneFromJson(scene, "anim.json", "Anim");
         hero = world.Find("Hero");
         anim = hero->GetComponent<Animator>();
@@ -293,21 +294,29 @@ TEST_F(AnimatorTest, DeactivationResetsAndKeepsValuesSetWhileInactive) {
     EXPECT_EQ(sprite->animationTint(), kWhite);
 }
 
-TEST_F(AnimatorTest, HeartDieParameterDrivesItsLoss) {
+TEST_F(AnimatorTest, HeartDieParameterDrivesItsImageInTheHud) {
     // A heart in the HUD: full while "Die" is false, breaking once it is set, whole again when cleared.
     Load(json::parse(R"({"sheet": "hero",
         "clips": {"full": {"frames": ["up_0"]}, "break": {"frames": ["poof_0", "poof_1"], "fps": 10, "loop": false}},
         "parameters": {"Die": false}, "start": "Full",
         "states": {"Full": {"clip": "full", "transitions": [{"to": "Breaking", "when": ["Die"]}]},
-                   "Breaking": {"clip": "break", "transitions": [{"to": "Full", "when": ["Die != true"]}]}}})"));
+                   "Breaking": {"clip": "break", "tint": "#ff0000",
+                                "transitions": [{"to": "Full", "when": ["Die != true"]}]}}})"),
+         "UiImage");
+    UiImage* image = hero->GetComponent<UiImage>();
+    ASSERT_NE(image, nullptr);
+    image->SetColor(Color{0.5f, 0.5f, 0.5f, 1.0f});
+    EXPECT_EQ(image->sprite(), "hero/up_0");
     anim->SetBool("Die", true);
     Run(0.05f);
-    EXPECT_EQ(sprite->sprite(), "hero/poof_0");
+    EXPECT_EQ(image->sprite(), "hero/poof_0");
     Run(0.5f);
-    EXPECT_EQ(sprite->sprite(), "hero/poof_1") << "a one-shot clip holds its last frame";
+    EXPECT_EQ(image->sprite(), "hero/poof_1") << "a one-shot clip holds its last frame";
+    EXPECT_EQ(image->color(), (Color{0.5f, 0.5f, 0.5f, 1.0f})) << "the widget's own colour is left alone";
     anim->SetBool("Die", false);
     Run(0.05f);
     EXPECT_EQ(anim->currentState(), "Full");
+    EXPECT_EQ(image->sprite(), "hero/up_0");
 }
 
 TEST_F(AnimatorTest, SpriteOnAChildAndConfigureFromCode) {
