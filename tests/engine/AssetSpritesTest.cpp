@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,57 +47,40 @@ const std::vector<ActorFamily> kActors = {
      {{"up_attack", "up_0"}, {"right_attack", "right_0"}, {"down_attack", "down_0"}}},
 };
 
+// Frames that scenes, templates and the HUD name directly, per sheet, separated by spaces.
 struct SheetFrames {
     const char* sheet;
-    std::vector<std::string> frames;
+    const char* frames;
 };
 
 const std::vector<SheetFrames> kRequired = {
-    {"ui",
-     {"joystick_base", "joystick_knob", "heart_full", "heart_empty", "coin", "pause", "button",
-      "button_pressed"}},
+    {"ui", "joystick_base joystick_knob heart_full heart_empty coin pause button button_pressed"},
     {"dungeon",
-     {"floor_0",
-      "floor_1",
-      "floor_2",
-      "wall_top",
-      "wall_front",
-      "door_closed",
-      "door_open",
-      "key",
-      "coin_0",
-      "coin_1",
-      "coin_2",
-      "coin_3",
-      "chest_closed",
-      "chest_open",
-      "shadow",
-      "portal_fire_closed",
-      "portal_fire_open",
-      "portal_water_closed",
-      "portal_water_open",
-      "portal_life_closed",
-      "portal_life_open",
-      "portal_energy_closed",
-      "portal_energy_open",
-      "portal_psy_closed",
-      "portal_psy_open",
-      "step_up",
-      "step_down",
-      "wormhole_0",
-      "wormhole_1",
-      "wormhole_2",
-      "wormhole_3",
-      "stairs",
-      "torch_0",
-      "torch_1",
-      "crate",
-      "pot"}},
+     "floor_0 floor_1 floor_2 wall_top wall_front door_closed door_open key coin_0 coin_1 coin_2 "
+     "coin_3 chest_closed chest_open shadow portal_fire_closed portal_fire_open portal_water_closed "
+     "portal_water_open portal_life_closed portal_life_open portal_energy_closed portal_energy_open "
+     "portal_psy_closed portal_psy_open step_up step_down wormhole_0 wormhole_1 wormhole_2 wormhole_3 "
+     "stairs torch_0 torch_1 crate pot"},
     {"items",
-     {"rune_fire", "rune_water", "rune_life", "rune_energy", "rune_psy", "crossbow_fire", "crossbow_water",
-      "crossbow_life", "crossbow_energy", "crossbow_psy", "bomb", "instant_fire", "egg", "hourglass",
-      "hourglass_super", "hourglass_ultra", "diamond", "brick"}},
+     "rune_fire rune_water rune_life rune_energy rune_psy crossbow_fire crossbow_water crossbow_life "
+     "crossbow_energy crossbow_psy bomb instant_fire egg hourglass hourglass_super hourglass_ultra "
+     "diamond brick"},
+    {"effects",
+     "fireball_0 fireball_1 explosion_0 explosion_1 explosion_2 explosion_3 explosion_4 dust_0 dust_1 "
+     "dust_2 wave_fire_0 wave_fire_1 wave_fire_2 wave_water_0 wave_water_1 wave_water_2 wave_life_0 "
+     "wave_life_1 wave_life_2 wave_energy_0 wave_energy_1 wave_energy_2 wave_psy_0 wave_psy_1 "
+     "wave_psy_2 arrow_fire arrow_water arrow_life arrow_energy arrow_psy lightball_0 lightball_1 "
+     "unlock_0 unlock_1 unlock_2 acid_0 acid_1 time_0 time_1 time_2 lock alarm_0 alarm_1 bait "
+     "bricks_0 bricks_1 bricks_2 bomb_0 bomb_1 firecracker_0 firecracker_1"},
 };
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    return words;
+}
 
 bool HasOpaquePixel(const Image& image) {
     for (int y = 0; y < image.height; ++y) {
@@ -142,7 +126,7 @@ TEST(AssetSpritesTest, EveryFileLoadsAndNoFrameIsBlank) {
 TEST(AssetSpritesTest, NamedFramesExist) {
     const SpriteLibrary& library = Library();
     for (const SheetFrames& sheet : kRequired) {
-        for (const std::string& frame : sheet.frames) {
+        for (const std::string& frame : Words(sheet.frames)) {
             const std::string name = std::string(sheet.sheet) + "/" + frame;
             EXPECT_GE(library.Find(name), 0) << "missing sprite " << name;
         }
