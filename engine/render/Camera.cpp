@@ -53,7 +53,8 @@ Vec3 Camera::ScreenToWorldPoint(Vec2 screenPixels, Vec2 screenSize) const {
 Vec2 Camera::WorldToScreenPoint(Vec3 worldPoint, Vec2 screenSize) const {
     const float ppu = PixelsPerUnit(screenSize.y);
     const Vec3 eye = object().position();
-    return {(worldPoint.x - eye.x) * ppu + screenSize.x * 0.5f, (worldPoint.y - eye.y) * ppu + screenSize.y * 0.5f};
+    return {(worldPoint.x - eye.x) * ppu + screenSize.x * 0.5f,
+            (worldPoint.y - eye.y) * ppu + screenSize.y * 0.5f};
 }
 
 }  // namespace eng

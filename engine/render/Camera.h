@@ -12,10 +12,10 @@ class Registry;
 // Screen points are in pixels with the origin at the bottom left and y up (the Input and UI convention); the
 // screen size is the one the platform set on the world's Input.
 //
-// Settings: "orthographicSize" (world units, half the view height; default 5), "backgroundColor" (the colour the
-// view is cleared to; default dark grey).
+// Settings: "orthographicSize" (world units, half the view height; default 5), "backgroundColor" (the colour
+// the view is cleared to; default dark grey).
 class Camera final : public Component {
-public:
+  public:
     // The first active camera in scene order, or nullptr.
     [[nodiscard]] static Camera* Main(World& world);
 
@@ -33,7 +33,7 @@ public:
     [[nodiscard]] Vec3 ScreenToWorldPoint(Vec2 screenPixels, Vec2 screenSize) const;
     [[nodiscard]] Vec2 WorldToScreenPoint(Vec3 worldPoint, Vec2 screenSize) const;
 
-private:
+  private:
     friend void RegisterRenderComponents(Registry& registry);
 
     float orthographicSize_ = 5.0f;

@@ -21,10 +21,11 @@ namespace {
 
 // The "sprite" setting: a string checked against the loaded sprites.
 class SpriteNameSetting final : public SettingBase {
-public:
+  public:
     SpriteNameSetting() : SettingBase("sprite") {}
     void ApplyDefault(Component& c) const override { static_cast<SpriteRenderer&>(c).SetSprite(""); }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx, const std::string& path) const override {
+    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
+              const std::string& path) const override {
         std::string name;
         detail::ReadString(name, j, ctx, path);
         CheckSpriteName(c.object().world(), name, ctx, path);

@@ -16,7 +16,7 @@ class ClassBuilder;
 //
 // Settings shared by every kind: "sortingLayer" (int, default 0), "sortingOrder" (int, default 0).
 class Renderable : public Component {
-public:
+  public:
     Renderable();
 
     [[nodiscard]] int sortingLayer() const { return sortingLayer_; }
@@ -33,7 +33,7 @@ public:
         builder.Field("sortingOrder", static_cast<int C::*>(&Renderable::sortingOrder_), 0);
     }
 
-private:
+  private:
     friend void RegisterRenderComponents(Registry& registry);
 
     int sortingLayer_ = 0;

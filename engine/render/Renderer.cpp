@@ -24,12 +24,16 @@ namespace {
 
 constexpr int kAtlasWidth = 1024;
 constexpr int kMaxAtlasHeight = 4096;
-constexpr int kPadding = 1;     // extruded border around every frame, so filtering never reads a neighbour
-constexpr int kWhiteSide = 4;   // a block of white texels for solid fills
+constexpr int kPadding = 1;    // extruded border around every frame, so filtering never reads a neighbour
+constexpr int kWhiteSide = 4;  // a block of white texels for solid fills
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 SDL_Texture* MakeTexture(SDL_Renderer* sdl, const Image& image, SDL_ScaleMode scale) {
     SDL_Texture* texture =
@@ -61,7 +65,8 @@ void Collect(const SceneObject& object, std::vector<Renderable*>& out) {
     for (const auto& c : object.components()) {
         if (auto* r = dynamic_cast<Renderable*>(c.get()); r && r->IsActive()) out.push_back(r);
     }
-    for (const SceneObject* child : object.children()) Collect(*child, out);
+    for (const SceneObject* child : object.children())
+        Collect(*child, out);
 }
 
 }  // namespace
@@ -76,7 +81,8 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& fontPath) : sdl_(r
 }
 
 Renderer::~Renderer() {
-    for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : pages_)
+        SDL_DestroyTexture(t);
     if (fontTexture_) SDL_DestroyTexture(fontTexture_);
 }
 
@@ -87,7 +93,8 @@ Vec2 Renderer::outputSize() const {
 }
 
 void Renderer::BuildAtlas(const SpriteLibrary& library) {
-    for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : pages_)
+        SDL_DestroyTexture(t);
     pages_.clear();
     entries_.assign(static_cast<size_t>(library.size()), AtlasEntry{});
 
@@ -100,7 +107,8 @@ void Renderer::BuildAtlas(const SpriteLibrary& library) {
 
     // Shelf packing, tallest frames first.
     std::vector<int> order(static_cast<size_t>(library.size()));
-    for (int i = 0; i < library.size(); ++i) order[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < library.size(); ++i)
+        order[static_cast<size_t>(i)] = i;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return library.Get(a).frame.image.height > library.Get(b).frame.image.height;
     });
@@ -131,13 +139,16 @@ void Renderer::BuildAtlas(const SpriteLibrary& library) {
         places[static_cast<size_t>(index)] = {page, shelfX, shelfY};
         shelfX += cellW;
         shelfH = std::max(shelfH, cellH);
-        pageHeights[static_cast<size_t>(page)] = std::max(pageHeights[static_cast<size_t>(page)], shelfY + cellH);
+        pageHeights[static_cast<size_t>(page)] =
+            std::max(pageHeights[static_cast<size_t>(page)], shelfY + cellH);
     }
 
     std::vector<Image> images;
-    for (int h : pageHeights) images.emplace_back(width, std::max(h, 1));
+    for (int h : pageHeights)
+        images.emplace_back(width, std::max(h, 1));
     for (int y = 0; y < kWhiteSide; ++y) {
-        for (int x = 0; x < kWhiteSide; ++x) images[0].SetPixel(x, y, {255, 255, 255, 255});
+        for (int x = 0; x < kWhiteSide; ++x)
+            images[0].SetPixel(x, y, {255, 255, 255, 255});
     }
     for (int i = 0; i < library.size(); ++i) {
         const Place& p = places[static_cast<size_t>(i)];
@@ -157,7 +168,8 @@ void Renderer::BuildAtlas(const SpriteLibrary& library) {
     white_.page = 0;
     white_.u0 = white_.u1 = (kWhiteSide * 0.5f) / static_cast<float>(images[0].width);
     white_.v0 = white_.v1 = (kWhiteSide * 0.5f) / static_cast<float>(images[0].height);
-    for (const Image& image : images) pages_.push_back(MakeTexture(sdl_, image, SDL_ScaleModeNearest));
+    for (const Image& image : images)
+        pages_.push_back(MakeTexture(sdl_, image, SDL_ScaleModeNearest));
     atlasLibrary_ = &library;
     atlasGeneration_ = library.generation();
 }
@@ -183,16 +195,18 @@ void Renderer::AddQuad(SDL_Texture* texture, const Quad& quad, Color color) {
         const Vec2 p = i == 2 ? p2 : quad.p[i];
         vertices_.push_back({p.x, p.y, r, g, b, a, us[i], vs[i]});
     }
-    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    for (int i : {0, 1, 2, 0, 2, 3})
+        indices_.push_back(base + i);
     ++quads_;
 }
 
 void Renderer::Flush() {
     if (!indices_.empty()) {
         const Vertex* v = vertices_.data();
-        SDL_RenderGeometryRaw(sdl_, batchTexture_, &v->x, sizeof(Vertex), reinterpret_cast<const SDL_Color*>(&v->r),
-                              sizeof(Vertex), &v->u, sizeof(Vertex), static_cast<int>(vertices_.size()),
-                              indices_.data(), static_cast<int>(indices_.size()), sizeof(int));
+        SDL_RenderGeometryRaw(sdl_, batchTexture_, &v->x, sizeof(Vertex),
+                              reinterpret_cast<const SDL_Color*>(&v->r), sizeof(Vertex), &v->u,
+                              sizeof(Vertex), static_cast<int>(vertices_.size()), indices_.data(),
+                              static_cast<int>(indices_.size()), sizeof(int));
         ++drawCalls_;
     }
     vertices_.clear();
@@ -236,9 +250,11 @@ void Renderer::Render(World& world) {
 void Renderer::DrawWorld(World& world) {
     const Camera& camera = *Camera::Main(world);
     collected_.clear();
-    for (const SceneObject* root : world.roots()) Collect(*root, collected_);
+    for (const SceneObject* root : world.roots())
+        Collect(*root, collected_);
     sorted_.clear();
-    for (Renderable* r : collected_) sorted_.push_back({r, r->object().position().y});
+    for (Renderable* r : collected_)
+        sorted_.push_back({r, r->object().position().y});
     std::sort(sorted_.begin(), sorted_.end(), [](const Sorted& a, const Sorted& b) {
         if (a.renderable->sortingLayer() != b.renderable->sortingLayer()) {
             return a.renderable->sortingLayer() < b.renderable->sortingLayer();
@@ -288,9 +304,13 @@ void Renderer::DrawWorld(World& world) {
                 return toOutput(position.x + lx * c - ly * sn, position.y + lx * sn + ly * c);
             };
             Quad q{{corner(left, bottom), corner(right, bottom), corner(right, top), corner(left, top)},
-                   entry.u0, entry.v0, entry.u1, entry.v1};
+                   entry.u0,
+                   entry.v0,
+                   entry.u1,
+                   entry.v1};
             if (!visible(q)) continue;
-            AddQuad(pages_[static_cast<size_t>(entry.page)], q, Multiply(sprite->color(), sprite->animationTint()));
+            AddQuad(pages_[static_cast<size_t>(entry.page)], q,
+                    Multiply(sprite->color(), sprite->animationTint()));
         } else if (const auto* particles = dynamic_cast<const ParticleRenderer*>(s.renderable)) {
             AtlasEntry entry = white_;
             float aspect = 1.0f;
@@ -311,14 +331,19 @@ void Renderer::DrawWorld(World& world) {
                         toOutput(p.position.x + halfW, p.position.y - half),
                         toOutput(p.position.x + halfW, p.position.y + half),
                         toOutput(p.position.x - halfW, p.position.y + half)},
-                       entry.u0, entry.v0, entry.u1, entry.v1};
+                       entry.u0,
+                       entry.v0,
+                       entry.u1,
+                       entry.v1};
                 if (visible(q)) AddQuad(texture, q, particles->ColorOf(p));
             }
         }
     }
 }
 
-void Renderer::DrawCanvas(const Canvas& canvas) { DrawWidgetTree(canvas.object(), canvas.frame()); }
+void Renderer::DrawCanvas(const Canvas& canvas) {
+    DrawWidgetTree(canvas.object(), canvas.frame());
+}
 
 void Renderer::DrawWidgetTree(const SceneObject& object, const WidgetFrame& frame) {
     if (!object.IsAlive() || !object.activeInHierarchy()) return;
@@ -350,9 +375,13 @@ void Renderer::DrawWidget(const SceneObject& object, const WidgetFrame& frame) {
             }
         }
         if (entry.page >= 0) {
-            Quad q{{ScreenToOutput(frame.ToScreen(r.min)), ScreenToOutput(frame.ToScreen({r.max.x, r.min.y})),
-                    ScreenToOutput(frame.ToScreen(r.max)), ScreenToOutput(frame.ToScreen({r.min.x, r.max.y}))},
-                   entry.u0, entry.v0, entry.u1, entry.v1};
+            Quad q{
+                {ScreenToOutput(frame.ToScreen(r.min)), ScreenToOutput(frame.ToScreen({r.max.x, r.min.y})),
+                 ScreenToOutput(frame.ToScreen(r.max)), ScreenToOutput(frame.ToScreen({r.min.x, r.max.y}))},
+                entry.u0,
+                entry.v0,
+                entry.u1,
+                entry.v1};
             AddQuad(pages_[static_cast<size_t>(entry.page)], q, image->color());
         }
     }
@@ -392,10 +421,13 @@ void Renderer::DrawText(const SceneObject& object, const WidgetFrame& frame) {
             for (const GlyphQuad& g : layout_.quads) {
                 const float gx0 = x + g.x + shift.x, gx1 = gx0 + g.w;
                 const float gy1 = lineTop - g.y + shift.y, gy0 = gy1 - g.h;
-                Quad q{{ScreenToOutput(frame.ToScreen({gx0, gy0})), ScreenToOutput(frame.ToScreen({gx1, gy0})),
-                        ScreenToOutput(frame.ToScreen({gx1, gy1})), ScreenToOutput(frame.ToScreen({gx0, gy1}))},
-                       static_cast<float>(g.srcX) / texW, static_cast<float>(g.srcY) / texH,
-                       static_cast<float>(g.srcX + g.srcW) / texW, static_cast<float>(g.srcY + g.srcH) / texH};
+                Quad q{
+                    {ScreenToOutput(frame.ToScreen({gx0, gy0})), ScreenToOutput(frame.ToScreen({gx1, gy0})),
+                     ScreenToOutput(frame.ToScreen({gx1, gy1})), ScreenToOutput(frame.ToScreen({gx0, gy1}))},
+                    static_cast<float>(g.srcX) / texW,
+                    static_cast<float>(g.srcY) / texH,
+                    static_cast<float>(g.srcX + g.srcW) / texW,
+                    static_cast<float>(g.srcY + g.srcH) / texH};
                 AddQuad(fontTexture_, q, color);
             }
             lineTop -= lineHeight;
@@ -410,7 +442,8 @@ Image Renderer::ReadPixels() const {
     const Vec2 size = outputSize();
     Image image(static_cast<int>(size.x), static_cast<int>(size.y));
     if (image.Empty()) return image;
-    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) != 0) {
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) !=
+        0) {
         throw std::runtime_error(std::string("cannot read the rendered pixels: ") + SDL_GetError());
     }
     return image;

@@ -33,7 +33,7 @@ struct WidgetFrame;
 // Sprite frames of world.services().sprites are packed into atlas textures the first time they are drawn and
 // again whenever the library changes; text uses the font's atlas. Draws are batched per texture.
 class Renderer {
-public:
+  public:
     // `renderer` is not owned and must outlive this. Throws DataError when the font cannot be loaded.
     explicit Renderer(SDL_Renderer* renderer, const std::string& fontPath = kDefaultFontPath);
     ~Renderer();
@@ -53,7 +53,7 @@ public:
     [[nodiscard]] int lastDrawCalls() const { return drawCalls_; }
     [[nodiscard]] int lastQuads() const { return quads_; }
 
-private:
+  private:
     struct AtlasEntry {
         int page = -1;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
@@ -68,7 +68,7 @@ private:
         float u, v;
     };
     struct Quad {
-        Vec2 p[4];   // output pixels: bottom-left, bottom-right, top-right, top-left of the source
+        Vec2 p[4];  // output pixels: bottom-left, bottom-right, top-right, top-left of the source
         float u0, v0, u1, v1;
     };
 

@@ -23,7 +23,7 @@ void CheckSpriteName(const World& world, const std::string& name, const LoadCont
 // Settings: "sprite" ("file/frame", e.g. "norbert/down_0"; empty draws nothing; checked against the loaded
 // sprites at load), "color" (tint, default white), "flipX", "flipY" (bool), plus sortingLayer / sortingOrder.
 class SpriteRenderer final : public Renderable {
-public:
+  public:
     [[nodiscard]] const std::string& sprite() const { return sprite_; }
     void SetSprite(const std::string& name);
     [[nodiscard]] Color color() const { return color_; }
@@ -44,7 +44,7 @@ public:
     // -1 when the name is empty or unknown.
     [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const;
 
-private:
+  private:
     friend void RegisterRenderComponents(Registry& registry);
 
     std::string sprite_;

@@ -13,7 +13,7 @@ class SceneObject;
 // Settings: "target" (path of the object to switch; none = nothing happens). Operations: "Show", "Hide",
 // "Toggle".
 class ActiveSwitch final : public Component {
-public:
+  public:
     [[nodiscard]] SceneObject* target() const { return target_.get(); }
     void SetTarget(SceneObject* target) { target_ = target; }
 
@@ -21,7 +21,7 @@ public:
     void Hide();
     void Toggle();
 
-private:
+  private:
     friend void RegisterUiComponents(Registry& registry);
 
     Ref<SceneObject> target_;

@@ -42,8 +42,8 @@ void Button::Release(const std::function<void(const std::string&)>& trace) {
     Deliver("release", onRelease_, releaseListeners_, trace);
 }
 
-void Button::Deliver(const char* event, const std::vector<UiBinding>& bindings, std::vector<Listener>& listeners,
-                     const std::function<void(const std::string&)>& trace) {
+void Button::Deliver(const char* event, const std::vector<UiBinding>& bindings,
+                     std::vector<Listener>& listeners, const std::function<void(const std::string&)>& trace) {
     const Ref<Button> self(this);
     const std::string source = trace ? std::string(event) + " " + object().Path() + " -> " : std::string();
     for (const UiBinding& binding : bindings) {
@@ -53,8 +53,9 @@ void Button::Deliver(const char* event, const std::vector<UiBinding>& bindings, 
         if (trace) trace(source + binding.description);
         binding.operation->call(*target);
     }
-    listeners.erase(std::remove_if(listeners.begin(), listeners.end(), [](const Listener& l) { return !l.owner; }),
-                    listeners.end());
+    listeners.erase(
+        std::remove_if(listeners.begin(), listeners.end(), [](const Listener& l) { return !l.owner; }),
+        listeners.end());
     // Handlers may add or remove listeners, so walk a snapshot of the owners.
     const size_t count = listeners.size();
     for (size_t i = 0; i < count && i < listeners.size(); ++i) {
@@ -63,7 +64,8 @@ void Button::Deliver(const char* event, const std::vector<UiBinding>& bindings, 
         if (!owner || !owner->IsActive()) continue;
         const Handler handler = listeners[i].handler;
         if (trace) {
-            const std::string name = owner->classInfo() ? owner->classInfo()->name() : std::string("listener");
+            const std::string name =
+                owner->classInfo() ? owner->classInfo()->name() : std::string("listener");
             trace(source + name + " listener on " + owner->object().Path());
         }
         if (handler) handler();

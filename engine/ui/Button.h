@@ -32,7 +32,7 @@ struct UiBinding {
 // owner is active (skipped while inactive, dropped once destroyed). Adding the same owner again for an event
 // replaces its earlier handler instead of adding a second one.
 class Button final : public Component {
-public:
+  public:
     using Handler = std::function<void()>;
 
     [[nodiscard]] bool interactable() const { return interactable_; }
@@ -50,7 +50,7 @@ public:
     void Press(const std::function<void(const std::string&)>& trace = nullptr);
     void Release(const std::function<void(const std::string&)>& trace = nullptr);
 
-private:
+  private:
     friend void RegisterUiComponents(Registry& registry);
 
     struct Listener {

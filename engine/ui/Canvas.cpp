@@ -36,7 +36,8 @@ void SortCanvases(std::vector<Canvas*>& canvases) {
     for (size_t i = 1; i < canvases.size(); ++i) {
         Canvas* c = canvases[i];
         size_t j = i;
-        for (; j > 0 && canvases[j - 1]->sortingOrder() > c->sortingOrder(); --j) canvases[j] = canvases[j - 1];
+        for (; j > 0 && canvases[j - 1]->sortingOrder() > c->sortingOrder(); --j)
+            canvases[j] = canvases[j - 1];
         canvases[j] = c;
     }
 }

@@ -10,17 +10,17 @@ namespace eng {
 
 class Registry;
 
-// The root of a screen-space user interface. Widgets below it are laid out in screen pixels with the origin at
-// the bottom left and y up, one to one with the touch positions of Input: a widget placed at a touch position
-// sits under the finger. The canvas rectangle is the screen minus the safe-area insets, so anchored widgets
-// stay clear of notches and rounded corners at any aspect ratio.
+// The root of a screen-space user interface. Widgets below it are laid out in screen pixels with the origin
+// at the bottom left and y up, one to one with the touch positions of Input: a widget placed at a touch
+// position sits under the finger. The canvas rectangle is the screen minus the safe-area insets, so anchored
+// widgets stay clear of notches and rounded corners at any aspect ratio.
 //
 // Settings: "sortingOrder" (int; canvases with a larger order are drawn on top and hit first; default 0),
 // "referenceResolution" ([w, h] in pixels; when set, authored widget sizes and offsets are multiplied by
 // min(safe width / w, safe height / h) so the layout keeps its proportions on larger screens; [0, 0], the
 // default, uses authored values as pixels).
 class Canvas final : public Component {
-public:
+  public:
     [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
     [[nodiscard]] Vec2 referenceResolution() const { return referenceResolution_; }
@@ -33,14 +33,15 @@ public:
     // The frame the canvas's children are laid out in.
     [[nodiscard]] WidgetFrame frame() const;
 
-private:
+  private:
     friend void RegisterUiComponents(Registry& registry);
 
     int sortingOrder_ = 0;
     Vec2 referenceResolution_;
 };
 
-// Orders canvases for drawing, lowest sortingOrder first, keeping scene order among equals. Allocates nothing.
+// Orders canvases for drawing, lowest sortingOrder first, keeping scene order among equals. Allocates
+// nothing.
 void SortCanvases(std::vector<Canvas*>& canvases);
 
 }  // namespace eng

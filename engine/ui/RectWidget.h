@@ -16,7 +16,9 @@ struct Rect {
 
     [[nodiscard]] Vec2 size() const { return max - min; }
     [[nodiscard]] Vec2 center() const { return (min + max) * 0.5f; }
-    [[nodiscard]] bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    [[nodiscard]] bool Contains(Vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
 };
 
 // Where a widget lies: its layout rectangle in its parent's unscaled space, the local scales of the widgets
@@ -36,9 +38,9 @@ struct WidgetFrame {
 
 // The rectangle of a user-interface element, laid out inside its parent's rectangle (the canvas's safe area
 // for the canvas's children). The layout follows the common anchor model:
-//   the anchors are fractions of the parent rectangle ([0, 0] = its bottom-left corner, [1, 1] the top-right);
-//   with equal anchors the widget has "size" and its pivot sits "position" away from the anchor point;
-//   with anchors apart on an axis the widget stretches between them, and "size" is added to that span;
+//   the anchors are fractions of the parent rectangle ([0, 0] = its bottom-left corner, [1, 1] the
+//   top-right); with equal anchors the widget has "size" and its pivot sits "position" away from the anchor
+//   point; with anchors apart on an axis the widget stretches between them, and "size" is added to that span;
 //   "pivot" is the widget's own point ([0.5, 0.5] = centre) that "position" places and that scaling is about.
 // "position" and "size" are authored units (pixels unless the canvas has a reference resolution).
 // The object's local scale scales the widget and its children about the pivot (pulsing text, flips); its
@@ -47,7 +49,7 @@ struct WidgetFrame {
 // Settings: "anchorMin", "anchorMax" (default [0.5, 0.5]), "pivot" (default [0.5, 0.5]), "position" (default
 // [0, 0]), "size" (default [100, 100]).
 class RectWidget final : public Component {
-public:
+  public:
     [[nodiscard]] Vec2 anchorMin() const { return anchorMin_; }
     [[nodiscard]] Vec2 anchorMax() const { return anchorMax_; }
     void SetAnchors(Vec2 min, Vec2 max) {
@@ -76,7 +78,7 @@ public:
     // The frame of `object` under its canvas; false when no canvas is above it (or on it).
     static bool FrameOf(const SceneObject& object, WidgetFrame* out);
 
-private:
+  private:
     friend void RegisterUiComponents(Registry& registry);
 
     // The frame of the parent, or of the canvas object itself; false without a canvas.

@@ -30,33 +30,32 @@ struct SettingCodec<UiBinding> {
         }
         detail::ReadString(component, j["component"], ctx, path + "/component");
         detail::ReadString(operation, j["operation"], ctx, path + "/operation");
-        detail::ReadObjectPath(j["object"], ctx, path + "/object",
-                               [&out, &ctx, path, component, operation](SceneObject* object) {
-                                   if (!object) ctx.Fail(path + "/object", "expected an object path");
-                                   const ClassInfo* info = object->world().registry().Find(component);
-                                   if (!info) {
-                                       ctx.Fail(path + "/component", "unknown component \"" + component + "\"");
-                                   }
-                                   Component* target = nullptr;
-                                   for (const auto& c : object->components()) {
-                                       if (c->IsAlive() && c->classInfo() == info) {
-                                           target = c.get();
-                                           break;
-                                       }
-                                   }
-                                   if (!target) {
-                                       ctx.Fail(path + "/component",
-                                                "object \"" + object->Path() + "\" has no " + component);
-                                   }
-                                   const Operation* op = info->FindOperation(operation);
-                                   if (!op) {
-                                       ctx.Fail(path + "/operation",
-                                                component + " has no operation \"" + operation + "\"");
-                                   }
-                                   out.target = Ref<Component>(target);
-                                   out.operation = op;
-                                   out.description = component + "." + operation + " on " + object->Path();
-                               });
+        detail::ReadObjectPath(
+            j["object"], ctx, path + "/object",
+            [&out, &ctx, path, component, operation](SceneObject* object) {
+                if (!object) ctx.Fail(path + "/object", "expected an object path");
+                const ClassInfo* info = object->world().registry().Find(component);
+                if (!info) {
+                    ctx.Fail(path + "/component", "unknown component \"" + component + "\"");
+                }
+                Component* target = nullptr;
+                for (const auto& c : object->components()) {
+                    if (c->IsAlive() && c->classInfo() == info) {
+                        target = c.get();
+                        break;
+                    }
+                }
+                if (!target) {
+                    ctx.Fail(path + "/component", "object \"" + object->Path() + "\" has no " + component);
+                }
+                const Operation* op = info->FindOperation(operation);
+                if (!op) {
+                    ctx.Fail(path + "/operation", component + " has no operation \"" + operation + "\"");
+                }
+                out.target = Ref<Component>(target);
+                out.operation = op;
+                out.description = component + "." + operation + " on " + object->Path();
+            });
     }
 };
 
@@ -64,10 +63,11 @@ namespace {
 
 // A "sprite" setting of a UI image, checked against the loaded sprites.
 class ImageSpriteSetting final : public SettingBase {
-public:
+  public:
     ImageSpriteSetting() : SettingBase("sprite") {}
     void ApplyDefault(Component& c) const override { static_cast<UiImage&>(c).SetSprite(""); }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx, const std::string& path) const override {
+    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
+              const std::string& path) const override {
         std::string name;
         detail::ReadString(name, j, ctx, path);
         CheckSpriteName(c.object().world(), name, ctx, path);

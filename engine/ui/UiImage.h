@@ -17,7 +17,7 @@ class SpriteLibrary;
 // "preserveAspect" (bool: fit the sprite inside the rectangle keeping its proportions, centred; default
 // false), "raycastTarget" (bool: touches that land on the image do not reach buttons below it; default true).
 class UiImage final : public Component {
-public:
+  public:
     [[nodiscard]] const std::string& sprite() const { return sprite_; }
     void SetSprite(const std::string& name);
     [[nodiscard]] Color color() const { return color_; }
@@ -30,7 +30,7 @@ public:
     // The sprite's index in `library`, cached until the name or library changes; -1 when empty or unknown.
     [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const;
 
-private:
+  private:
     friend void RegisterUiComponents(Registry& registry);
 
     std::string sprite_;

@@ -18,7 +18,7 @@ class Canvas;
 // the block comes once the block is lifted. A pressed button that has been deactivated or destroyed by the
 // time its touch ends gets no release.
 class UiSystem final : public System {
-public:
+  public:
     // Joins the world's systems (and becomes its services().ui unless one is set) until destroyed.
     explicit UiSystem(World& world);
     ~UiSystem() override;
@@ -38,7 +38,7 @@ public:
     void AfterFrameCallbacks() override;
     void SceneUnloading() override;
 
-private:
+  private:
     struct Pressed {
         long long touch;
         Ref<Button> button;

@@ -19,8 +19,19 @@ struct EnumNames;
 // Center), "shadowColor" (a drop shadow drawn under the text; default fully transparent = none),
 // "shadowOffset" (authored units, default [2, -2]).
 class UiText final : public Component {
-public:
-    enum class Alignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight, nAlignments };
+  public:
+    enum class Alignment {
+        TopLeft,
+        Top,
+        TopRight,
+        Left,
+        Center,
+        Right,
+        BottomLeft,
+        Bottom,
+        BottomRight,
+        nAlignments
+    };
 
     [[nodiscard]] const std::string& text() const { return text_; }
     void SetText(const std::string& text) { text_ = text; }
@@ -34,7 +45,7 @@ public:
     void SetShadowColor(Color c) { shadowColor_ = c; }
     [[nodiscard]] Vec2 shadowOffset() const { return shadowOffset_; }
 
-private:
+  private:
     friend void RegisterUiComponents(Registry& registry);
 
     std::string text_;
@@ -47,8 +58,8 @@ private:
 
 template <>
 struct EnumNames<UiText::Alignment> {
-    static constexpr const char* names[] = {"TopLeft",  "Top",        "TopRight", "Left",       "Center",
-                                            "Right",    "BottomLeft", "Bottom",   "BottomRight"};
+    static constexpr const char* names[] = {"TopLeft", "Top",        "TopRight", "Left",       "Center",
+                                            "Right",   "BottomLeft", "Bottom",   "BottomRight"};
 };
 
 }  // namespace eng

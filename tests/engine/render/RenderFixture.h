@@ -17,7 +17,8 @@
 namespace rendertest {
 
 // Solid 4x4 test sprites at 4 pixels per unit (one world unit square, pivot in the centre), plus "t/half":
-// a 4x2 frame whose left half is red and right half blue, and "t/corner": green with its pivot at the bottom-left.
+// a 4x2 frame whose left half is red and right half blue, and "t/corner": green with its pivot at the
+// bottom-left.
 inline eng::SpriteLibrary TestSprites() {
     eng::SpriteLibrary library;
     library.AddSheet("t", eng::ParseSpriteSheet(R"({
@@ -37,7 +38,7 @@ inline eng::SpriteLibrary TestSprites() {
 
 // A world drawn by a software renderer into a surface of the given size (also the Input screen size).
 class RenderFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUpRenderer(int width, int height) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         ASSERT_NE(surface_, nullptr) << SDL_GetError();
@@ -67,7 +68,9 @@ protected:
         return renderer_->ReadPixels();
     }
     // The pixel at (x, y) with y counted from the bottom, like screen and touch positions.
-    static eng::Rgba8 At(const eng::Image& image, int x, int y) { return image.GetPixel(x, image.height - 1 - y); }
+    static eng::Rgba8 At(const eng::Image& image, int x, int y) {
+        return image.GetPixel(x, image.height - 1 - y);
+    }
 
     eng::SpriteLibrary sprites = TestSprites();
     eng::World world;

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "RenderFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "RenderFixture.h"
 
 namespace rendertest {
 namespace {
@@ -44,15 +44,15 @@ TEST_F(RendererTest, DrawsBackToFrontByLayerOrderHeightAndCreation) {
         Rgba8 expected;      // at world (0, 0.2), where both overlap
     };
     const Case cases[] = {
-        {"larger order in front", Sprite("A", "t/red", 0, 0, R"("sortingOrder": 1)"), Sprite("B", "t/green", 0, 0),
-         kRed},
+        {"larger order in front", Sprite("A", "t/red", 0, 0, R"("sortingOrder": 1)"),
+         Sprite("B", "t/green", 0, 0), kRed},
         {"layer before order", Sprite("A", "t/red", 0, 0, R"("sortingOrder": 5)"),
          Sprite("B", "t/green", 0, 0, R"("sortingLayer": 1)"), kGreen},
         {"lower in front", Sprite("A", "t/red", 0, 0), Sprite("B", "t/green", 0, 0.3f), kRed},
         {"lower in front, either order", Sprite("A", "t/red", 0, 0.3f), Sprite("B", "t/green", 0, 0), kGreen},
         {"later in front", Sprite("A", "t/red", 0, 0), Sprite("B", "t/green", 0, 0), kGreen},
-        {"negative order behind", Sprite("A", "t/red", 0, 0), Sprite("B", "t/green", 0, 0, R"("sortingOrder": -1)"),
-         kRed},
+        {"negative order behind", Sprite("A", "t/red", 0, 0),
+         Sprite("B", "t/green", 0, 0, R"("sortingOrder": -1)"), kRed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,7 +103,7 @@ TEST_F(RendererTest, AnimationTintAndFlipCombineWithTheSettings) {
     auto* sprite = world.FindFirst<eng::SpriteRenderer>();
     ASSERT_NE(sprite, nullptr);
     sprite->object().SetLocalScale({4, 4, 1});
-    sprite->SetAnimationFlipX(true);                  // xor with flipX: not mirrored
+    sprite->SetAnimationFlipX(true);                     // xor with flipX: not mirrored
     sprite->SetAnimationTint({0.0f, 1.0f, 1.0f, 1.0f});  // yellow * cyan = green
     const eng::Image image = Draw();
     EXPECT_EQ(At(image, 40, 50), (Rgba8{0, 0, 0, 255}));  // red * green
@@ -176,8 +176,9 @@ TEST_F(RendererTest, BatchesEverySpriteIntoOneDrawCall) {
 TEST_F(RendererTest, AtlasFollowsChangesOfTheSpriteLibrary) {
     Load(Scene(Sprite("S", "t/red", 0, 0)));
     EXPECT_EQ(At(Draw(), 50, 50), kRed);
-    sprites.AddSheet("t", eng::ParseSpriteSheet(R"({"palette": {"b": "#0000ff"}, "ppu": 2, "frames": {"red": ["b"]}})",
-                                                "replaced.sprite"));
+    sprites.AddSheet(
+        "t", eng::ParseSpriteSheet(R"({"palette": {"b": "#0000ff"}, "ppu": 2, "frames": {"red": ["b"]}})",
+                                   "replaced.sprite"));
     // The replaced frame is one pixel at 2 per unit: a blue sprite half the size.
     const eng::Image image = Draw();
     EXPECT_EQ(At(image, 50, 50), kBlue);
@@ -197,11 +198,12 @@ TEST_F(RendererTest, ParticlesAreDrawnAsTintedSquaresOrSpritesInTheSortedOrder) 
     // One still particle, a unit square, emitted at the object's position on activation.
     const std::string still = R"("rate": 0, "burst": 1, "speed": 0, "speedJitter": 0, "lifetime": 100,
                                  "startSize": 1, "endSize": 1)";
-    Load(Scene(R"({"name": "Square", "position": [-2, 0], "components": [{"type": "ParticleRenderer", )" + still +
-               R"(, "startColor": "#0000ff", "endColor": "#0000ff", "sortingOrder": 1}]},
-                  {"name": "Sprite", "position": [2, 0], "components": [{"type": "ParticleRenderer", )" + still +
-               R"(, "sprite": "t/half", "startColor": "#ffffff", "endColor": "#ffffff"}]}, )" +
-               Sprite("Under", "t/green", -2, 0) + ", " + Sprite("Over", "t/green", 2, 0, R"("sortingOrder": 1)")));
+    Load(Scene(
+        R"({"name": "Square", "position": [-2, 0], "components": [{"type": "ParticleRenderer", )" + still +
+        R"(, "startColor": "#0000ff", "endColor": "#0000ff", "sortingOrder": 1}]},
+                  {"name": "Sprite", "position": [2, 0], "components": [{"type": "ParticleRenderer", )" +
+        still + R"(, "sprite": "t/half", "startColor": "#ffffff", "endColor": "#ffffff"}]}, )" +
+        Sprite("Under", "t/green", -2, 0) + ", " + Sprite("Over", "t/green", 2, 0, R"("sortingOrder": 1)")));
     world.RunFrame(0.02f);
     ASSERT_EQ(world.Find("Square")->GetComponent<eng::ParticleRenderer>()->particleCount(), 1);
     const eng::Image image = Draw();

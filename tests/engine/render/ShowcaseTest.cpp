@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "RenderFixture.h"
 #include "engine/render/Image.h"
 #include "engine/ui/UiSystem.h"
-#include "RenderFixture.h"
 
 namespace rendertest {
 namespace {
@@ -15,7 +15,7 @@ using eng::Rgba8;
 // The showcase scene the app opens with --assets tests/fixtures/assets --scene Showcase, drawn headlessly at
 // the desktop window size. The screenshot goes to $RUNEDASH_SCREENSHOT_DIR (default: the test temp folder).
 class ShowcaseTest : public RenderFixture {
-protected:
+  protected:
     void SetUp() override {
         eng::RegisterEngineComponents(world.registry());
         sprites = eng::SpriteLibrary();

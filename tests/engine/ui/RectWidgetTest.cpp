@@ -22,7 +22,7 @@ void ExpectRect(const Rect& r, float x0, float y0, float x1, float y1) {
 }
 
 class RectWidgetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::RegisterEngineComponents(world.registry());
         world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [
@@ -36,7 +36,9 @@ protected:
                 {"name": "Middle", "components": [{"type": "RectWidget", "size": [200, 100]}]}]}]})"),
                                 "layout.json", "Layout");
     }
-    Rect RectOf(const std::string& path) { return world.Find(path)->GetComponent<RectWidget>()->screenRect(); }
+    Rect RectOf(const std::string& path) {
+        return world.Find(path)->GetComponent<RectWidget>()->screenRect();
+    }
     RectWidget& Widget(const std::string& path) { return *world.Find(path)->GetComponent<RectWidget>(); }
 
     eng::World world;

@@ -24,7 +24,8 @@ struct BadData {
 constexpr const char* kTarget = R"({"name": "Panel", "components": [{"type": "ActiveSwitch"}]})";
 
 std::string ButtonScene(const std::string& button) {
-    return std::string("[") + kTarget + R"(, {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    return std::string("[") + kTarget +
+           R"(, {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "B", "components": [{"type": "Button", )" +
            button + "}]}]}]";
 }
@@ -41,7 +42,8 @@ TEST_P(UiDataError, StopsTheLoadWithTheFileAndPath) {
     const BadData& c = GetParam();
     const std::string objects = c.objects[0] == '[' ? c.objects : ButtonScene(c.objects);
     try {
-        world.LoadSceneFromJson(nlohmann::json::parse("{\"objects\": " + objects + "}"), "scenes/Bad.json", "Bad");
+        world.LoadSceneFromJson(nlohmann::json::parse("{\"objects\": " + objects + "}"), "scenes/Bad.json",
+                                "Bad");
         FAIL() << "no error for " << c.what;
     } catch (const eng::DataError& e) {
         const std::string message = e.what();
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadData{"unknown component class", R"("onPress": [{"object": "Panel", "component": "Switch",
                                                           "operation": "Show"}])",
                 "/objects/1/children/0/components/0/onPress/0/component", "unknown component \"Switch\""},
-        BadData{"object without the component", R"("onRelease": [{"object": "Canvas", "component": "ActiveSwitch",
+        BadData{"object without the component",
+                R"("onRelease": [{"object": "Canvas", "component": "ActiveSwitch",
                                                                  "operation": "Show"}])",
                 "/objects/1/children/0/components/0/onRelease/0/component", "has no ActiveSwitch"},
         BadData{"unknown operation", R"("onPress": [{"object": "Panel", "component": "ActiveSwitch",
@@ -74,9 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadData{"unknown key", R"("onPress": [{"object": "Panel", "component": "ActiveSwitch",
                                              "operation": "Show", "delay": 1}])",
                 "/objects/1/children/0/components/0/onPress/0/delay", "unknown key \"delay\""},
-        BadData{"not a list", R"("onPress": {"object": "Panel"})", "/objects/1/children/0/components/0/onPress",
-                "expected an array"},
-        BadData{"null object", R"("onPress": [{"object": null, "component": "ActiveSwitch", "operation": "Show"}])",
+        BadData{"not a list", R"("onPress": {"object": "Panel"})",
+                "/objects/1/children/0/components/0/onPress", "expected an array"},
+        BadData{"null object",
+                R"("onPress": [{"object": null, "component": "ActiveSwitch", "operation": "Show"}])",
                 "/objects/1/children/0/components/0/onPress/0/object", "expected an object path"},
         BadData{"unknown sprite of a sprite renderer",
                 R"([{"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "ui/dots"}]}])",

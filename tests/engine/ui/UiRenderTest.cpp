@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/ui/UiText.h"
 #include "../render/RenderFixture.h"
+#include "engine/ui/UiText.h"
 
 namespace rendertest {
 namespace {
@@ -13,7 +13,7 @@ using eng::Rgba8;
 constexpr Rgba8 kBackground{0, 0, 0, 255};
 
 class UiRenderTest : public RenderFixture {
-protected:
+  protected:
     void SetUp() override {
         eng::RegisterEngineComponents(world.registry());
         SetUpRenderer(200, 100);

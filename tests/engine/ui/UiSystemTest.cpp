@@ -13,7 +13,7 @@ namespace {
 
 // Records the operations buttons call on it.
 class Recorder : public eng::Component {
-public:
+  public:
     static std::vector<std::string>* log;
     std::string label;
     void Down() { log->push_back(label + " down"); }
@@ -49,7 +49,7 @@ constexpr const char* kScene = R"({"objects": [
              "onPress": [{"object": "Log", "component": "Recorder", "operation": "Down"}]}]}]}]})";
 
 class UiSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Recorder::log = &log;
         eng::RegisterEngineComponents(world.registry());
@@ -102,8 +102,8 @@ TEST_F(UiSystemTest, TheTopMostTargetTakesThePress) {
         {{200, 200}, {"front down", "front up"}},  // overlap: Front is later in the tree
         {{100, 100}, {"back down", "back up"}},
         {{250, 250}, {"front down", "front up"}},  // on Front's label: it climbs to Front
-        {{50, 350}, {}},                            // Dead is not interactable
-        {{380, 20}, {}},                            // nothing there
+        {{50, 350}, {}},                           // Dead is not interactable
+        {{380, 20}, {}},                           // nothing there
     };
     long long id = 10;
     for (const Case& c : cases) {
