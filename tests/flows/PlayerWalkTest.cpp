@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/Engine.h"
@@ -64,8 +67,8 @@ TEST_F(PlayerWalkTest, ADragWalksThePlayerUpThenIntoTheEastWallAndTheCameraSettl
     PlayUntil(0.45);
     EXPECT_EQ(player.position(), start);  // holding still: no joystick direction yet
 
-    PlayUntil(1.40);  // stick up: the player walks north
-    EXPECT_GT(player.position().y - start.y, 2.5f);
+    PlayUntil(1.0);  // stick up: the player walks north
+    EXPECT_GT(player.position().y - start.y, 1.5f);
     EXPECT_LT(std::abs(player.position().x - start.x), 0.1f);
     EXPECT_NEAR(motor.angle, 0.0f, 1.0f);
 
@@ -92,6 +95,30 @@ TEST_F(PlayerWalkTest, ADragWalksThePlayerUpThenIntoTheEastWallAndTheCameraSettl
     EXPECT_NEAR(player.position().x, atWall.x, 1e-3f);
     EXPECT_LE(eng::Distance(camera.position().xy(), player.position().xy()), 0.1f + 1e-4f);
     EXPECT_EQ(camera.position().z, cameraDepth);
+}
+
+// The same walk through the game's executable, headless, as a player's phone would run it, with a screenshot
+// of the last frame.
+TEST(PlayerWalkAppTest, TheHeadlessGameWalksTheSameWayAndWritesAScreenshot) {
+    const std::filesystem::path shot = std::filesystem::temp_directory_path() / "runedash-player-walk.png";
+    std::filesystem::remove(shot);
+    const std::string command = std::string("'") + RUNEDASH_BINARY + "' --headless --scene GameScene --frames 480" +
+                                " --touch-script '" + RUNEDASH_TEST_DIR + "/flows/fixtures/PlayerWalk.touch'" +
+                                " --screenshot '" + shot.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_NE(output.find("scene GameScene, 480 frames"), std::string::npos) << output;
+    EXPECT_NE(output.find("player at (4.10, "), std::string::npos) << output;  // held by the east wall
+
+    std::ifstream png(shot, std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, sizeof signature);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    std::filesystem::remove(shot);
 }
 
 }  // namespace
