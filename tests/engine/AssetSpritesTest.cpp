@@ -41,8 +41,9 @@ const std::vector<ActorFamily> kActors = {
       "cosplayer_water", "cosplayer_life", "cosplayer_energy", "cosplayer_psy", "kapukaka", "nene"},
      {"up_0", "up_1", "up_2", "right_0", "right_1", "right_2", "down_0", "down_1", "down_2"},
      {{"up_attack", "up_0"}, {"right_attack", "right_0"}, {"down_attack", "down_0"}}},
-    // The training dummies, plain and elemental.
-    {{"dummy", "dummy_fire", "dummy_water", "dummy_life", "dummy_energy", "dummy_psy"},
+    // The monsters and the companion.
+    {{"dummy", "dummy_fire", "dummy_water", "dummy_life", "dummy_energy", "dummy_psy", "candle", "bomber",
+      "patreon", "invisible"},
      {"up_0", "up_1", "right_0", "right_1", "down_0", "down_1", "sleep"},
      {{"up_attack", "up_0"}, {"right_attack", "right_0"}, {"down_attack", "down_0"}}},
 };
