@@ -1,0 +1,200 @@
+#include <nlohmann/json.hpp>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+using Seq = std::vector<std::string>;
+
+class PhysicsContacts : public PhysicsFixture {};
+
+TEST_F(PhysicsContacts, DynamicBodyCrossingAStaticTriggerBeginsStaysAndEndsOnBothSides) {
+    Box("Trigger", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
+    SceneObject& ball = Ball("Ball", {-2.0f, 0.0f});
+    ball.AddComponent<Mover>().perStep = {0.1f, 0.0f};
+    Steps(45);  // from x = -2 to x = 2.5: in, through and out
+
+    EXPECT_EQ(Kinds("Trigger"), (Seq{"TriggerBegin:Ball", "TriggerStay:Ball", "TriggerEnd:Ball"}));
+    EXPECT_EQ(Kinds("Ball"), (Seq{"TriggerBegin:Trigger", "TriggerStay:Trigger", "TriggerEnd:Trigger"}));
+    EXPECT_EQ(Count("Trigger", "CollisionBegin") + Count("Ball", "CollisionBegin"), 0);
+
+    // Overlap spans 1 + 2 * 0.25 units at 0.1 units per step: about 15 steps of stays, the begin step
+    // included, and the same number on both sides.
+    const auto seen = Of("Trigger");
+    const int stays = Count("Trigger", "TriggerStay");
+    EXPECT_GE(stays, 14);
+    EXPECT_LE(stays, 16);
+    EXPECT_EQ(stays, Count("Ball", "TriggerStay"));
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0].frame, seen[1].frame) << "the begin step stays too";
+    EXPECT_EQ(physics.touchingPairCount(), 0);
+    // Crossing freely: the trigger blocks nothing.
+    EXPECT_NEAR(ball.position().x, 2.5f, 1e-3f);
+}
+
+TEST_F(PhysicsContacts, SolidPairsGetCollisionCallbacksAndSleepingTriggerPairsKeepStaying) {
+    Box("Wall", {1.0f, 0.0f}, {0.2f, 4.0f}, false);
+    SceneObject& ball = Ball("Ball", {0.0f, 0.0f});
+    ball.GetComponent<Rigidbody>()->SetVelocity({5.0f, 0.0f});
+    Steps(20);
+    EXPECT_EQ(Kinds("Wall"), (Seq{"CollisionBegin:Ball"}));
+    EXPECT_EQ(Kinds("Ball"), (Seq{"CollisionBegin:Wall"}));
+    ball.GetComponent<Rigidbody>()->SetVelocity({-5.0f, 0.0f});
+    Steps(10);
+    EXPECT_EQ(Kinds("Wall"), (Seq{"CollisionBegin:Ball", "CollisionEnd:Ball"}));
+
+    // A body resting inside a trigger falls asleep; the pair still stays every step.
+    log.clear();
+    SceneObject& resting = Ball("Resting", {5.0f, 0.0f});
+    Box("Zone", {5.0f, 0.0f}, {2.0f, 2.0f}, true);
+    Steps(100);
+    EXPECT_FALSE(resting.GetComponent<Rigidbody>()->isAwake());
+    log.clear();
+    Steps(10);
+    EXPECT_EQ(Count("Zone", "TriggerStay"), 10);
+    EXPECT_EQ(Count("Resting", "TriggerStay"), 10);
+}
+
+TEST_F(PhysicsContacts, OneBeginPerColliderPairWhateverNumberOfPiecesTouch) {
+    // A ball on the corner of a square outline touches two of its edges (and both one-sided chains).
+    SceneObject& fence = Make("Fence", {0.0f, 0.0f});
+    fence.AddComponent<eng::EdgeCollider>().SetPoints({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, true);
+    fence.GetComponent<eng::EdgeCollider>()->SetTrigger(true);
+    Record(fence);
+    fence.SetActive(true);
+    Ball("Ball", {0.0f, 0.0f}, 0.3f);
+    Steps(5);
+    EXPECT_EQ(Kinds("Fence"), (Seq{"TriggerBegin:Ball", "TriggerStay:Ball"}));
+    EXPECT_EQ(Count("Fence", "TriggerStay"), 5);
+    EXPECT_EQ(physics.touchingPairCount(), 1);
+}
+
+TEST_F(PhysicsContacts, DeactivatingInsideAHandlerDeliversTheEndAfterTheHandler) {
+    Box("Trigger", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
+    SceneObject& ball = Ball("Ball", {0.0f, 0.0f});
+    Recorder& trigger = *world.Find("Trigger")->GetComponent<Recorder>();
+    bool inHandler = false;
+    trigger.react = [&](Recorder&, Collider& other, const std::string& kind) {
+        if (kind != "TriggerBegin") return;
+        inHandler = true;
+        other.object().SetActive(false);
+        // Nothing is delivered inside the deactivating handler itself.
+        EXPECT_EQ(Count("Trigger", "TriggerEnd"), 0);
+        inHandler = false;
+    };
+    Steps(3);
+    EXPECT_FALSE(inHandler);
+    // The ball's own begin may come before or after the trigger's; after its deactivation it hears nothing.
+    EXPECT_EQ(Kinds("Trigger"), (Seq{"TriggerBegin:Ball", "TriggerEnd:Ball"}));
+    EXPECT_EQ(Count("Ball", "TriggerEnd") + Count("Ball", "TriggerStay"), 0);
+    EXPECT_EQ(physics.OverlapPoint({0.0f, 0.0f}), world.Find("Trigger")->GetComponent<Collider>());
+
+    // Back in: a fresh begin.
+    trigger.react = nullptr;
+    log.clear();
+    ball.SetActive(true);
+    Steps(1);
+    EXPECT_EQ(Kinds("Trigger"), (Seq{"TriggerBegin:Ball", "TriggerStay:Ball"}));
+    EXPECT_EQ(Kinds("Ball"), (Seq{"TriggerBegin:Trigger", "TriggerStay:Trigger"}));
+}
+
+TEST_F(PhysicsContacts, DeactivatingOutsideAHandlerEndsAtOnceAndTheSelfDeactivatedSideIsSkipped) {
+    SceneObject& trigger = Box("Trigger", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
+    Ball("Ball", {0.0f, 0.0f});
+    Steps(2);
+    log.clear();
+    trigger.SetActive(false);
+    // Ends arrive as soon as the deactivating call returns, not at the next step.
+    EXPECT_EQ(Kinds("Ball"), (Seq{"TriggerEnd:Trigger"}));
+    EXPECT_TRUE(Of("Trigger").empty());
+    EXPECT_EQ(physics.OverlapPoint({0.0f, 0.0f}), world.Find("Ball")->GetComponent<Collider>());
+    Steps(2);
+    EXPECT_EQ(Of("Ball").size(), 1u);
+}
+
+TEST_F(PhysicsContacts, DestroyingDuringDispatchEndsTheOtherSidesAndRemovesTheBodyAtOnce) {
+    Box("Trigger", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
+    Box("Other", {0.3f, 0.0f}, {1.0f, 1.0f}, true);
+    Ball("Pickup", {0.0f, 0.0f});
+    const int bodiesBefore = physics.bodyCount();
+    Recorder& trigger = *world.Find("Trigger")->GetComponent<Recorder>();
+    trigger.react = [&](Recorder& self, Collider& other, const std::string& kind) {
+        if (kind == "TriggerBegin") {
+            self.world().Destroy(other.object());
+            EXPECT_EQ(physics.OverlapPoint({0.0f, 0.0f}, eng::kDefaultQueryLayers),
+                      world.Find("Trigger")->GetComponent<Collider>());
+        }
+    };
+    Steps(1);
+    EXPECT_EQ(Kinds("Trigger"), (Seq{"TriggerBegin:Pickup", "TriggerEnd:Pickup"}));
+    // The other trigger heard the begin (the pickup was live when the step found the contact) and the end.
+    EXPECT_EQ(Kinds("Other"), (Seq{"TriggerBegin:Pickup", "TriggerEnd:Pickup"}));
+    EXPECT_EQ(physics.bodyCount(), bodiesBefore - 1);
+    EXPECT_EQ(world.Find("Pickup"), nullptr);
+    Steps(2);
+    EXPECT_EQ(physics.touchingPairCount(), 0);
+    EXPECT_EQ(Count("Trigger", "TriggerStay"), 0);
+}
+
+TEST_F(PhysicsContacts, ChangingTheTriggerFlagEndsTheOldKindAndBeginsTheNew) {
+    SceneObject& zone = Box("Zone", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
+    Ball("Ball", {0.0f, 0.0f});
+    Steps(1);
+    log.clear();
+    zone.GetComponent<eng::BoxCollider>()->SetTrigger(false);
+    EXPECT_EQ(Kinds("Zone"), (Seq{"TriggerEnd:Ball"}));
+    Steps(1);
+    EXPECT_EQ(Kinds("Zone"), (Seq{"TriggerEnd:Ball", "CollisionBegin:Ball"}));
+}
+
+TEST_F(PhysicsContacts, ResizingATouchingTriggerKeepsItsContact) {
+    SceneObject& zone = Box("Zone", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
+    Ball("Ball", {0.0f, 0.0f});
+    Steps(1);
+    zone.SetLocalScale({1.5f, 1.5f, 1.0f});
+    Steps(2);
+    zone.GetComponent<eng::BoxCollider>()->SetSize({0.2f, 0.2f});
+    Steps(2);
+    EXPECT_EQ(Kinds("Zone"), (Seq{"TriggerBegin:Ball", "TriggerStay:Ball"}));
+    EXPECT_EQ(Count("Zone", "TriggerStay"), 5);
+    // Shrunk away from the ball: the end comes after the next step.
+    zone.GetComponent<eng::BoxCollider>()->SetOffset({3.0f, 0.0f});
+    EXPECT_EQ(Count("Zone", "TriggerEnd"), 0);
+    Steps(1);
+    EXPECT_EQ(Count("Zone", "TriggerEnd"), 1);
+}
+
+TEST_F(PhysicsContacts, ContactsReachTheRigidbodyObjectOfAChildCollider) {
+    SceneObject& actor = Make("Actor", {0.0f, 0.0f});
+    auto& rb = actor.AddComponent<Rigidbody>();
+    Record(actor);
+    SceneObject& feet = Make("Feet", {0.0f, -0.5f}, &actor);
+    feet.AddComponent<eng::CircleCollider>().SetRadius(0.2f);
+    Record(feet);
+    feet.SetActive(true);
+    actor.SetActive(true);
+    EXPECT_EQ(feet.GetComponent<Collider>()->attachedRigidbody(), &rb);
+    Box("Spikes", {0.0f, -0.5f}, {0.5f, 0.5f}, true);
+    Steps(1);
+    EXPECT_EQ(Kinds("Feet"), (Seq{"TriggerBegin:Spikes", "TriggerStay:Spikes"}));
+    EXPECT_EQ(Kinds("Actor"), (Seq{"TriggerBegin:Spikes", "TriggerStay:Spikes"}));
+    // The trigger sees the collider that touched it.
+    EXPECT_EQ(Kinds("Spikes"), (Seq{"TriggerBegin:Feet", "TriggerStay:Feet"}));
+}
+
+TEST_F(PhysicsContacts, SceneUnloadDropsContactsWithoutCallbacks) {
+    SceneObject& keeper = Ball("Keeper", {0.0f, 0.0f});
+    world.DontDestroyOnLoad(keeper);
+    Box("Zone", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
+    Steps(1);
+    log.clear();
+    world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "Empty"}]})"), "next.json", "Next");
+    Steps(2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(physics.bodyCount(), 1);  // the survivor's body stays
+    EXPECT_EQ(physics.OverlapPoint({0.0f, 0.0f}), keeper.GetComponent<Collider>());
+}
+
+}  // namespace
+}  // namespace physics_test
