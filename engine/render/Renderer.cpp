@@ -22,10 +22,18 @@ namespace eng {
 
 namespace {
 
+// Atlas pages are powers of two on both sides, so texture coordinates (texel / size) are exact in float.
 constexpr int kAtlasWidth = 1024;
 constexpr int kMaxAtlasHeight = 4096;
 constexpr int kPadding = 1;    // extruded border around every frame, so filtering never reads a neighbour
 constexpr int kWhiteSide = 4;  // a block of white texels for solid fills
+
+int PowerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
+}
 
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -75,7 +83,13 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& fontPath) : sdl_(r
     if (!sdl_) throw std::invalid_argument("Renderer needs an SDL renderer");
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(sdl_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    fontTexture_ = MakeTexture(sdl_, font_.Atlas(), SDL_ScaleModeLinear);
+    // The glyphs' texture coordinates are atlas pixels over the texture size; a power-of-two height keeps
+    // them exact in float, which the software renderer's rectangle path needs to hit the right texel rows.
+    const Image& atlas = font_.Atlas();
+    Image padded(atlas.width, PowerOfTwoAtLeast(atlas.height), {255, 255, 255, 0});
+    std::copy(atlas.rgba.begin(), atlas.rgba.end(), padded.rgba.begin());
+    fontHeight_ = static_cast<float>(padded.height);
+    fontTexture_ = MakeTexture(sdl_, padded, SDL_ScaleModeLinear);
     vertices_.reserve(4096);
     indices_.reserve(6144);
 }
@@ -145,7 +159,7 @@ void Renderer::BuildAtlas(const SpriteLibrary& library) {
 
     std::vector<Image> images;
     for (int h : pageHeights)
-        images.emplace_back(width, std::max(h, 1));
+        images.emplace_back(width, PowerOfTwoAtLeast(h));
     for (int y = 0; y < kWhiteSide; ++y) {
         for (int x = 0; x < kWhiteSide; ++x)
             images[0].SetPixel(x, y, {255, 255, 255, 255});
@@ -406,7 +420,7 @@ void Renderer::DrawText(const SceneObject& object, const WidgetFrame& frame) {
     if (row == 1) top = r.center().y + blockHeight * 0.5f;
     if (row == 2) top = r.min.y + blockHeight;
     const float texW = static_cast<float>(font_.Atlas().width);
-    const float texH = static_cast<float>(font_.Atlas().height);
+    const float texH = fontHeight_;
 
     const auto drawPass = [&](Vec2 shift, Color color) {
         size_t start = 0;

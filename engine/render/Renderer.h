@@ -85,6 +85,7 @@ class Renderer {
     SDL_Renderer* sdl_;
     Font font_;
     SDL_Texture* fontTexture_ = nullptr;
+    float fontHeight_ = 1.0f;  // of the font texture, which is taller than the atlas
     std::vector<SDL_Texture*> pages_;
     std::vector<AtlasEntry> entries_;  // by SpriteLibrary index
     AtlasEntry white_;
