@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Renders every frame of .sprite files into PNG contact sheets, to look at the pixel art.
 
-    scripts/sprite-preview.py [--scale 8] [--out out/sprite-preview] [--bg dark|light|check] FILE.sprite...
+    scripts/sprite-preview.py [--scale 8] [--out out/sprite-preview] [--bg dark|light|check] [--columns 6]
+                              [--only 'down_*,up_0'] FILE.sprite...
 
 Each frame is drawn scaled up on a grid of cells, with its name under it and a small cross at its pivot.
 A second row under the frames shows them at 2x on the dungeon floor colour, roughly as large as on a phone.
@@ -9,6 +10,7 @@ Only the standard library is used (the PNG is written through zlib).
 """
 
 import argparse
+import fnmatch
 import json
 import os
 import struct
@@ -178,6 +180,7 @@ def main():
     parser.add_argument("--out", default="out/sprite-preview")
     parser.add_argument("--bg", choices=sorted(BACKGROUNDS), default="dark")
     parser.add_argument("--columns", type=int, default=6)
+    parser.add_argument("--only", default="", help="comma-separated name patterns (fnmatch) of the frames to show")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     status = 0
@@ -188,6 +191,13 @@ def main():
             print("%s: %s" % (path, error), file=sys.stderr)
             status = 1
             continue
+        if args.only:
+            patterns = args.only.split(",")
+            frames = [f for f in frames if any(fnmatch.fnmatchcase(f[0], p) for p in patterns)]
+            if not frames:
+                print("%s: no frame matches %s" % (path, args.only), file=sys.stderr)
+                status = 1
+                continue
         out = os.path.join(args.out, os.path.splitext(os.path.basename(path))[0] + ".png")
         render(frames, args.scale, args.bg, args.columns).write_png(out)
         print(out)

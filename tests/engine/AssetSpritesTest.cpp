@@ -55,7 +55,10 @@ struct SheetFrames {
 };
 
 const std::vector<SheetFrames> kRequired = {
-    {"ui", "joystick_base joystick_knob heart_full heart_empty coin pause button button_pressed"},
+    {"ui",
+     "joystick_base joystick_knob heart_full heart_empty coin pause button button_pressed heart_break_0 "
+     "heart_break_1 heart_break_2 slot panel button_square sound_on sound_off play home restart arrow_left "
+     "arrow_right lock timer lifebar_back lifebar_fill title"},
     {"dungeon",
      "floor_0 floor_1 floor_2 wall_top wall_front door_closed door_open key coin_0 coin_1 coin_2 "
      "coin_3 chest_closed chest_open shadow portal_fire_closed portal_fire_open portal_water_closed "
