@@ -4,6 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PositiveSetting.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -43,9 +44,10 @@ void RegisterRenderComponents(Registry& registry) {
         .Field("flipY", &SpriteRenderer::flipY_, false);
     Renderable::AddSortingSettings(sprite);
 
-    registry.Register<Camera>("Camera")
-        .Field("orthographicSize", &Camera::orthographicSize_, 5.0f)
-        .Field("backgroundColor", &Camera::backgroundColor_, Color{0.1f, 0.1f, 0.12f, 1.0f});
+    auto camera = registry.Register<Camera>("Camera");
+    camera.info().AddSetting(
+        std::make_unique<PositiveSetting<Camera>>("orthographicSize", &Camera::orthographicSize_, 5.0f));
+    camera.Field("backgroundColor", &Camera::backgroundColor_, Color{0.1f, 0.1f, 0.12f, 1.0f});
 
     RegisterAnimationComponents(registry);
 }

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/render/PositiveSetting.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/ActiveSwitch.h"
 #include "engine/ui/Button.h"
@@ -95,11 +96,10 @@ void RegisterUiComponents(Registry& registry) {
         .Field("preserveAspect", &UiImage::preserveAspect_, false)
         .Field("raycastTarget", &UiImage::raycastTarget_, true);
 
-    registry.Register<UiText>("UiText")
-        .Field("text", &UiText::text_, std::string())
-        .Field("color", &UiText::color_, Color{})
-        .Field("fontSize", &UiText::fontSize_, 32.0f)
-        .Field("alignment", &UiText::alignment_, UiText::Alignment::Center)
+    auto text = registry.Register<UiText>("UiText");
+    text.Field("text", &UiText::text_, std::string()).Field("color", &UiText::color_, Color{});
+    text.info().AddSetting(std::make_unique<PositiveSetting<UiText>>("fontSize", &UiText::fontSize_, 32.0f));
+    text.Field("alignment", &UiText::alignment_, UiText::Alignment::Center)
         .Field("shadowColor", &UiText::shadowColor_, Color{0.0f, 0.0f, 0.0f, 0.0f})
         .Field("shadowOffset", &UiText::shadowOffset_, Vec2{2.0f, -2.0f});
 
