@@ -128,6 +128,7 @@ struct Physics::Impl {
     bool dispatching = false;
     bool writingBack = false;
     bool suppress = false;  // scene unload: drop everything silently
+    uint64_t unloads = 0;    // counts scene unloads, so a dispatch notices one made by a handler
 
     Pair* FindPair(const Collider* a, const Collider* b) {
         for (Pair& p : pairs) {
@@ -575,11 +576,14 @@ void Physics::DispatchContacts(bool withStays) {
     Impl& m = *impl_;
     if (m.dispatching) return;
     m.dispatching = true;
-    auto deliver = [](Collider* self, Collider* other, int kind, bool trigger) {
+    // A handler that replaces the scene at once frees the old scene's objects: stop delivering then.
+    const uint64_t epoch = m.unloads;
+    auto deliver = [&m, epoch](Collider* self, Collider* other, int kind, bool trigger) {
         SceneObject& object = self->object();
         if (!object.activeInHierarchy()) return;
         auto tell = [&](SceneObject& o) {
-            for (size_t i = 0; i < o.components().size(); ++i) {
+            // Index loop: handlers may add components.
+            for (size_t i = 0; m.unloads == epoch && i < o.components().size(); ++i) {
                 if (!o.activeInHierarchy()) return;
                 Component* c = o.components()[i].get();
                 if (!World::ReceivesCallbacks(*c)) continue;
@@ -587,26 +591,27 @@ void Physics::DispatchContacts(bool withStays) {
             }
         };
         tell(object);
+        if (m.unloads != epoch) return;
         Rigidbody* rb = self->attachedTo_;
         if (rb && &rb->object() != &object && rb->IsAlive()) tell(rb->object());
     };
     auto drain = [&] {
         // Index loop: handlers append the ends they cause.
-        for (size_t i = 0; i < m.events.size(); ++i) {
+        for (size_t i = 0; i < m.events.size() && m.unloads == epoch; ++i) {
             const Impl::Event e = m.events[i];
             deliver(e.a, e.b, e.kind, e.trigger);
-            deliver(e.b, e.a, e.kind, e.trigger);
+            if (m.unloads == epoch) deliver(e.b, e.a, e.kind, e.trigger);
         }
         m.events.clear();
     };
     drain();
     if (withStays) {
         const size_t n = m.pairs.size();
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n && i < m.pairs.size() && m.unloads == epoch; ++i) {
             const Impl::Pair p = m.pairs[i];
             if (p.ended || !p.trigger || p.touching == 0) continue;
             deliver(p.a, p.b, kStay, true);
-            if (!m.pairs[i].ended) deliver(p.b, p.a, kStay, true);
+            if (m.unloads == epoch && !m.pairs[i].ended) deliver(p.b, p.a, kStay, true);
             drain();
         }
     }
@@ -689,7 +694,10 @@ void Physics::PhysicsStep(float step) {
 
 // ---- Scene unload ----
 
-void Physics::SceneUnloading() { DropDead(); }
+void Physics::SceneUnloading() {
+    ++impl_->unloads;
+    DropDead();
+}
 
 void Physics::DropDead() {
     Impl& m = *impl_;

@@ -99,6 +99,120 @@ TEST_F(PhysicsContacts, DeactivatingInsideAHandlerDeliversTheEndAfterTheHandler)
     EXPECT_EQ(Kinds("Ball"), (Seq{"TriggerBegin:Trigger", "TriggerStay:Trigger"}));
 }
 
+struct HandlerCase {
+    const char* name;
+    const char* reactor;  // whose handler acts: "Trigger" or "Ball"
+    const char* on;       // the callback it acts in
+    bool onSelf;          // takes out its own object (else the other side's)
+    bool destroy;         // destroys instead of deactivating
+};
+
+void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsHandlerRemoval : public PhysicsContacts, public ::testing::WithParamInterface<HandlerCase> {};
+
+// Whoever is taken out, from whichever handler: no abort, the side that stays hears exactly one begin and one
+// end, and the side taken out hears nothing more.
+TEST_P(PhysicsHandlerRemoval, TheSurvivingSideGetsItsEnd) {
+    const HandlerCase& c = GetParam();
+    Box("Trigger", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
+    Ball("Ball", {0.0f, 0.0f});
+    Recorder& reactor = *world.Find(c.reactor)->GetComponent<Recorder>();
+    long long reactedAt = -1;
+    reactor.react = [&](Recorder& self, Collider& other, const std::string& kind) {
+        if (kind != c.on || reactedAt >= 0) return;
+        reactedAt = self.world().frameCount();
+        SceneObject& target = c.onSelf ? self.object() : other.object();
+        if (c.destroy) {
+            self.world().Destroy(target);
+        } else {
+            target.SetActive(false);
+        }
+    };
+    Steps(4);
+    ASSERT_GE(reactedAt, 0);
+    const bool ballOut = (std::string(c.reactor) == "Ball") == c.onSelf;
+    const std::string survivor = ballOut ? "Trigger" : "Ball";
+    const std::string removed = ballOut ? "Ball" : "Trigger";
+    const std::string partner = removed;
+    auto seq = Kinds(survivor);
+    ASSERT_GE(seq.size(), 2u);
+    EXPECT_EQ(seq.front(), "TriggerBegin:" + partner);
+    EXPECT_EQ(seq.back(), "TriggerEnd:" + partner);
+    EXPECT_EQ(Count(survivor, "TriggerBegin"), 1);
+    EXPECT_EQ(Count(survivor, "TriggerEnd"), 1);
+    EXPECT_EQ(Of(survivor).back().frame, reactedAt);
+    EXPECT_EQ(Count(removed, "TriggerEnd"), 0);
+    for (const Contact& e : Of(removed)) EXPECT_LE(e.frame, reactedAt);
+    EXPECT_EQ(physics.touchingPairCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, PhysicsHandlerRemoval,
+    ::testing::Values(HandlerCase{"TriggerDeactivatesBallOnBegin", "Trigger", "TriggerBegin", false, false},
+                      HandlerCase{"TriggerDeactivatesItselfOnBegin", "Trigger", "TriggerBegin", true, false},
+                      HandlerCase{"BallDeactivatesTriggerOnStay", "Ball", "TriggerStay", false, false},
+                      HandlerCase{"BallDeactivatesItselfOnStay", "Ball", "TriggerStay", true, false},
+                      HandlerCase{"TriggerDestroysBallOnStay", "Trigger", "TriggerStay", false, true},
+                      HandlerCase{"BallDestroysItselfOnBegin", "Ball", "TriggerBegin", true, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsContacts, ReplacingTheSceneInsideAHandlerStopsTheDispatchSafely) {
+    Box("Trigger", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
+    Box("Other", {0.2f, 0.0f}, {1.0f, 1.0f}, true);
+    Ball("Ball", {0.0f, 0.0f});
+    int calls = 0;
+    auto replace = [&](Recorder& self, Collider&, const std::string&) {
+        if (++calls == 1) {
+            self.world().LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "Next"}]})"), "n.json",
+                                           "Next");
+        }
+    };
+    for (const char* name : {"Trigger", "Other", "Ball"}) world.Find(name)->GetComponent<Recorder>()->react = replace;
+    Steps(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(physics.bodyCount(), 0);
+    EXPECT_EQ(physics.touchingPairCount(), 0);
+}
+
+TEST_F(PhysicsContacts, CollidersFollowTheirRigidbodyWhenOneIsAddedOrDestroyed) {
+    SceneObject& crate = Box("Crate", {0.0f, 0.0f}, {0.5f, 0.5f}, false);
+    auto* box = crate.GetComponent<eng::BoxCollider>();
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    auto& rb = crate.AddComponent<Rigidbody>();
+    EXPECT_EQ(box->attachedRigidbody(), &rb);
+    rb.SetVelocity({5.0f, 0.0f});
+    Steps(10);
+    EXPECT_NEAR(crate.position().x, 1.0f, 1e-3f);
+    EXPECT_EQ(physics.OverlapPoint({1.0f, 0.0f}), box);
+    world.Destroy(rb);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    Steps(5);
+    EXPECT_NEAR(crate.position().x, 1.0f, 1e-3f) << "static again";
+    EXPECT_EQ(physics.OverlapPoint({1.0f, 0.0f}), box);
+}
+
+TEST_F(PhysicsContacts, ABodyReparentedInAHandlerIsCarriedByItsMovingParent) {
+    SceneObject& lift = Make("Lift", {0.0f, 0.0f});
+    lift.AddComponent<Rigidbody>().SetBodyType(Rigidbody::BodyType::Kinematic);
+    lift.AddComponent<eng::BoxCollider>().SetSize({2.0f, 2.0f});
+    lift.GetComponent<eng::BoxCollider>()->SetTrigger(true);
+    lift.AddComponent<Mover>().perStep = {0.05f, 0.0f};
+    Recorder& r = Record(lift);
+    lift.SetActive(true);
+    SceneObject& rider = Ball("Rider", {0.0f, 0.0f});
+    r.react = [&](Recorder& self, Collider& other, const std::string& kind) {
+        if (kind == "TriggerBegin") other.object().SetParent(&self.object());
+    };
+    Steps(1);
+    ASSERT_EQ(rider.parent(), &lift);
+    const float offset = rider.position().x - lift.position().x;
+    Steps(20);
+    EXPECT_NEAR(rider.position().x - lift.position().x, offset, 1e-4f);
+    EXPECT_NEAR(lift.position().x, 1.05f, 1e-4f);
+    EXPECT_EQ(Count("Lift", "TriggerEnd"), 0);
+}
+
 TEST_F(PhysicsContacts, DeactivatingOutsideAHandlerEndsAtOnceAndTheSelfDeactivatedSideIsSkipped) {
     SceneObject& trigger = Box("Trigger", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
     Ball("Ball", {0.0f, 0.0f});
