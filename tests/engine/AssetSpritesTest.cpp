@@ -78,6 +78,39 @@ const std::vector<SheetFrames> kRequired = {
      "bricks_0 bricks_1 bricks_2 bomb_0 bomb_1 firecracker_0 firecracker_1"},
 };
 
+// Frames that one object shows by turns (an animation, or two looks of one widget or prop): they must share
+// one size and pivot, or the object would jump or change its pixel scale between them.
+const std::vector<const char*> kSwappedTogether = {
+    "ui/heart_full ui/heart_empty ui/heart_break_0 ui/heart_break_1 ui/heart_break_2",
+    "ui/button ui/button_pressed",
+    "ui/sound_on ui/sound_off",
+    "dungeon/door_closed dungeon/door_open",
+    "dungeon/chest_closed dungeon/chest_open",
+    "dungeon/portal_fire_closed dungeon/portal_fire_open dungeon/portal_water_closed "
+    "dungeon/portal_water_open "
+    "dungeon/portal_life_closed dungeon/portal_life_open dungeon/portal_energy_closed "
+    "dungeon/portal_energy_open "
+    "dungeon/portal_psy_closed dungeon/portal_psy_open",
+    "dungeon/step_up dungeon/step_down",
+    "dungeon/wormhole_0 dungeon/wormhole_1 dungeon/wormhole_2 dungeon/wormhole_3",
+    "dungeon/coin_0 dungeon/coin_1 dungeon/coin_2 dungeon/coin_3",
+    "dungeon/torch_0 dungeon/torch_1",
+    "effects/fireball_0 effects/fireball_1",
+    "effects/explosion_0 effects/explosion_1 effects/explosion_2 effects/explosion_3 effects/explosion_4",
+    "effects/dust_0 effects/dust_1 effects/dust_2",
+    "effects/lightball_0 effects/lightball_1",
+    "effects/unlock_0 effects/unlock_1 effects/unlock_2",
+    "effects/acid_0 effects/acid_1",
+    "effects/time_0 effects/time_1 effects/time_2",
+    "effects/alarm_0 effects/alarm_1",
+    "effects/bricks_0 effects/bricks_1 effects/bricks_2",
+    "effects/bomb_0 effects/bomb_1",
+    "effects/firecracker_0 effects/firecracker_1",
+    "effects/wave_fire_0 effects/wave_fire_1 effects/wave_fire_2 effects/wave_water_0 effects/wave_water_1 "
+    "effects/wave_water_2 effects/wave_life_0 effects/wave_life_1 effects/wave_life_2 effects/wave_energy_0 "
+    "effects/wave_energy_1 effects/wave_energy_2 effects/wave_psy_0 effects/wave_psy_1 effects/wave_psy_2",
+};
+
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
     std::istringstream stream(text);
@@ -133,6 +166,30 @@ TEST(AssetSpritesTest, NamedFramesExist) {
         for (const std::string& frame : Words(sheet.frames)) {
             const std::string name = std::string(sheet.sheet) + "/" + frame;
             EXPECT_GE(library.Find(name), 0) << "missing sprite " << name;
+        }
+    }
+}
+
+TEST(AssetSpritesTest, FramesShownByTurnsShareOneSizeAndPivot) {
+    const SpriteLibrary& library = Library();
+    for (const char* group : kSwappedTogether) {
+        const std::vector<std::string> names = Words(group);
+        const int first = library.Find(names.front());
+        if (first < 0) {
+            ADD_FAILURE() << "missing sprite " << names.front();
+            continue;
+        }
+        const SpriteSheet::Frame& reference = library.Get(first).frame;
+        for (const std::string& name : names) {
+            const int index = library.Find(name);
+            if (index < 0) {
+                ADD_FAILURE() << "missing sprite " << name;
+                continue;
+            }
+            const SpriteSheet::Frame& f = library.Get(index).frame;
+            EXPECT_EQ(f.image.width, reference.image.width) << name << " against " << names.front();
+            EXPECT_EQ(f.image.height, reference.image.height) << name << " against " << names.front();
+            EXPECT_EQ(f.pivot, reference.pivot) << name << " against " << names.front();
         }
     }
 }
