@@ -8,15 +8,16 @@ namespace game {
 // fraction fSpeed * step of the planar offset (an exponential approach), unless the player is within the
 // comfort zone. It follows while the game is paused too, and leaves the camera's depth alone.
 //
-// Settings: "fSpeed" (fraction of the offset per second, default 2), "fComfortZone" (world units, default 0.1).
+// Settings: "fSpeed" (fraction of the offset per second, default 2), "fComfortZone" (world units, default
+// 0.1).
 class CameraScript : public eng::Component {
-public:
+  public:
     float fSpeed = 2.0f;
     float fComfortZone = 0.1f;
 
     void FollowPlayer();
 
-protected:
+  protected:
     void OnPhysicsStep() override { FollowPlayer(); }
 };
 

@@ -15,7 +15,9 @@ constexpr float kRadToDeg = 57.29578f;
 
 }  // namespace
 
-float CharacterMotor::Step() const { return world().DeltaTime(); }
+float CharacterMotor::Step() const {
+    return world().DeltaTime();
+}
 
 void CharacterMotor::OnActivate() {
     if (activatedOnce_) return;

@@ -26,7 +26,7 @@ namespace game {
 // Settings: "fSpeed" (world units per second, default 10), "fAngularSpeed" (degrees per second per unit of
 // input for Turn(float); the gain of Turn(target); default 90), "mobile" (default true).
 class CharacterMotor : public eng::Component {
-public:
+  public:
     // Degrees to radians, as the single-precision constant the headings are computed with.
     static constexpr float kDegToRad = 0.017453292f;
 
@@ -74,11 +74,11 @@ public:
     // screen; 0 when either vector is zero. Exactly opposite vectors give +180.
     [[nodiscard]] static float SignedAngleClockwise(eng::Vec3 from, eng::Vec3 to);
 
-protected:
+  protected:
     // First activation: finds the rigid body and computes forward from the angle.
     void OnActivate() override;
 
-private:
+  private:
     [[nodiscard]] bool CanMove() const { return mobile && !frozen && !paralyzed; }
     [[nodiscard]] float Step() const;
 

@@ -11,7 +11,7 @@ namespace game {
 
 // What the monsters chase: one shared target, normally the player, for a while a bait.
 class MonsterTargetManager : public eng::Component {
-public:
+  public:
     eng::Ref<eng::SceneObject> target;
 
     void SetTarget(eng::SceneObject* input) { target = input; }

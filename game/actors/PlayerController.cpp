@@ -83,6 +83,8 @@ void PlayerController::OnContact(eng::SceneObject& other) {
     }
 }
 
-void PlayerController::OnTriggerBegin(eng::Collider& other) { OnContact(other.object()); }
+void PlayerController::OnTriggerBegin(eng::Collider& other) {
+    OnContact(other.object());
+}
 
 }  // namespace game

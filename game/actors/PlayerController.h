@@ -22,7 +22,7 @@ class CharacterMotor;
 // Animator parameters: "angle" (heading, every frame), "vert" and "pickup" (unless the motor is frozen), and
 // the state "GetDamaged" on each hit.
 class PlayerController : public eng::Component {
-public:
+  public:
     eng::Ref<CharacterMotor> mot;
     eng::Ref<eng::Animator> anim;
     eng::Vec3 input;
@@ -39,13 +39,13 @@ public:
     // then Explosion / Fire / Acid.
     void OnContact(eng::SceneObject& other);
 
-protected:
+  protected:
     void OnActivate() override;
     void OnFrame() override;
     void OnPhysicsStep() override;
     void OnTriggerBegin(eng::Collider& other) override;
 
-private:
+  private:
     [[nodiscard]] static bool Paused();
 
     bool lookedUp_ = false;

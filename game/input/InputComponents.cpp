@@ -10,7 +10,8 @@ void RegisterInputComponents(eng::Registry& registry) {
     registry.Register<TouchManager>("TouchManager")
         .Field("fTimeThreshold", &TouchManager::fTimeThreshold, 0.3f)
         .Op("JoystickButton", &TouchManager::JoystickButton);
-    registry.Register<JoystickScript>("JoystickScript").Field("stick", &JoystickScript::stick, eng::Ref<eng::RectWidget>());
+    registry.Register<JoystickScript>("JoystickScript")
+        .Field("stick", &JoystickScript::stick, eng::Ref<eng::RectWidget>());
 }
 
 }  // namespace game

@@ -7,9 +7,13 @@
 
 namespace game {
 
-void JoystickScript::OnCreate() { pivot = object().GetComponent<eng::RectWidget>(); }
+void JoystickScript::OnCreate() {
+    pivot = object().GetComponent<eng::RectWidget>();
+}
 
-void JoystickScript::OnFrame() { UpdateStick(); }
+void JoystickScript::OnFrame() {
+    UpdateStick();
+}
 
 void JoystickScript::UpdateStick() {
     const GameMaster* hub = GameMaster::master.get();

@@ -15,13 +15,13 @@ namespace game {
 //
 // Settings: "stick" (the knob's RectWidget, usually a child; may be absent).
 class JoystickScript : public eng::Component {
-public:
+  public:
     eng::Ref<eng::RectWidget> pivot;  // this object's own widget, taken at creation
     eng::Ref<eng::RectWidget> stick;
 
     void UpdateStick();
 
-protected:
+  protected:
     void OnCreate() override;
     void OnFrame() override;
 };

@@ -16,7 +16,9 @@
 
 namespace game {
 
-bool TouchManager::JoystickSettingOn() { return !GameManager::gm || GameManager::gm->joystick; }
+bool TouchManager::JoystickSettingOn() {
+    return !GameManager::gm || GameManager::gm->joystick;
+}
 
 void TouchManager::Init() {
     stick = {};
@@ -90,17 +92,23 @@ void TouchManager::SetJoyStickActive(bool input) {
     shown->object().SetActive(input);
 }
 
-void TouchManager::UpdateTimer() { fTimer += world().DeltaTime(); }
+void TouchManager::UpdateTimer() {
+    fTimer += world().DeltaTime();
+}
 
 float TouchManager::GetAxis(char axis) const {
     switch (axis) {
         case 'M':
-        case 'm': return stick.Length();
+        case 'm':
+            return stick.Length();
         case 'X':
-        case 'x': return stick.x;
+        case 'x':
+            return stick.x;
         case 'Y':
-        case 'y': return stick.y;
-        default: return 0.0f;
+        case 'y':
+            return stick.y;
+        default:
+            return 0.0f;
     }
 }
 

@@ -8,8 +8,8 @@ namespace game {
 
 class JoystickScript;
 
-// One-finger touch input. A finger held past the hold time becomes a floating joystick: where the hold time ran
-// out is the pivot, and from then on `stick` is the unit direction from the pivot to the finger. A finger
+// One-finger touch input. A finger held past the hold time becomes a floating joystick: where the hold time
+// ran out is the pivot, and from then on `stick` is the unit direction from the pivot to the finger. A finger
 // lifted soon enough is a tap; a tap on a key lying anywhere in the room takes it.
 //
 // The hold timer grows by twice the frame time per frame while a finger is down (the input step and the
@@ -21,7 +21,7 @@ class JoystickScript;
 //
 // Settings: "fTimeThreshold" (seconds, default 0.3).
 class TouchManager : public Manager {
-public:
+  public:
     eng::Vec2 stick;  // length 1 while a joystick is held, else (0, 0)
     eng::Vec2 pivot;  // screen pixels where the current finger became a joystick
     float fTimeThreshold = 0.3f;
@@ -47,10 +47,10 @@ public:
     // The HUD's joystick toggle: flips the persistent joystick setting and relabels the button.
     void JoystickButton();
 
-protected:
+  protected:
     void OnFrame() override;
 
-private:
+  private:
     [[nodiscard]] static bool JoystickSettingOn();
 };
 

@@ -56,8 +56,8 @@ const AssetManager::Element AssetManager::kElements[] = {
      Effect::WaterArrow, Monster::DummyWater},
     {Rune::Life, "Life", Item::LifeRune, Item::LifeCrossBow, Effect::LifeWave, Effect::LifeCrossBow,
      Effect::LifeArrow, Monster::DummyLife},
-    {Rune::Energy, "Energy", Item::EnergyRune, Item::EnergyCrossBow, Effect::EnergyWave, Effect::EnergyCrossBow,
-     Effect::EnergyArrow, Monster::DummyEnergy},
+    {Rune::Energy, "Energy", Item::EnergyRune, Item::EnergyCrossBow, Effect::EnergyWave,
+     Effect::EnergyCrossBow, Effect::EnergyArrow, Monster::DummyEnergy},
     {Rune::Psy, "Magic", Item::PsyRune, Item::PsyCrossBow, Effect::PsyWave, Effect::PsyCrossBow,
      Effect::PsyArrow, Monster::DummyPsy},
 };
@@ -98,20 +98,34 @@ eng::SceneObject* AssetManager::InstantiatePlayer(SkinIDs id) {
 
 eng::TemplateRef AssetManager::SkinTemplate(SkinIDs id) const {
     switch (id) {
-        case SkinIDs::Norbert: return norbertTemplate;
-        case SkinIDs::Darkalot: return darkalotTemplate;
-        case SkinIDs::SirLove: return sirLoveTemplate;
-        case SkinIDs::Wolfgang: return wolfgangTemplate;
-        case SkinIDs::Merlin: return merlinTemplate;
-        case SkinIDs::Cosplayer: return cosplayerTemplate;
-        case SkinIDs::CosplayerFire: return cosplayerFireTemplate;
-        case SkinIDs::CosplayerWater: return cosplayerWaterTemplate;
-        case SkinIDs::CosplayerLife: return cosplayerLifeTemplate;
-        case SkinIDs::CosplayerEnergy: return cosplayerEnergyTemplate;
-        case SkinIDs::CosplayerPsy: return cosplayerPsyTemplate;
-        case SkinIDs::KapuKaka: return kapukakaTemplate;
-        case SkinIDs::Nene: return neneTemplate;
-        case SkinIDs::nIDs: break;
+        case SkinIDs::Norbert:
+            return norbertTemplate;
+        case SkinIDs::Darkalot:
+            return darkalotTemplate;
+        case SkinIDs::SirLove:
+            return sirLoveTemplate;
+        case SkinIDs::Wolfgang:
+            return wolfgangTemplate;
+        case SkinIDs::Merlin:
+            return merlinTemplate;
+        case SkinIDs::Cosplayer:
+            return cosplayerTemplate;
+        case SkinIDs::CosplayerFire:
+            return cosplayerFireTemplate;
+        case SkinIDs::CosplayerWater:
+            return cosplayerWaterTemplate;
+        case SkinIDs::CosplayerLife:
+            return cosplayerLifeTemplate;
+        case SkinIDs::CosplayerEnergy:
+            return cosplayerEnergyTemplate;
+        case SkinIDs::CosplayerPsy:
+            return cosplayerPsyTemplate;
+        case SkinIDs::KapuKaka:
+            return kapukakaTemplate;
+        case SkinIDs::Nene:
+            return neneTemplate;
+        case SkinIDs::nIDs:
+            break;
     }
     return nullptr;
 }

@@ -22,7 +22,7 @@ class CharacterMotor;
 // scene's key objects (the player and its motor, the main camera, the heart display, the canvas, the pool
 // parent). It sits on the hub's object; the hub calls Init first among its managers.
 class AssetManager : public Manager {
-public:
+  public:
     // Playable skins, chosen in the closet and kept by the persistent manager.
     enum class SkinIDs : int32_t {
         Norbert,
@@ -261,7 +261,7 @@ public:
     // The template of a skin; nullptr outside 0..12.
     [[nodiscard]] eng::TemplateRef SkinTemplate(SkinIDs id) const;
 
-private:
+  private:
     friend void RegisterItemComponents(eng::Registry& registry);
 
     eng::TemplateRef parentTemplate = nullptr;
@@ -271,33 +271,33 @@ private:
 
 template <>
 struct eng::EnumNames<game::AssetManager::SkinIDs> {
-    static constexpr const char* names[] = {"Norbert",         "Darkalot",     "SirLove",  "Wolfgang", "Merlin",
-                                            "Cosplayer",       "CosplayerFire", "CosplayerWater",
-                                            "CosplayerLife",   "CosplayerEnergy", "CosplayerPsy", "KapuKaka",
-                                            "Nene"};
+    static constexpr const char* names[] = {
+        "Norbert",       "Darkalot",       "SirLove",       "Wolfgang",        "Merlin",       "Cosplayer",
+        "CosplayerFire", "CosplayerWater", "CosplayerLife", "CosplayerEnergy", "CosplayerPsy", "KapuKaka",
+        "Nene"};
 };
 template <>
 struct eng::EnumNames<game::AssetManager::MonsterIDs> {
-    static constexpr const char* names[] = {"Dummy",     "Candle",     "Bomber",      "Spear",
-                                            "Sleeper",   "Patreon",    "DummyFire",   "DummyWater",
-                                            "DummyEnergy", "DummyLife", "DummyPsy",    "Invisible"};
+    static constexpr const char* names[] = {"Dummy",       "Candle",    "Bomber",    "Spear",
+                                            "Sleeper",     "Patreon",   "DummyFire", "DummyWater",
+                                            "DummyEnergy", "DummyLife", "DummyPsy",  "Invisible"};
 };
 template <>
 struct eng::EnumNames<game::AssetManager::ItemIDs> {
     static constexpr const char* names[] = {
-        "HourglassN", "HourglassS",   "HourglassU",    "InstantFire",  "BombN",          "BombS",
-        "BombU",      "Egg",          "Key",           "FireRune",     "WaterRune",      "LifeRune",
-        "EnergyRune", "PsyRune",      "FireCrossBow",  "WaterCrossBow", "LifeCrossBow",  "EnergyCrossBow",
-        "PsyCrossBow", "Diamond",     "Brick"};
+        "HourglassN",  "HourglassS", "HourglassU",   "InstantFire",   "BombN",        "BombS",
+        "BombU",       "Egg",        "Key",          "FireRune",      "WaterRune",    "LifeRune",
+        "EnergyRune",  "PsyRune",    "FireCrossBow", "WaterCrossBow", "LifeCrossBow", "EnergyCrossBow",
+        "PsyCrossBow", "Diamond",    "Brick"};
 };
 template <>
 struct eng::EnumNames<game::AssetManager::EffectIDs> {
     static constexpr const char* names[] = {
-        "FireBall",      "Explosion",     "Bait",          "Hourglass",      "DustL",        "DustM",
-        "DustS",         "Bricks",        "Bomb",          "LightBall",      "Key",          "FireCracker",
-        "Acid",          "FireWave",      "WaterWave",     "LifeWave",       "EnergyWave",   "PsyWave",
-        "FireCrossBow",  "WaterCrossBow", "LifeCrossBow",  "EnergyCrossBow", "PsyCrossBow",  "FireArrow",
-        "WaterArrow",    "EnergyArrow",   "LifeArrow",     "PsyArrow",       "LockPlayer",   "FireBall2",
+        "FireBall",     "Explosion",     "Bait",         "Hourglass",      "DustL",       "DustM",
+        "DustS",        "Bricks",        "Bomb",         "LightBall",      "Key",         "FireCracker",
+        "Acid",         "FireWave",      "WaterWave",    "LifeWave",       "EnergyWave",  "PsyWave",
+        "FireCrossBow", "WaterCrossBow", "LifeCrossBow", "EnergyCrossBow", "PsyCrossBow", "FireArrow",
+        "WaterArrow",   "EnergyArrow",   "LifeArrow",    "PsyArrow",       "LockPlayer",  "FireBall2",
         "damageAlarm"};
 };
 template <>

@@ -101,7 +101,8 @@ void RegisterItemComponents(eng::Registry& registry) {
         {"joystickTemplate", &AssetManager::joystickTemplate},
     };
     // Every template is optional data: an absent one leaves its field empty.
-    for (const auto& [name, member] : templates) assets.Field(name, member, nullptr);
+    for (const auto& [name, member] : templates)
+        assets.Field(name, member, nullptr);
     registry.Register<PoolManager>("PoolManager");
     registry.Register<InventoryManager>("InventoryManager");
 }

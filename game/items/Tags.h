@@ -4,9 +4,9 @@
 
 namespace game {
 
-// The object tags the contact handlers compare against: the game's whole vocabulary. Every scene object carries
-// one, set on its template or in its room and never changed by code. A tag outside this list (and the untagged
-// state) has no reaction of its own; only the catch-all branches of the handlers apply to it.
+// The object tags the contact handlers compare against: the game's whole vocabulary. Every scene object
+// carries one, set on its template or in its room and never changed by code. A tag outside this list (and the
+// untagged state) has no reaction of its own; only the catch-all branches of the handlers apply to it.
 //
 // Compare with `object.tag() == Tags::Player`: the constants are views, so a comparison allocates nothing.
 struct Tags {

@@ -21,7 +21,7 @@ namespace {
 
 // The real game scene with real physics, played headlessly by a scripted finger at 60 frames a second.
 class PlayerWalkTest : public ::testing::Test {
-protected:
+  protected:
     PlayerWalkTest() {
         eng::RegisterEngineComponents(world.registry());
         game::RegisterAll(world.registry());
@@ -84,8 +84,8 @@ TEST_F(PlayerWalkTest, ADragWalksThePlayerUpThenIntoTheEastWallAndTheCameraSettl
     EXPECT_NEAR(player.position().x, 4.1f, 0.02f);
     const eng::Vec3 atWall = player.position();
     PlayUntil(4.0, [&] { maxX = std::max(maxX, player.position().x); });
-    EXPECT_LE(maxX, 4.1f + 0.01f);                                 // never into the wall
-    EXPECT_NEAR(player.position().x, atWall.x, 1e-3f);             // pressing on, but held there
+    EXPECT_LE(maxX, 4.1f + 0.01f);                      // never into the wall
+    EXPECT_NEAR(player.position().x, atWall.x, 1e-3f);  // pressing on, but held there
     EXPECT_NEAR(player.position().y, atWall.y, 0.02f);
     EXPECT_NEAR(motor.angle, 90.0f, 0.5f);
 
@@ -102,14 +102,16 @@ TEST_F(PlayerWalkTest, ADragWalksThePlayerUpThenIntoTheEastWallAndTheCameraSettl
 TEST(PlayerWalkAppTest, TheHeadlessGameWalksTheSameWayAndWritesAScreenshot) {
     const std::filesystem::path shot = std::filesystem::temp_directory_path() / "runedash-player-walk.png";
     std::filesystem::remove(shot);
-    const std::string command = std::string("'") + RUNEDASH_BINARY + "' --headless --scene GameScene --frames 480" +
-                                " --touch-script '" + RUNEDASH_TEST_DIR + "/flows/fixtures/PlayerWalk.touch'" +
-                                " --screenshot '" + shot.string() + "' 2>&1";
+    const std::string command = std::string("'") + RUNEDASH_BINARY +
+                                "' --headless --scene GameScene --frames 480" + " --touch-script '" +
+                                RUNEDASH_TEST_DIR + "/flows/fixtures/PlayerWalk.touch'" + " --screenshot '" +
+                                shot.string() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
     char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
     EXPECT_EQ(pclose(pipe), 0) << output;
     EXPECT_NE(output.find("scene GameScene, 480 frames"), std::string::npos) << output;
     EXPECT_NE(output.find("player at (4.10, "), std::string::npos) << output;  // held by the east wall

@@ -1,14 +1,14 @@
-#include "game/actors/CameraScript.h"
-
 #include "../input/GameTestWorld.h"
+#include "game/actors/CameraScript.h"
 #include "game/items/AssetManager.h"
 
 namespace {
 
 class CameraScriptTest : public GameTestWorld {
-protected:
+  protected:
     void SetUp() override {
-        LoadHub("", R"({"name": "Follower", "position": [0, 0, -10], "components": [{"type": "CameraScript"}]},
+        LoadHub("",
+                R"({"name": "Follower", "position": [0, 0, -10], "components": [{"type": "CameraScript"}]},
                        {"name": "Target", "position": [0, 0, 0]})");
         camera = world.Find("Follower");
         target = world.Find("Target");
@@ -43,7 +43,8 @@ TEST_F(CameraScriptTest, SettlesOnTheStillPlayerWhilePaused) {
     RunFor(5.0f);
     const eng::Vec3 p = camera->position();
     EXPECT_LE(eng::Distance(eng::Vec2(p.x, p.y), eng::Vec2(3.0f, -2.0f)), 0.1f);
-    EXPECT_GT(eng::Distance(eng::Vec2(p.x, p.y), eng::Vec2(3.0f, -2.0f)), 0.09f);  // stopped at the zone's edge
+    EXPECT_GT(eng::Distance(eng::Vec2(p.x, p.y), eng::Vec2(3.0f, -2.0f)),
+              0.09f);  // stopped at the zone's edge
     EXPECT_EQ(p.z, -10.0f);
 }
 

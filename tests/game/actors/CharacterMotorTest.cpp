@@ -1,11 +1,10 @@
-#include "game/actors/CharacterMotor.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "engine/core/World.h"
 #include "game/Game.h"
+#include "game/actors/CharacterMotor.h"
 
 namespace {
 
@@ -15,11 +14,11 @@ using game::CharacterMotor;
 // Runs a function in every frame callback and another in every physics-step callback, so the motor sees the
 // time step its owners give it.
 class Driver : public eng::Component {
-public:
+  public:
     std::function<void()> frame;
     std::function<void()> step;
 
-protected:
+  protected:
     void OnFrame() override {
         if (frame) frame();
     }
@@ -29,7 +28,7 @@ protected:
 };
 
 class CharacterMotorTest : public ::testing::Test {
-protected:
+  protected:
     CharacterMotorTest() {
         game::RegisterAll(world.registry());
         eng::SceneObject& o = world.CreateObject("Actor");
@@ -41,7 +40,8 @@ protected:
     void TurnEachFrame(float seconds, float frameTime, std::function<void()> turn) {
         driver->frame = std::move(turn);
         const int frames = static_cast<int>(seconds / frameTime + 0.5f);
-        for (int i = 0; i < frames; ++i) world.RunFrame(frameTime);
+        for (int i = 0; i < frames; ++i)
+            world.RunFrame(frameTime);
         driver->frame = nullptr;
     }
     // One frame of one physics step, calling `move` in the step.

@@ -1,11 +1,10 @@
-#include "game/actors/PlayerController.h"
-
 #include <string>
 
 #include "../input/GameTestWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Animator.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/actors/PlayerController.h"
 #include "game/input/TouchManager.h"
 #include "game/items/AssetManager.h"
 #include "game/items/InventoryManager.h"
@@ -18,7 +17,7 @@ using game::CharacterMotor;
 using game::PlayerController;
 
 class PlayerControllerTest : public GameTestWorld {
-protected:
+  protected:
     void SetUp() override {
         LoadHub(R"("norbertTemplate": "Norbert")", R"({"name": "Thing", "position": [0, 40]})");
         player = hub().assets->player.get();
@@ -33,7 +32,8 @@ protected:
     void Steer(eng::Vec2 offset) {
         const eng::Vec2 centre{270.0f, 480.0f};
         world.input().FingerDown(1, centre);
-        while (!hub().touchInput->bStickActive) Frame();
+        while (!hub().touchInput->bStickActive)
+            Frame();
         finger = centre + offset;
         world.input().FingerMove(1, finger);
     }

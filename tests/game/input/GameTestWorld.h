@@ -16,7 +16,7 @@
 // the origin looking at a 10-unit-high view (96 pixels per unit on the default 540x960 screen), a canvas,
 // and whatever objects are given.
 class GameTestWorld : public ::testing::Test {
-protected:
+  protected:
     GameTestWorld() {
         eng::RegisterEngineComponents(world.registry());
         game::RegisterAll(world.registry());
@@ -46,7 +46,8 @@ protected:
     game::GameMaster& hub() { return *game::GameMaster::master; }
     void Frame() { world.RunFrame(kFrame); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
+        for (int i = 0; i < n; ++i)
+            Frame();
     }
     // Frames of kFrame for `seconds` of game time.
     void RunFor(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }

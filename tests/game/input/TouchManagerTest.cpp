@@ -1,11 +1,11 @@
-#include "game/input/TouchManager.h"
-
 #include <string>
 #include <vector>
 
 #include "GameTestWorld.h"
 #include "engine/ui/RectWidget.h"
+#include "game/core/GameManager.h"
 #include "game/input/JoystickScript.h"
+#include "game/input/TouchManager.h"
 #include "game/items/InventoryManager.h"
 
 namespace {
@@ -14,7 +14,7 @@ using eng::Vec2;
 using game::TouchManager;
 
 class TouchManagerTest : public GameTestWorld {
-protected:
+  protected:
     void SetUp() override {
         LoadHub("", R"({"name": "Key", "tag": "Key", "position": [2, 3],
                         "components": [{"type": "BoxCollider", "size": [0.8, 0.8], "isTrigger": true}]},
@@ -192,11 +192,49 @@ TEST_F(TouchManagerTest, OnlyTheFirstFingerSteers) {
     ExpectVecNear(touch().stick, {0.0f, 1.0f});
 }
 
+// The persistent manager holds the joystick setting; it survives the scene load of the hub.
+class TouchManagerSettingTest : public TouchManagerTest {
+  protected:
+    void SetUp() override {
+        world.CreateObject("GameManager").AddComponent<game::GameManager>();
+        ASSERT_TRUE(game::GameManager::gm);
+        TouchManagerTest::SetUp();
+    }
+    game::GameManager& gm() { return *game::GameManager::gm; }
+};
+
+TEST_F(TouchManagerSettingTest, WithTheJoystickSettingOffSteeringWorksAndNothingIsDrawn) {
+    gm().joystick = false;
+    HoldUntilJoystick({200.0f, 300.0f});
+    world.input().FingerMove(1, {200.0f, 400.0f});
+    Frame();
+    ExpectVecNear(touch().stick, {0.0f, 1.0f});
+    EXPECT_FALSE(touch().joystick->object().activeSelf());
+}
+
+TEST_F(TouchManagerSettingTest, TheToggleFlipsTheSettingAndHidesAJoystickThatIsUp) {
+    HoldUntilJoystick({200.0f, 300.0f});
+    eng::SceneObject& joystick = touch().joystick->object();
+    ASSERT_TRUE(joystick.activeSelf());
+    touch().JoystickButton();
+    EXPECT_FALSE(gm().joystick);
+    // Otherwise it would stay on the screen: with the setting off nothing hides it when the finger lifts.
+    EXPECT_FALSE(joystick.activeSelf());
+    world.input().FingerUp(1, {200.0f, 300.0f});
+    Frames(2);
+
+    touch().JoystickButton();
+    EXPECT_TRUE(gm().joystick);
+    HoldUntilJoystick({100.0f, 300.0f});
+    EXPECT_TRUE(joystick.activeSelf());
+}
+
 TEST_F(TouchManagerTest, GetAxisReadsTheStick) {
     touch().stick = {0.6f, -0.8f};
-    const std::pair<char, float> cases[] = {{'M', 1.0f}, {'m', 1.0f}, {'X', 0.6f}, {'x', 0.6f},
+    const std::pair<char, float> cases[] = {{'M', 1.0f},  {'m', 1.0f},  {'X', 0.6f}, {'x', 0.6f},
                                             {'Y', -0.8f}, {'y', -0.8f}, {'z', 0.0f}, {'\0', 0.0f}};
-    for (const auto& [axis, value] : cases) EXPECT_NEAR(touch().GetAxis(axis), value, 1e-6f) << axis;
+    for (const auto& [axis, value] : cases)
+        EXPECT_NEAR(touch().GetAxis(axis), value, 1e-6f) << axis;
 }
 
 TEST_F(TouchManagerTest, InitResetsTheStateAndWorksWithoutAJoystick) {

@@ -1,5 +1,3 @@
-#include "game/items/AssetManager.h"
-
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "game/actors/CharacterMotor.h"
 #include "game/actors/MonsterTargetManager.h"
 #include "game/core/GameManager.h"
+#include "game/items/AssetManager.h"
 
 namespace {
 
@@ -67,8 +66,8 @@ TEST(AssetIdentifiersTest, ElementsMapByOffsetsExceptArrowsAndDummies) {
     const char* tags[] = {"Heat", "Cold", "Life", "Energy", "Magic"};
     const Effect arrows[] = {Effect::FireArrow, Effect::WaterArrow, Effect::LifeArrow, Effect::EnergyArrow,
                              Effect::PsyArrow};
-    const Monster dummies[] = {Monster::DummyFire, Monster::DummyWater, Monster::DummyLife, Monster::DummyEnergy,
-                               Monster::DummyPsy};
+    const Monster dummies[] = {Monster::DummyFire, Monster::DummyWater, Monster::DummyLife,
+                               Monster::DummyEnergy, Monster::DummyPsy};
     for (int i = 0; i < static_cast<int>(Rune::nIDs); ++i) {
         SCOPED_TRACE(i);
         const AssetManager::Element* e = AssetManager::GetElement(static_cast<Rune>(i));
@@ -91,7 +90,7 @@ TEST(AssetIdentifiersTest, ElementsMapByOffsetsExceptArrowsAndDummies) {
 }
 
 class AssetManagerTest : public GameTestWorld {
-protected:
+  protected:
     AssetManager& assets() { return *hub().assets; }
 };
 
