@@ -109,6 +109,8 @@ void App::Start() {
     platform_ = std::make_unique<eng::Platform>();
     eng::PlatformConfig config;
     config.headless = options_.headless;
+    config.width = options_.width;
+    config.height = options_.height;
     platform_->Open(config);
 
     audio_ = std::make_unique<eng::Audio>();
@@ -225,16 +227,16 @@ std::string App::Summary() const {
     if (loop_ && loop_->scenes().size() > 1) s += " (from " + loop_->scenes().front() + ")";
     s += ", " + std::to_string(framesRun()) + " frames, ";
     s += Format("%.1f s game time", world_ ? world_->time() : 0.0);
-    if (world_) {
-        for (const eng::SceneObject* root : world_->roots()) {
-            if (const eng::SceneObject* player = FindTagged(*root, "Player")) {
-                const eng::Vec3 p = player->position();
-                s += Format(", player at (%.2f, %.2f)", p.x, p.y);
-                break;
-            }
-        }
-    }
+    if (const auto p = PlayerPosition()) s += Format(", player at (%.2f, %.2f)", p->x, p->y);
     return s;
+}
+
+std::optional<eng::Vec3> App::PlayerPosition() const {
+    if (!world_) return std::nullopt;
+    for (const eng::SceneObject* root : world_->roots()) {
+        if (const eng::SceneObject* player = FindTagged(*root, "Player")) return player->position();
+    }
+    return std::nullopt;
 }
 
 }  // namespace app

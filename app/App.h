@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ class App {
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
+    // Runs after every successful write to the persistent data folder (the browser copies the folder to
+    // IndexedDB then). Set before Start: the first scene may already save.
+    void SetAfterStorageWrite(std::function<void()> hook) { afterStorageWrite_ = std::move(hook); }
+
     // Opens the platform and audio, builds the world, loads sprites, templates and the first scene (or
     // Options::scene). Throws eng::DataError for bad data (the message names the file and the place) and
     // std::runtime_error when the platform cannot start.
@@ -56,6 +61,8 @@ class App {
     void Finish();
     // "runedash: scene Tutorial (from Homescreen), 120 frames, 2.0 s game time, player at (1.50, -2.00)".
     [[nodiscard]] std::string Summary() const;
+    // Where the object tagged "Player" is, when the scene has one.
+    [[nodiscard]] std::optional<eng::Vec3> PlayerPosition() const;
 
     [[nodiscard]] eng::World& world() { return *world_; }
     [[nodiscard]] eng::Input& input();
@@ -72,6 +79,7 @@ class App {
     Options options_;
     std::string assetRoot_;
     std::string tempSaveFolder_;  // made for a headless run; removed at the end
+    std::function<void()> afterStorageWrite_;
 
     // Declaration order is teardown order in reverse: the world goes before the services it uses.
     std::unique_ptr<eng::Platform> platform_;

@@ -63,7 +63,9 @@ std::string Usage() {
            "engine/platform/TouchScript.h)\n"
            "  --scene NAME             start in scene NAME instead of the first scene\n"
            "  --assets DIR             read scenes, templates, sprites and music from DIR\n"
-           "  --save-dir DIR           keep saved progress in DIR\n"
+           "  --save-dir DIR           keep saved progress in DIR (headless default: a fresh temporary "
+           "folder)\n"
+           "  --size WxH               window or headless canvas size (default 540x960)\n"
            "  --trace-ui               print every UI press and release to stdout\n"
            "  --help                   show this text\n";
 }
@@ -132,6 +134,17 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             auto v = value("a folder");
             if (v && v->empty()) bad(*v, "a folder");
             if (v) o.assets = *v;
+        } else if (arg == "--size") {
+            auto v = value("a size such as 540x960");
+            long long w = 0;
+            long long h = 0;
+            const size_t x = v ? v->find('x') : std::string::npos;
+            if (v && (x == std::string::npos || !ParseInt(v->substr(0, x), 64, 8192, &w) ||
+                      !ParseInt(v->substr(x + 1), 64, 8192, &h))) {
+                bad(*v, "a size WxH from 64x64 to 8192x8192");
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (arg == "--save-dir") {
             auto v = value("a folder");
             if (v && v->empty()) bad(*v, "a folder");

@@ -21,6 +21,9 @@ struct Options {
     std::string scene;    // empty: the game's first scene
     std::string assets;   // empty: the built-in asset folder
     std::string saveDir;  // empty: the user's data folder (a fresh temporary one for headless runs)
+    // Window size in screen coordinates, or the headless canvas in pixels (portrait 9:16 by default).
+    int width = 540;
+    int height = 960;
     bool traceUi = false;
     bool help = false;
 };

@@ -73,10 +73,13 @@ TEST(RunedashTest, HeadlessRunLoadsTheFirstSceneAndSaysSo) {
 }
 
 TEST(RunedashTest, SummaryNamesTheSceneAndWhereThePlayerIs) {
+    TempFolder folder;
     const RunResult r = Runedash({"--headless", "--frames", "30", "--frame-time", "0.05", "--assets",
-                            Fixture("assets"), "--scene", "Arena", "--seed", "7"});
+                                  Fixture("assets"), "--scene", "Arena", "--seed", "7", "--size", "600x1400",
+                                  "--screenshot", folder / "tall.png"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "runedash: scene Arena, 30 frames, 1.5 s game time, player at (1.50, -2.25)\n");
+    EXPECT_EQ(PngSize(ReadFile(folder / "tall.png")), std::make_pair(600, 1400));
 }
 
 TEST(RunedashTest, BrokenAssetsStopWithOneMessageNamingFileAndPlace) {
@@ -124,6 +127,8 @@ TEST(RunedashTest, BadCommandLinesShowTheUsageAndExit2) {
         {{"--screenshot", "shot.bmp"}, "--screenshot: \"shot.bmp\" is not a .png file name"},
         {{"--screenshot-every", "10"}, "--screenshot-every needs a file name prefix"},
         {{"--scene", "../etc/passwd"}, "--scene: \"../etc/passwd\" is not a scene name"},
+        {{"--size", "540"}, "--size: \"540\" is not a size WxH"},
+        {{"--size", "540x0"}, "--size: \"540x0\" is not a size WxH"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--headless"};
@@ -147,9 +152,9 @@ TEST(RunedashTest, ScriptedTouchesPressAndReleaseTheButton) {
                   "0.7 up 1\n";
     }
     const RunResult r = Runedash({"--headless", "--frames", "60", "--assets",
-                            std::string(RUNEDASH_TEST_DIR) + "/fixtures/assets", "--scene", "Showcase",
-                            "--trace-ui", "--touch-script", folder / "press.txt", "--screenshot-every", "30",
-                            folder / "frame-", "--screenshot", folder / "last.png"});
+                                  std::string(RUNEDASH_TEST_DIR) + "/fixtures/assets", "--scene", "Showcase",
+                                  "--trace-ui", "--touch-script", folder / "press.txt", "--screenshot-every",
+                                  "30", folder / "frame-", "--screenshot", folder / "last.png"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const size_t press = r.out.find("ui: press Canvas/PressMe");
     const size_t release = r.out.find("ui: release Canvas/PressMe");
