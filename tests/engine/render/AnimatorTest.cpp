@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/core/DataError.h"
+#include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteLibrary.h"
@@ -439,6 +443,112 @@ INSTANTIATE_TEST_SUITE_P(
         BadGraph{"UnknownComponentKey", [](json& g) { g["state"] = "Idle"; }, "/state",
                  "unknown field \"state\""}),
     [](const ::testing::TestParamInfo<BadGraph>& p) { return std::string(p.param.name); });
+
+// The game's own animator data, built against the sprite sheets that ship with it.
+class ShippedAnimators : public ::testing::Test {
+  protected:
+    ShippedAnimators() {
+        RegisterEngineComponents(world.registry());
+        sprites.LoadDirectory(std::string(RUNEDASH_ASSET_DIR) + "/sprites");
+        world.services().sprites = &sprites;
+    }
+    Animator& Make(const json& data, const std::string& file) {
+        SceneObject& o = world.CreateObject("Actor");
+        image = &o.AddComponent<SpriteRenderer>();
+        Animator& a = o.AddComponent<Animator>();
+        a.Configure(data, file);
+        return a;
+    }
+    static json Fixture(const std::string& name) {
+        return ReadJsonFile(std::string(RUNEDASH_TEST_DIR) + "/engine/fixtures/anim/" + name);
+    }
+
+    World world;
+    SpriteLibrary sprites;
+    SpriteRenderer* image = nullptr;
+};
+
+// Collects the Animator components of a template's object tree.
+void CollectAnimators(const json& object, std::vector<json>& out) {
+    if (auto c = object.find("components"); c != object.end()) {
+        for (const json& component : *c) {
+            if (component.value("type", "") != "Animator") continue;
+            json data = component;
+            data.erase("type");
+            out.push_back(data);
+        }
+    }
+    if (auto ch = object.find("children"); ch != object.end()) {
+        for (const json& child : *ch)
+            CollectAnimators(child, out);
+    }
+}
+
+TEST_F(ShippedAnimators, EveryTemplatesAnimatorBuildsAgainstTheSprites) {
+    namespace fs = std::filesystem;
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(RUNEDASH_ASSET_DIR) + "/templates")) {
+        if (entry.path().extension() != ".json") continue;
+        std::vector<json> animators;
+        CollectAnimators(ReadJsonFile(entry.path().string()), animators);
+        for (const json& data : animators) {
+            EXPECT_NO_THROW(Make(data, entry.path().filename().string())) << entry.path();
+            ++found;
+        }
+    }
+    EXPECT_GE(found, 1) << "the player skins carry animators";
+}
+
+TEST_F(ShippedAnimators, PlayerSkinWalksTurnsAndFlashes) {
+    std::vector<json> animators;
+    CollectAnimators(ReadJsonFile(std::string(RUNEDASH_ASSET_DIR) + "/templates/Norbert.json"), animators);
+    ASSERT_EQ(animators.size(), 1u);
+    Animator& a = Make(animators[0], "Norbert.json");
+    for (const char* parameter : {"angle", "vert", "pickup"}) {
+        EXPECT_NE(a.graph().parameters.end(),
+                  std::find_if(a.graph().parameters.begin(), a.graph().parameters.end(),
+                               [&](const Animator::Parameter& p) { return p.name == parameter; }))
+            << parameter;
+    }
+    EXPECT_EQ(image->sprite(), "norbert/up_0") << "heading 0 faces up";
+    a.SetFloat("angle", 270.0f);
+    a.SetFloat("vert", 1.0f);
+    a.Update(0.02f);
+    EXPECT_EQ(a.currentState(), "Walk");
+    EXPECT_TRUE(image->animationFlipX()) << "left is right mirrored";
+    ASSERT_TRUE(a.Play("GetDamaged"));
+    EXPECT_NE(image->animationTint(), kWhite);
+    a.Update(1.0f);
+    EXPECT_EQ(a.currentState(), "Walk");
+    EXPECT_EQ(image->animationTint(), kWhite);
+}
+
+TEST_F(ShippedAnimators, BossSleepsUntilAwakeAndAttacksOnlyAwake) {
+    Animator& a = Make(Fixture("monster.json"), "monster.json");
+    EXPECT_EQ(image->sprite(), "bomber/sleep");
+    a.SetBool("attack", true);
+    a.Update(0.02f);
+    EXPECT_EQ(a.currentState(), "Sleep");
+    a.SetBool("awake", true);
+    a.SetFloat("angle", 90.0f);
+    a.Update(0.02f);
+    EXPECT_EQ(a.currentState(), "Attack");
+    EXPECT_EQ(image->sprite(), "bomber/right_attack");
+    a.SetBool("attack", false);
+    a.SetFloat("vert", 1.0f);
+    a.Update(0.02f);
+    EXPECT_EQ(a.currentState(), "Walk");
+}
+
+TEST_F(ShippedAnimators, HeartEmptiesWithinTheHalfSecondBeforeItHides) {
+    Animator& a = Make(Fixture("heart.json"), "heart.json");
+    EXPECT_EQ(image->sprite(), "ui/heart_full");
+    a.SetBool("Die", true);
+    a.Update(0.02f);
+    for (int i = 0; i < 24; ++i)
+        a.Update(0.02f);  // 0.48 s of breaking
+    EXPECT_EQ(image->sprite(), "ui/heart_empty");
+}
 
 }  // namespace
 }  // namespace eng
