@@ -28,15 +28,74 @@
     loadingText.textContent = `Runedash could not start.\n${message}`;
   }
 
-  // The asset download reports "... (loaded/total)"; it is most of what there is to load.
+  // Download progress of the code (runedash.wasm, counted here) and the assets (runedash.data, which the
+  // loader reports as "... (loaded/total)"). A total is unknown (0) when the server compresses on the fly.
+  const downloads = { wasm: { loaded: 0, total: 0 }, data: { loaded: 0, total: 0 } };
+  function showDownloads() {
+    let loaded = 0;
+    let total = 0;
+    for (const d of Object.values(downloads)) {
+      loaded += d.loaded;
+      total += Math.max(d.total, d.loaded);
+    }
+    const kb = (n) => Math.round(n / 1024);
+    const fraction = total > 0 ? loaded / total : 0;
+    setProgress(0.05 + 0.85 * fraction, total > 0 ? `Loading… ${kb(loaded)} / ${kb(total)} KB` : 'Loading…');
+  }
+
   function onStatus(text) {
     const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
     if (m) {
-      const loaded = Number(m[1]);
-      const total = Number(m[2]);
-      const kb = (n) => Math.round(n / 1024);
-      setProgress(total > 0 ? 0.1 + 0.8 * (loaded / total) : 0.1, `Loading… ${kb(loaded)} / ${kb(total)} KB`);
+      downloads.data.loaded = Number(m[1]);
+      downloads.data.total = Number(m[2]);
+      showDownloads();
     }
+  }
+
+  // A copy of the response that reports its bytes as they arrive, so that the code still compiles while
+  // it downloads.
+  function withProgress(response, onBytes) {
+    if (!response.body || typeof ReadableStream !== 'function') return response;
+    const reader = response.body.getReader();
+    let loaded = 0;
+    const stream = new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) {
+          controller.close();
+          return;
+        }
+        loaded += value.byteLength;
+        onBytes(loaded);
+        controller.enqueue(value);
+      },
+      cancel(reason) {
+        return reader.cancel(reason);
+      },
+    });
+    return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
+  }
+
+  // The code download starts at once, alongside runedash.js, instead of after it.
+  const wasmFile = 'runedash.wasm';
+  const wasmResponse = typeof WebAssembly === 'object' ? fetch(wasmFile, { credentials: 'same-origin' }) : null;
+
+  function instantiateWasm(imports, receiveInstance) {
+    wasmResponse
+      .then((response) => {
+        if (!response.ok) throw new Error(`HTTP ${response.status}`);
+        const compressed = response.headers.get('Content-Encoding');
+        downloads.wasm.total = compressed ? 0 : Number(response.headers.get('Content-Length')) || 0;
+        const counted = withProgress(response, (loaded) => {
+          downloads.wasm.loaded = loaded;
+          showDownloads();
+        });
+        if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(counted, imports);
+        return counted.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+      })
+      .then((result) => receiveInstance(result.instance, result.module))
+      .catch((e) => fail(`${wasmFile} could not be loaded (${e && e.message ? e.message : e}).`));
+    return {};  // the exports arrive through receiveInstance
   }
 
   // Safe-area insets in device pixels: the game draws and reads touches in device pixels (SDL makes the
@@ -194,6 +253,7 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     setStatus: onStatus,
+    instantiateWasm,
     monitorRunDependencies: (left) => {
       if (left === 0) setProgress(0.95, 'Starting…');
     },

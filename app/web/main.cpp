@@ -39,6 +39,7 @@ struct WebGame {
     double lastFrameMs = 0.0;
     eng::Input::Insets insets;
     long long lastFingerId = 0;  // the platform numbers fingers from 1 upwards as they go down
+    double frameCpuMs = 0.0;     // moving average of the time a frame takes to run and draw
     std::string stateJson;
     std::string readBuffer;
 };
@@ -78,8 +79,13 @@ void Frame() {
         Fail(e.what());
         return;
     }
+    const double end = emscripten_get_now();
     // A scene load's time is not game time: the next frame counts from now.
-    if (g.app->world().TakeSceneLoadedFlag()) g.lastFrameMs = emscripten_get_now();
+    if (g.app->world().TakeSceneLoadedFlag()) {
+        g.lastFrameMs = end;
+    } else {
+        g.frameCpuMs += (end - now - g.frameCpuMs) * 0.05;
+    }
     for (const eng::Touch& t : g.app->input().rawTouches()) {
         if (t.id > g.lastFingerId) g.lastFingerId = t.id;
     }
@@ -160,6 +166,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
         s += ",\"scene\":" + JsonString(world.sceneName());
         s += ",\"frames\":" + std::to_string(a.framesRun());
         s += ",\"paused\":" + std::string(a.paused() ? "true" : "false");
+        s += ",\"frameMs\":" + JsonNumber(g.frameCpuMs);
         const eng::SceneObject* player = nullptr;
         for (const eng::SceneObject* root : world.roots()) {
             if ((player = FindActiveTagged(*root, "Player"))) break;

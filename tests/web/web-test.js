@@ -70,6 +70,7 @@ function serve(site) {
     }
     res.writeHead(200, {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': fs.statSync(file).size,
       'Cache-Control': 'no-cache',
     });
     fs.createReadStream(file).pipe(res);
@@ -149,10 +150,29 @@ async function main() {
     const INSETS = { top: 47, bottom: 34, left: 0, right: 0 };
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: INSETS });
 
-    // 1. Load and wait for the game's first frame.
+    // 1. Load on a slow connection until the loading indicator shows progress, then at full speed; wait
+    //    for the game's first frame.
+    await cdp.send('Network.enable');
+    const network = (bytesPerSecond) =>
+      cdp.send('Network.emulateNetworkConditions', {
+        offline: false,
+        latency: bytesPerSecond > 0 ? 40 : 0,
+        downloadThroughput: bytesPerSecond,
+        uploadThroughput: bytesPerSecond,
+      });
+    await network(300 * 1024);
     const loadStart = Date.now();
     await page.goto(url);
+    await page.waitForFunction(() => parseFloat(document.getElementById('loading-fill').style.width) >= 30, null,
+      { timeout: 30000 });
+    const loadingText = await page.evaluate(() => document.getElementById('loading-text').textContent);
+    await screenshot('loading');
+    console.log(`web-test: loading indicator: "${loadingText}"`);
+    check(/\d+ \/ \d+ KB/.test(loadingText), `the loading indicator shows no progress: "${loadingText}"`);
+    await network(-1);
     await waitForGame(page);
+    check(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).pointerEvents === 'none'),
+      'the loading screen still covers the game');
     console.log(`web-test: game running after ${Date.now() - loadStart} ms`);
     await sleep(500);
     let s = await state();
@@ -210,6 +230,8 @@ async function main() {
     const after = await state();
     await screenshot('after-drag');
     console.log(`web-test: during drag ${JSON.stringify(during)}`);
+    console.log(`web-test: a frame takes ${during.frameMs.toFixed(2)} ms to run and draw; fullscreen after the ` +
+      `first touch: ${await page.evaluate(() => !!document.fullscreenElement)}`);
     check(during.touches === 1, `the game does not see the finger during the drag: ${JSON.stringify(during)}`);
     check(after.touches === 0, `the finger is still down after touchEnd: ${JSON.stringify(after)}`);
     check(after.fingersDown > before.fingersDown, 'the touch did not reach the game');
@@ -261,6 +283,8 @@ async function main() {
     await screenshot('resumed');
 
     check(pageErrors.length === 0, `page errors: ${pageErrors.join('; ')}`);
+    const warnings = log.filter((line) => /^\[(console\.(warning|error)|pageerror)\]/.test(line));
+    if (warnings.length > 0) console.log('web-test: page warnings:\n  ' + warnings.join('\n  '));
     console.log('web-test: passed');
   } catch (e) {
     console.error('web-test: page log:\n  ' + log.slice(-40).join('\n  '));
