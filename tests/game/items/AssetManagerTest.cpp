@@ -1,4 +1,5 @@
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "../input/GameTestWorld.h"
@@ -6,7 +7,11 @@
 #include "engine/core/Template.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/actors/PlayerController.h"
 #include "game/actors/MonsterTargetManager.h"
 #include "game/core/GameManager.h"
 #include "game/items/AssetManager.h"
@@ -157,6 +162,28 @@ TEST_F(AssetManagerTest, TheGameSceneLoadsWithItsPlayerCameraAndCanvas) {
     EXPECT_TRUE(assets().mainCam);
     EXPECT_TRUE(assets().canvas);
     EXPECT_TRUE(assets().pools);
+}
+
+TEST_F(AssetManagerTest, EverySkinOfTheGameSceneIsACompletePlayerOfItsOwnLook) {
+    world.LoadSceneNow("GameScene");
+    std::set<std::string> sheets;
+    for (int id = 0; id < static_cast<int>(Skin::nIDs); ++id) {
+        SCOPED_TRACE(id);
+        eng::SceneObject* skin = assets().InstantiatePlayer(static_cast<Skin>(id));
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->tag(), "Player");
+        EXPECT_NE(skin->GetComponent<game::CharacterMotor>(), nullptr);
+        EXPECT_NE(skin->GetComponent<game::PlayerController>(), nullptr);
+        EXPECT_NE(skin->GetComponent<eng::CircleCollider>(), nullptr);
+        const eng::Rigidbody* body = skin->GetComponent<eng::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->bodyType(), eng::Rigidbody::BodyType::Dynamic);
+        const eng::Animator* anim = skin->GetComponent<eng::Animator>();
+        ASSERT_NE(anim, nullptr);
+        EXPECT_TRUE(anim->HasState("GetDamaged"));
+        sheets.insert(anim->graph().sheet);
+    }
+    EXPECT_EQ(sheets.size(), 13u);
 }
 
 }  // namespace
