@@ -12,7 +12,7 @@ constexpr int kMaxDepth = 32;
 struct ClassLayout {
     std::string name;
     int32_t libraryId = 0;
-    std::vector<Member> members;  // values empty
+    std::shared_ptr<const std::vector<MemberInfo>> members;
 };
 
 // The reader's position in the input. Every read checks the remaining length first; the first failure is
@@ -225,16 +225,16 @@ private:
         // Each member takes at least a name length byte and a type byte.
         const size_t count = in_.Count("member count", 2);
         if (!in_.ok()) return;
-        o.members.resize(count);
-        for (Member& m : o.members) m.name = in_.Text();
-        for (Member& m : o.members) {
+        auto members = std::make_shared<std::vector<MemberInfo>>(count);
+        for (MemberInfo& m : *members) m.name = in_.Text();
+        for (MemberInfo& m : *members) {
             const uint8_t t = in_.U8();
             if (in_.ok() && t > static_cast<uint8_t>(BinaryType::PrimitiveArray)) {
                 in_.Fail("unknown member type " + std::to_string(t));
             }
             m.type = static_cast<BinaryType>(t);
         }
-        for (Member& m : o.members) {
+        for (MemberInfo& m : *members) {
             if (!in_.ok()) return;
             switch (m.type) {
                 case BinaryType::Primitive:
@@ -254,6 +254,7 @@ private:
         }
         if (type == RecordType::ClassWithMembersAndTypes) o.libraryId = in_.I32();
         if (!in_.ok()) return;
+        o.members = std::move(members);
         if (o.id != 0) layouts_[o.id] = ClassLayout{o.name, o.libraryId, o.members};
         ReadMemberValues(o, depth);
     }
@@ -270,15 +271,18 @@ private:
         }
         o.name = it->second.name;
         o.libraryId = it->second.libraryId;
+        // The layout is shared, not copied: later records of a class cost only their values.
         o.members = it->second.members;
         ReadMemberValues(o, depth);
     }
 
     void ReadMemberValues(Object& o, int depth) {
-        for (Member& m : o.members) {
+        // Every value takes at least one byte, so the count is already bounded by the input.
+        o.values.reserve(o.members->size());
+        for (const MemberInfo& m : *o.members) {
             if (!in_.ok()) return;
-            m.value = m.type == BinaryType::Primitive ? ReadPrimitive(m.primitive)
-                                                      : ReadValueRecord(depth, nullptr);
+            o.values.push_back(m.type == BinaryType::Primitive ? ReadPrimitive(m.primitive)
+                                                               : ReadValueRecord(depth, nullptr));
         }
     }
 
@@ -443,11 +447,12 @@ private:
 
 }  // namespace
 
-const Member* Object::Find(const std::string& memberName) const {
-    for (const Member& m : members) {
-        if (m.name == memberName) return &m;
+Object::MemberRef Object::Find(const std::string& memberName) const {
+    if (!members) return {};
+    for (size_t i = 0; i < members->size() && i < values.size(); ++i) {
+        if ((*members)[i].name == memberName) return {&(*members)[i], &values[i]};
     }
-    return nullptr;
+    return {};
 }
 
 const Object* Stream::Find(int32_t id) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,14 +84,14 @@ struct Value {
     [[nodiscard]] bool Is(PrimitiveType t) const { return kind == Kind::Primitive && type == t; }
 };
 
-struct Member {
+// A member's name and type as its class record declares them.
+struct MemberInfo {
     std::string name;
     BinaryType type = BinaryType::Primitive;
     // Primitive members: their type; primitive arrays: the element type.
     PrimitiveType primitive = PrimitiveType::None;
     // Class and system-class members: the declared class name.
     std::string className;
-    Value value;
 };
 
 struct Object {
@@ -101,13 +102,21 @@ struct Object {
     std::string name;
     // Classes of a library: its id; 0 for system classes.
     int32_t libraryId = 0;
-    std::vector<Member> members;
+    // Classes: the members as declared, shared by every object written with the same class record, and one
+    // value per member.
+    std::shared_ptr<const std::vector<MemberInfo>> members;
+    std::vector<Value> values;
     // Primitive arrays: the element type.
     PrimitiveType elementType = PrimitiveType::None;
     std::vector<Value> elements;
 
-    // The member of that name, or nullptr.
-    [[nodiscard]] const Member* Find(const std::string& memberName) const;
+    struct MemberRef {
+        const MemberInfo* info = nullptr;
+        const Value* value = nullptr;
+        explicit operator bool() const { return info != nullptr; }
+    };
+    // The member of that name (empty if the object has none).
+    [[nodiscard]] MemberRef Find(const std::string& memberName) const;
 };
 
 struct Stream {
@@ -127,7 +136,7 @@ struct ReadError {
 };
 
 // Streams larger than this are refused outright.
-constexpr size_t kMaxStreamBytes = size_t{1} << 20;
+constexpr size_t kMaxStreamBytes = size_t{64} << 10;
 
 // Reads one complete stream: the header, records up to and including the message end, nothing after it. Every
 // reference must name an object of the stream, every class a library of the stream, and the root id an
@@ -141,12 +150,6 @@ inline std::optional<Stream> Read(const std::vector<uint8_t>& data, ReadError* e
 // after their class record.
 class Writer {
 public:
-    struct MemberInfo {
-        std::string name;
-        BinaryType type;
-        PrimitiveType primitive;  // Primitive and PrimitiveArray members
-    };
-
     void Header(int32_t rootId, int32_t headerId);
     void Library(int32_t libraryId, const std::string& name);
     void ClassWithMembersAndTypes(int32_t objectId, const std::string& className,

@@ -20,22 +20,23 @@ constexpr int32_t kHeaderId = -1;
 constexpr int32_t kLibraryId = 2;
 constexpr int32_t kArrayId = 3;
 
-const nrbf::Member* Typed(const nrbf::Object& o, const char* name, BinaryType type, PrimitiveType primitive) {
-    const nrbf::Member* m = o.Find(name);
-    if (!m || m->type != type || m->primitive != primitive) return nullptr;
-    return m;
+// The value of the member of that name and type, or nullptr.
+const nrbf::Value* Typed(const nrbf::Object& o, const char* name, BinaryType type, PrimitiveType primitive) {
+    const nrbf::Object::MemberRef m = o.Find(name);
+    if (!m || m.info->type != type || m.info->primitive != primitive) return nullptr;
+    return m.value;
 }
 
 std::optional<int> Int32Member(const nrbf::Object& o, const char* name) {
-    const nrbf::Member* m = Typed(o, name, BinaryType::Primitive, PrimitiveType::Int32);
-    if (!m) return std::nullopt;
-    return static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(m->value.bits)));
+    const nrbf::Value* v = Typed(o, name, BinaryType::Primitive, PrimitiveType::Int32);
+    if (!v) return std::nullopt;
+    return static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(v->bits)));
 }
 
 std::optional<bool> BoolMember(const nrbf::Object& o, const char* name) {
-    const nrbf::Member* m = Typed(o, name, BinaryType::Primitive, PrimitiveType::Boolean);
-    if (!m) return std::nullopt;
-    return m->value.bits != 0;
+    const nrbf::Value* v = Typed(o, name, BinaryType::Primitive, PrimitiveType::Boolean);
+    if (!v) return std::nullopt;
+    return v->bits != 0;
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ std::optional<SaveData> SaveData::Decode(const std::vector<uint8_t>& bytes) {
     const auto tutorial = BoolMember(*root, "tutorial");
     const auto mute = BoolMember(*root, "mute");
     const auto joystick = BoolMember(*root, "joystick");
-    const nrbf::Member* owning =
+    const nrbf::Value* owning =
         Typed(*root, "OwningSkin", BinaryType::PrimitiveArray, PrimitiveType::Boolean);
     if (!highscore || !coins || !skin || !tutorial || !mute || !joystick || !owning) return std::nullopt;
 
@@ -102,15 +103,15 @@ std::optional<SaveData> SaveData::Decode(const std::vector<uint8_t>& bytes) {
     data.tutorial = *tutorial;
     data.mute = *mute;
     data.joystick = *joystick;
-    if (owning->value.kind == nrbf::Value::Kind::Reference) {
-        const nrbf::Object* array = stream->Find(owning->value.id);
+    if (owning->kind == nrbf::Value::Kind::Reference) {
+        const nrbf::Object* array = stream->Find(owning->id);
         if (!array || array->kind != nrbf::Object::Kind::PrimitiveArray ||
             array->elementType != PrimitiveType::Boolean) {
             return std::nullopt;
         }
         data.OwningSkin.reserve(array->elements.size());
         for (const nrbf::Value& e : array->elements) data.OwningSkin.push_back(e.bits != 0);
-    } else if (owning->value.kind != nrbf::Value::Kind::Null) {
+    } else if (owning->kind != nrbf::Value::Kind::Null) {
         return std::nullopt;
     }
     return data;
