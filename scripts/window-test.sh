@@ -81,6 +81,14 @@ wait_for_log "release Canvas/PressMe" 5 || fail "the button's release handler di
 sleep 0.5
 import -window root "$out/window-released.png"
 
+# The window shows a picture (not one flat colour), and the held button's "Pressed!" label is gone after the
+# release.
+crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
+colours="$(convert "$out/window-pressed.png" -crop "$crop" +repage -format %k info:)"
+[ "$colours" -gt 100 ] || fail "the window shows only $colours colours"
+changed="$(compare -metric AE -crop "$crop" "$out/window-pressed.png" "$out/window-released.png" null: 2>&1 || true)"
+[ "${changed%% *}" -gt 500 ] 2>/dev/null || fail "the window did not change after the release ($changed pixels)"
+
 # Closing: SDL turns the termination signal into a quit request, and the game ends with its summary.
 kill -TERM "$game"
 status=0
