@@ -31,7 +31,16 @@ struct Animator::Sources {
 
 namespace {
 
-enum PartId { kSheet, kClips, kParameters, kStates, kAnyState, kStart, kDirectionParameter };
+enum PartId {
+    kSheet,
+    kClips,
+    kParameters,
+    kStates,
+    kAnyState,
+    kStart,
+    kDirectionParameter,
+    kDirectionHysteresis
+};
 
 const std::string kNoName;
 constexpr float kTimeSlack = 1e-5f;  // absorbs the rounding of summed frame times
@@ -183,6 +192,11 @@ Animator::Graph GraphBuilder::Build() {
     if (dir.set) {
         g_.directionParameter = String(dir, dir.value, dir.path);
         if (!IsIdentifier(g_.directionParameter)) Fail(dir, dir.path, "expected a parameter name");
+    }
+    const Part& hysteresis = src_.parts[kDirectionHysteresis];
+    if (hysteresis.set) {
+        g_.directionHysteresis = NonNegative(hysteresis, hysteresis.value, hysteresis.path);
+        if (g_.directionHysteresis > 40.0f) Fail(hysteresis, hysteresis.path, "expected 0 to 40 degrees");
     }
     ReadClips();
     ReadParameters();
@@ -517,6 +531,7 @@ void Animator::Reset() {
     stateTime_ = 0.0f;
     clipOwner_ = current_;
     clipTime_ = 0.0f;
+    direction_ = -1;
 }
 
 int Animator::FindState(std::string_view name) const {
@@ -577,9 +592,28 @@ Animator::Direction Animator::DirectionOf(float degrees) {
     return kUp;
 }
 
+Animator::Direction Animator::DirectionOf(float degrees, Direction current, float hysteresis) {
+    const Direction plain = DirectionOf(degrees);
+    if (plain == current || hysteresis <= 0.0f || !std::isfinite(degrees)) return plain;
+    float a = std::fmod(degrees, 360.0f);
+    if (a < 0.0f) a += 360.0f;
+    float fromCentre = std::fabs(a - 90.0f * static_cast<float>(current));
+    if (fromCentre > 180.0f) fromCentre = 360.0f - fromCentre;
+    return fromCentre > 45.0f + hysteresis ? plain : current;
+}
+
 int Animator::DirectionIndex() const {
     if (graph_.directionIndex < 0) return kUp;
+    if (direction_ >= 0) return direction_;
     return DirectionOf(graph_.parameters[static_cast<size_t>(graph_.directionIndex)].value);
+}
+
+void Animator::UpdateDirection() {
+    if (graph_.directionIndex < 0) return;
+    const float heading = graph_.parameters[static_cast<size_t>(graph_.directionIndex)].value;
+    direction_ = direction_ < 0
+                     ? DirectionOf(heading)
+                     : DirectionOf(heading, static_cast<Direction>(direction_), graph_.directionHysteresis);
 }
 
 int Animator::ShownClip() const {
@@ -671,6 +705,7 @@ void Animator::Update(float dt) {
     if (!(dt > 0.0f)) dt = 0.0f;  // also NaN
     stateTime_ += dt;
     clipTime_ += dt * graph_.states[static_cast<size_t>(current_)].speed;
+    UpdateDirection();  // before the transitions: "atEnd" asks the clip of the direction shown
     for (int taken = 0; taken < kMaxTransitionsPerUpdate; ++taken) {
         const State& s = graph_.states[static_cast<size_t>(current_)];
         int next = -1;
@@ -713,6 +748,7 @@ bool Animator::BindTarget() {
 }
 
 void Animator::ApplyFrame() {
+    UpdateDirection();
     if (!BindTarget()) return;
     SpriteRenderer* sprite = target_.get();
     UiImage* image = uiTarget_.get();

@@ -63,7 +63,10 @@ class UiImage;
 // "start": the state entered on first activation and after each deactivation (required when there are
 //   states; it must have its own clip). "directionParameter": the float holding the heading in degrees,
 //   0 = up, clockwise (default "angle"), taken modulo 360: up in [315, 45), right in [45, 135), down in
-//   [135, 225), left in [225, 315).
+//   [135, 225), left in [225, 315). "directionHysteresis" (degrees, 0 to 40, default 5): once a direction
+//   shows, it changes only when the heading is this far past the boundary, so that a heading held near a
+//   diagonal (a finger resting on the joystick at 45 degrees) does not flicker between two directions. The
+//   first choice after activation or deactivation uses the plain boundaries.
 //
 // Each frame the state's time advances, then the transitions are tried in order and the first that holds
 // is taken (several in one frame when the new state's own transitions hold at once, up to
@@ -129,6 +132,7 @@ class Animator final : public Component {
         std::string directionParameter = "angle";
         int startState = -1;
         int directionIndex = -1;  // the direction parameter, when some state is directional
+        float directionHysteresis = 5.0f;
     };
     // The JSON of each part as read, with its file and path (defined with the loader).
     struct Sources;
@@ -150,7 +154,7 @@ class Animator final : public Component {
     [[nodiscard]] float stateTime() const { return stateTime_; }
     // The sprite frame name shown now; empty when none.
     [[nodiscard]] const std::string& currentFrame() const;
-    // The direction the heading gives now (kUp when no state is directional).
+    // The direction shown (kUp when no state is directional).
     [[nodiscard]] Direction direction() const { return static_cast<Direction>(DirectionIndex()); }
     // The tint the current state puts on the sprite at this moment (white when none).
     [[nodiscard]] Color currentTint() const;
@@ -166,6 +170,9 @@ class Animator final : public Component {
 
     // The direction for a heading in degrees (any value; NaN counts as up).
     [[nodiscard]] static Direction DirectionOf(float degrees);
+    // The same while `current` shows: it stays until the heading is more than 45 + hysteresis degrees from
+    // its centre.
+    [[nodiscard]] static Direction DirectionOf(float degrees, Direction current, float hysteresis);
 
   protected:
     void OnActivate() override;
@@ -177,8 +184,9 @@ class Animator final : public Component {
     friend class AnimatorSetting;
 
     // The top-level keys of the data, each read as one setting and kept until the whole object is built.
-    static constexpr const char* kParts[] = {"sheet",    "clips", "parameters",        "states",
-                                             "anyState", "start", "directionParameter"};
+    static constexpr const char* kParts[] = {
+        "sheet",    "clips", "parameters",         "states",
+        "anyState", "start", "directionParameter", "directionHysteresis"};
     static constexpr int kPartCount = static_cast<int>(sizeof(kParts) / sizeof(kParts[0]));
     // Keeps one part's JSON and asks `ctx` to rebuild the machine once the object tree is built.
     void ReadPart(int part, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
@@ -195,6 +203,7 @@ class Animator final : public Component {
     void Link();
     void ApplyFrame();
     [[nodiscard]] int DirectionIndex() const;
+    void UpdateDirection();
     // Finds what shows the frames (see the class comment); false when there is nothing yet.
     bool BindTarget();
 
@@ -205,6 +214,7 @@ class Animator final : public Component {
     float stateTime_ = 0.0f;
     int clipOwner_ = -1;     // the state whose clips are shown (a clip-less state keeps the previous one's)
     float clipTime_ = 0.0f;  // seconds of clip playback, scaled by the state's speed
+    int direction_ = -1;     // the direction shown; -1 until the heading is first read
     int shownClip_ = -1;
     int shownFrame_ = -1;
     Ref<SpriteRenderer> target_;

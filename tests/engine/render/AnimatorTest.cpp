@@ -117,6 +117,27 @@ TEST(AnimatorDirection, HeadingMapsToDirectionAtTheBoundaries) {
     }
 }
 
+TEST(AnimatorDirection, HysteresisHoldsTheShownDirectionNearABoundary) {
+    struct Case {
+        float degrees;
+        Animator::Direction current;
+        Animator::Direction expected;
+    };
+    const Case cases[] = {
+        {49.9f, Animator::kUp, Animator::kUp},       {50.1f, Animator::kUp, Animator::kRight},
+        {40.1f, Animator::kRight, Animator::kRight}, {39.9f, Animator::kRight, Animator::kUp},
+        {-49.9f, Animator::kUp, Animator::kUp},      {309.9f, Animator::kUp, Animator::kLeft},
+        {355.0f, Animator::kLeft, Animator::kUp},    {180.0f, Animator::kUp, Animator::kDown},
+        {130.0f, Animator::kDown, Animator::kDown},  {129.9f, Animator::kDown, Animator::kRight},
+        {90.0f, Animator::kRight, Animator::kRight}, {std::nanf(""), Animator::kLeft, Animator::kUp},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Animator::DirectionOf(c.degrees, c.current, 5.0f), c.expected)
+            << c.degrees << " degrees from " << c.current;
+    }
+    EXPECT_EQ(Animator::DirectionOf(45.0f, Animator::kUp, 0.0f), Animator::kRight) << "no hysteresis";
+}
+
 TEST_F(AnimatorTest, DirectionalStatesPickTheClipAndMirrorRightForLeft) {
     LoadHero();
     EXPECT_EQ(anim->currentState(), "Idle");
@@ -132,12 +153,40 @@ TEST_F(AnimatorTest, DirectionalStatesPickTheClipAndMirrorRightForLeft) {
                           {225.0f, "hero/right_0", true}, {-60.0f, "hero/right_0", true},
                           {315.0f, "hero/up_0", false},   {450.0f, "hero/right_0", false}};
     for (const Case& c : cases) {
+        // Each heading is the first one read after an activation: the plain boundaries decide.
+        hero->SetActive(false);
         anim->SetFloat("angle", c.angle);
+        hero->SetActive(true);
         world.RunFrame(0.02f);
         EXPECT_EQ(sprite->sprite(), c.frame) << c.angle;
         EXPECT_EQ(sprite->animationFlipX(), c.flip) << c.angle;
         EXPECT_FALSE(sprite->flipX()) << "the renderer's own flip is left alone";
     }
+}
+
+TEST_F(AnimatorTest, AHeadingJitteringAtADiagonalDoesNotFlicker) {
+    LoadHero();
+    anim->SetFloat("angle", 40.0f);
+    world.RunFrame(0.02f);
+    ASSERT_EQ(sprite->sprite(), "hero/up_0");
+    for (float jitter : {44.0f, 46.0f, 48.5f, 43.0f, 47.0f}) {
+        anim->SetFloat("angle", jitter);
+        world.RunFrame(0.02f);
+        EXPECT_EQ(sprite->sprite(), "hero/up_0") << jitter;
+    }
+    anim->SetFloat("angle", 52.0f);
+    world.RunFrame(0.02f);
+    EXPECT_EQ(sprite->sprite(), "hero/right_0") << "a real turn still turns";
+
+    // The setting can switch it off.
+    json graph = json::parse(kHeroGraph);
+    graph["directionHysteresis"] = 0;
+    Load(graph);
+    anim->SetFloat("angle", 44.0f);
+    world.RunFrame(0.02f);
+    anim->SetFloat("angle", 46.0f);
+    world.RunFrame(0.02f);
+    EXPECT_EQ(sprite->sprite(), "hero/right_0");
 }
 
 TEST_F(AnimatorTest, ALeftClipIsUsedWhenThereIsOne) {
@@ -440,6 +489,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "/states/GetDamaged/tint", "bad colour"},
         BadGraph{"ParametersNotAnObject", [](json& g) { g["parameters"] = json::array({"angle"}); },
                  "/parameters", "expected an object"},
+        BadGraph{"HysteresisTooWide", [](json& g) { g["directionHysteresis"] = 45; }, "/directionHysteresis",
+                 "0 to 40 degrees"},
         BadGraph{"UnknownComponentKey", [](json& g) { g["state"] = "Idle"; }, "/state",
                  "unknown field \"state\""}),
     [](const ::testing::TestParamInfo<BadGraph>& p) { return std::string(p.param.name); });
