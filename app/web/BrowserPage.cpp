@@ -87,12 +87,20 @@ void PersistentFolder::Sync() {
     if (g_persistent) runedash_js_sync_persistent();
 }
 
-bool PersistentFolder::syncing() { return runedash_js_syncing() != 0; }
+bool PersistentFolder::syncing() {
+    return runedash_js_syncing() != 0;
+}
 
-bool PersistentFolder::persistent() { return g_persistent; }
+bool PersistentFolder::persistent() {
+    return g_persistent;
+}
 
-void SignalReady() { runedash_js_signal_ready(); }
+void SignalReady() {
+    runedash_js_signal_ready();
+}
 
-void SignalFailed(const std::string& message) { runedash_js_signal_failed(message.c_str()); }
+void SignalFailed(const std::string& message) {
+    runedash_js_signal_failed(message.c_str());
+}
 
 }  // namespace web

@@ -22,7 +22,7 @@ struct ScreenInfo {
 // window, storage switched off — and the folder then lasts only as long as the page). Sync() writes the
 // folder back to IndexedDB; calls made while a sync is running are merged into one more sync after it.
 class PersistentFolder {
-public:
+  public:
     static void Mount(const std::string& path, std::function<void(bool persistent)> loaded);
     static void Sync();
     // True while a sync is running or queued: data written may not be in IndexedDB yet.

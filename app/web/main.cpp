@@ -193,7 +193,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
 }
 
 // Safe-area insets in device pixels (the unit of touches and drawing), from env(safe-area-inset-*).
-extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_set_safe_area(float left, float right, float top, float bottom) {
+extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_set_safe_area(float left, float right, float top,
+                                                                float bottom) {
     auto clean = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
     Game().insets = eng::Input::Insets{clean(left), clean(right), clean(top), clean(bottom)};
 }
