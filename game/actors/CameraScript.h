@@ -18,6 +18,7 @@ class CameraScript : public eng::Component {
     void FollowPlayer();
 
   protected:
+    // Each physics step, paused or not.
     void OnPhysicsStep() override { FollowPlayer(); }
 };
 

@@ -62,8 +62,6 @@ void PlayerController::UpdateFixedMovement() {
 }
 
 void PlayerController::GetDamaged() {
-    const GameMaster* hub = GameMaster::master.get();
-    (void)hub;
     if (anim) anim->Play("GetDamaged");
 }
 

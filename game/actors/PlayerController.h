@@ -33,16 +33,20 @@ class PlayerController : public eng::Component {
     void UpdateMovement();
     void UpdateAnimator();
     void UpdateFixedMovement();
-    // Costs a heart and plays the damage state.
+    // A hit from an explosion, fire or acid: plays the damage state.
     void GetDamaged();
     // The contact table, by the other object's tag; the first match decides: Door, Key, Coin, Interactable,
     // then Explosion / Fire / Acid.
     void OnContact(eng::SceneObject& other);
 
   protected:
+    // First activation: finds the motor and the animator on the same object.
     void OnActivate() override;
+    // Each frame unless paused: GetInput, UpdateMovement, UpdateAnimator.
     void OnFrame() override;
+    // Each physics step unless paused: UpdateFixedMovement (its position write is a move, so walls stop it).
     void OnPhysicsStep() override;
+    // Every trigger contact that begins, paused or not: the contact table.
     void OnTriggerBegin(eng::Collider& other) override;
 
   private:

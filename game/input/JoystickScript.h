@@ -22,7 +22,9 @@ class JoystickScript : public eng::Component {
     void UpdateStick();
 
   protected:
+    // Takes the object's own widget as the pivot widget.
     void OnCreate() override;
+    // Each frame while shown: UpdateStick.
     void OnFrame() override;
 };
 

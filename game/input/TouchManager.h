@@ -48,6 +48,7 @@ class TouchManager : public Manager {
     void JoystickButton();
 
   protected:
+    // Each frame unless paused or asleep: the input step, then the frame time added to the hold timer.
     void OnFrame() override;
 
   private:
