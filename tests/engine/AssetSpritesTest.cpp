@@ -58,7 +58,7 @@ const std::vector<SheetFrames> kRequired = {
     {"ui",
      "joystick_base joystick_knob heart_full heart_empty coin pause button button_pressed heart_break_0 "
      "heart_break_1 heart_break_2 slot panel button_square sound_on sound_off play home restart arrow_left "
-     "arrow_right lock timer lifebar_back lifebar_fill title"},
+     "arrow_right lock timer lifebar_back lifebar_fill title hand_0 hand_1 video trophy skull"},
     {"dungeon",
      "floor_0 floor_1 floor_2 wall_top wall_front door_closed door_open key coin_0 coin_1 coin_2 "
      "coin_3 chest_closed chest_open shadow portal_fire_closed portal_fire_open portal_water_closed "
@@ -85,6 +85,7 @@ const std::vector<const char*> kSwappedTogether = {
     "ui/heart_full ui/heart_empty ui/heart_break_0 ui/heart_break_1 ui/heart_break_2",
     "ui/button ui/button_pressed",
     "ui/sound_on ui/sound_off",
+    "ui/hand_0 ui/hand_1",
     "dungeon/door_closed dungeon/door_open",
     "dungeon/chest_closed dungeon/chest_open",
     "dungeon/portal_fire_closed dungeon/portal_fire_open dungeon/portal_water_closed "
