@@ -95,14 +95,16 @@ class Platform {
     bool focused_ = true;
     bool minimised_ = false;
 
-    // SDL names a finger by device and finger id; the game gets one number per finger while it is down.
+    // SDL names a finger by device and finger id; the game gets one number per finger while it is down,
+    // counted from 2^32 so that real fingers never share a number with scripted ones (TouchScript).
+    static constexpr long long kFirstFinger = 1LL << 32;
     struct FingerKey {
         int64_t touchId;
         int64_t fingerId;
         long long id;
     };
     std::vector<FingerKey> fingers_;
-    long long nextFinger_ = 1;
+    long long nextFinger_ = kFirstFinger;
 };
 
 }  // namespace eng

@@ -33,7 +33,8 @@ bool ParseFinger(const std::string& token, long long* out) {
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(token.c_str(), &end, 10);
-    if (errno != 0 || end != token.c_str() + token.size()) return false;
+    // Below 2^32: the platform numbers real fingers from there.
+    if (errno != 0 || end != token.c_str() + token.size() || v >= (1LL << 32)) return false;
     *out = v;
     return true;
 }
@@ -78,7 +79,7 @@ TouchScript::Command ParseLine(const std::vector<std::string>& tokens, const std
     }
     if (tokens.size() < 3) Fail(file, line, std::string("missing finger number after \"") + action + "\"");
     if (!ParseFinger(tokens[2], &c.finger)) {
-        Fail(file, line, "finger \"" + tokens[2] + "\" is not a whole number >= 0");
+        Fail(file, line, "finger \"" + tokens[2] + "\" is not a whole number from 0 to 4294967295");
     }
     if (tokens.size() != 3 + wanted) {
         const char* form = c.action == TouchScript::Action::Up ? "up FINGER [X Y]"

@@ -24,11 +24,11 @@ class Input;
 //                                             line every frame and lifts at (400, 300) at 2.5 s
 //
 // Times are seconds of game time from the start of the run (>= 0); lines may come in any order and are
-// played in time order, lines of equal time in file order. Finger numbers are integers >= 0 and name one
-// finger while it is down; the same number may be used again after it lifts. Positions are screen pixels
-// with the origin at the bottom left and y up (the Input convention). The script must make sense as a
-// sequence: a finger goes down before it moves or lifts, does not go down twice, and is not moved by other
-// lines while it is dragged.
+// played in time order, lines of equal time in file order. Finger numbers are integers from 0 to 2^32 - 1
+// and name one finger while it is down (real fingers get numbers above them, so both can play at once); the
+// same number may be used again after it lifts. Positions are screen pixels with the origin at the bottom
+// left and y up (the Input convention). The script must make sense as a sequence: a finger goes down before
+// it moves or lifts, does not go down twice, and is not moved by other lines while it is dragged.
 class TouchScript {
   public:
     enum class Action { Down, Move, Up, Drag };

@@ -103,11 +103,14 @@ TEST_F(PlatformTest, MouseEventsAreDroppedSoAClickCountsOnce) {
 }
 
 TEST_F(PlatformTest, EachDeviceFingerIsItsOwnTouch) {
-    // Finger 0 of two devices (a touch screen and the mouse) are two touches; their ids differ.
+    // Finger 0 of two devices (a touch screen and the mouse) are two touches; their ids differ, and stay
+    // clear of the numbers scripted touches use.
     const auto& touches = Deliver(
         {Finger(SDL_FINGERDOWN, 1, 0, 0.1f, 0.1f), Finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 0.9f, 0.9f)});
     ASSERT_EQ(touches.size(), 2u);
     EXPECT_NE(touches[0].id, touches[1].id);
+    EXPECT_GE(touches[0].id, 1LL << 32);
+    EXPECT_GE(touches[1].id, 1LL << 32);
     // A move or lift of a finger never seen going down is ignored.
     EXPECT_EQ(
         Deliver({Finger(SDL_FINGERUP, 5, 2, 0.5f, 0.5f), Finger(SDL_FINGERMOTION, 5, 3, 0.5f, 0.5f)}).size(),

@@ -43,6 +43,7 @@ TEST(TouchScriptTest, BadLinesNameTheFileAndLine) {
         {"0.5 down", "touches.txt: line 1: missing finger number"},
         {"0.5 down x 10 10", "touches.txt: line 1: finger \"x\" is not a whole number"},
         {"0.5 down -2 10 10", "touches.txt: line 1: finger \"-2\""},
+        {"0.5 down 4294967296 10 10", "touches.txt: line 1: finger \"4294967296\" is not a whole number"},
         {"0.5 down 1 10", "touches.txt: line 1: expected TIME down FINGER X Y"},
         {"0.5 move 1 10 10 10", "touches.txt: line 1: expected TIME move FINGER X Y"},
         {"0.5 down 1 10 ten", "touches.txt: line 1: \"ten\" is not a number"},
