@@ -282,6 +282,37 @@ async function main() {
     check(shown.scene === hidden2.scene, `the scene changed across the pause: ${hidden2.scene} -> ${shown.scene}`);
     await screenshot('resumed');
 
+    // 5. A desktop browser: the mouse is the finger.
+    const desktop = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+    const desk = await desktop.newPage();
+    desk.on('pageerror', (e) => pageErrors.push(String(e)));
+    await desk.goto(`${url}?scene=GameScene&seed=7`);
+    await waitForGame(desk);
+    await sleep(300);
+    const deskState = () => desk.evaluate(() => window.runedash.state());
+    const deskBefore = await deskState();
+    check(deskBefore.screen.width === 540 && deskBefore.screen.height === 960,
+      `a 540x960 window at device scale 1 draws ${deskBefore.screen.width}x${deskBefore.screen.height} pixels`);
+    await desk.mouse.move(270, 700);
+    await desk.mouse.down();
+    await desk.mouse.move(330, 600, { steps: 10 });
+    for (let held = 0; held < 800; held += 100) {
+      await sleep(100);
+      await desk.mouse.move(330 + (held % 200 === 0 ? 1 : 0), 600);
+    }
+    const deskDuring = await deskState();
+    await desk.mouse.up();
+    await sleep(200);
+    const deskAfter = await deskState();
+    check(deskDuring.touches === 1 && deskAfter.touches === 0,
+      `the mouse button is not one finger: ${deskDuring.touches} touches held, ${deskAfter.touches} after release`);
+    const mdx = deskAfter.player.x - deskBefore.player.x;
+    const mdy = deskAfter.player.y - deskBefore.player.y;
+    console.log(`web-test: with the mouse the player moved by (${mdx.toFixed(2)}, ${mdy.toFixed(2)})`);
+    check(mdx > 0 && mdy > 0, `a mouse drag up and right did not walk the player there: (${mdx}, ${mdy})`);
+    await desk.screenshot({ path: path.join(args.shots, `${String(++shot).padStart(2, '0')}-desktop-mouse.png`) });
+    await desktop.close();
+
     check(pageErrors.length === 0, `page errors: ${pageErrors.join('; ')}`);
     const warnings = log.filter((line) => /^\[(console\.(warning|error)|pageerror)\]/.test(line));
     if (warnings.length > 0) console.log('web-test: page warnings:\n  ' + warnings.join('\n  '));
