@@ -167,6 +167,19 @@ TEST(SaveFileTest, StreamsWithOtherValidChoicesAreRead) {
         {"a null skin array",
          Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 0A 00 01", kEnd}),
          noSkins},
+        {"the root a second record of the class, written with the first one's layout (record type 1)",
+         Join({"00 05000000 FFFFFFFF 01000000 00000000", kLibrary, kClassStart, kTypes, kValues, kArray,
+               "01 05000000 01000000  4D000000 00000000 02000000 01 09 06000000 01 01",
+               "0F 06000000 03000000 01 00 00 01", kEnd}),
+         [] {
+             SaveData d(0);
+             d.Highscore = 77;
+             d.iterator = 2;
+             d.tutorial = true;
+             d.OwningSkin = {false, false, true};
+             d.mute = true;
+             return d;
+         }()},
         {"the library just before the class, the array before the class",
          Join({kHeader, kArray, kLibrary, kClassStart, kTypes, kValues, kEnd}), SaveData(13)},
     };
