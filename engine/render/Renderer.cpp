@@ -200,16 +200,24 @@ void Renderer::AddQuad(SDL_Texture* texture, const Quad& quad, Color color) {
     const uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b), a = ToByte(color.a);
     const int base = static_cast<int>(vertices_.size());
     Vec2 p2 = quad.p[2];
-    // SDL's software renderer redraws quads that are screen-aligned rectangles as plain copies, which
-    // assumes the texture is not turned; a quad turned by a quarter is nudged off that path.
-    if (software_ && quad.p[0].x == quad.p[1].x) p2.x += 0.01f;
+    // SDL's software renderer redraws two triangles that make a screen-aligned rectangle as a plain copy,
+    // which assumes the texture is not turned: a quad turned by a quarter is nudged off that path.
+    if (software_ && quad.p[0].x == quad.p[1].x) p2 = p2 + Vec2{0.01f, 0.01f};
     const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
     const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = i == 2 ? p2 : quad.p[i];
         vertices_.push_back({p.x, p.y, r, g, b, a, us[i], vs[i]});
     }
-    for (int i : {0, 1, 2, 0, 2, 3})
+    // That copy also takes the triangles' shared edge to run from the top-left corner to the bottom-right
+    // one (output y runs down), so split the quad along the diagonal through its top-left corner.
+    int topLeft = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (quad.p[i].x + quad.p[i].y < quad.p[topLeft].x + quad.p[topLeft].y) topLeft = i;
+    }
+    static constexpr int kEvenSplit[6] = {0, 1, 2, 0, 2, 3};
+    static constexpr int kOddSplit[6] = {1, 2, 3, 1, 3, 0};
+    for (int i : (topLeft % 2 == 0 ? kEvenSplit : kOddSplit))
         indices_.push_back(base + i);
     ++quads_;
 }
@@ -368,39 +376,65 @@ void Renderer::DrawWidgetTree(const SceneObject& object, const WidgetFrame& fram
 }
 
 void Renderer::DrawWidget(const SceneObject& object, const WidgetFrame& frame) {
-    if (const auto* image = object.GetComponent<UiImage>(); image && image->IsActive()) {
-        Rect r = frame.rect;
-        AtlasEntry entry = white_;
-        if (!image->sprite().empty()) {
-            const int index = library_ ? image->ResolveSprite(*library_) : -1;
-            if (index >= 0 && entries_[static_cast<size_t>(index)].page >= 0) {
-                entry = entries_[static_cast<size_t>(index)];
-                if (image->preserveAspect()) {
-                    const Image& src = library_->Get(index).frame.image;
-                    const Vec2 size = r.size();
-                    const float fit = std::min(size.x / static_cast<float>(src.width),
-                                               size.y / static_cast<float>(src.height));
-                    const Vec2 half{static_cast<float>(src.width) * fit * 0.5f,
-                                    static_cast<float>(src.height) * fit * 0.5f};
-                    r = {r.center() - half, r.center() + half};
-                }
-            } else {
-                entry.page = -1;  // an unknown sprite draws nothing rather than a solid block
-            }
-        }
-        if (entry.page >= 0) {
-            Quad q{
-                {ScreenToOutput(frame.ToScreen(r.min)), ScreenToOutput(frame.ToScreen({r.max.x, r.min.y})),
-                 ScreenToOutput(frame.ToScreen(r.max)), ScreenToOutput(frame.ToScreen({r.min.x, r.max.y}))},
-                entry.u0,
-                entry.v0,
-                entry.u1,
-                entry.v1};
-            AddQuad(pages_[static_cast<size_t>(entry.page)], q, image->color());
-        }
+    if (const auto* image = object.GetComponent<UiImage>();
+        image && image->IsActive() && image->color().a > 0.0f) {
+        DrawImage(*image, frame);
     }
     if (const auto* text = object.GetComponent<UiText>(); text && text->IsActive() && !text->text().empty()) {
         DrawText(object, frame);
+    }
+}
+
+void Renderer::DrawImage(const UiImage& image, const WidgetFrame& frame) {
+    Rect r = frame.rect;
+    AtlasEntry entry = white_;
+    int slice = 0;
+    Vec2 spriteSize{1.0f, 1.0f};
+    if (!image.sprite().empty()) {
+        const int index = library_ ? image.ResolveSprite(*library_) : -1;
+        // An unknown sprite draws nothing rather than a solid block.
+        if (index < 0 || entries_[static_cast<size_t>(index)].page < 0) return;
+        entry = entries_[static_cast<size_t>(index)];
+        const Image& src = library_->Get(index).frame.image;
+        spriteSize = {static_cast<float>(src.width), static_cast<float>(src.height)};
+        slice = std::min({image.slice(), src.width / 2, src.height / 2});
+        if (image.preserveAspect() && slice <= 0) {
+            const Vec2 size = r.size();
+            const float fit = std::min(size.x / spriteSize.x, size.y / spriteSize.y);
+            const Vec2 half = spriteSize * (fit * 0.5f);
+            r = {r.center() - half, r.center() + half};
+        }
+    }
+    SDL_Texture* texture = pages_[static_cast<size_t>(entry.page)];
+    const auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+        Quad q{{ScreenToOutput(frame.ToScreen({x0, y0})), ScreenToOutput(frame.ToScreen({x1, y0})),
+                ScreenToOutput(frame.ToScreen({x1, y1})), ScreenToOutput(frame.ToScreen({x0, y1}))},
+               u0,
+               v0,
+               u1,
+               v1};
+        AddQuad(texture, q, image.color());
+    };
+    if (slice <= 0) {
+        quad(r.min.x, r.min.y, r.max.x, r.max.y, entry.u0, entry.v0, entry.u1, entry.v1);
+        return;
+    }
+    // Nine pieces: the edges keep `slice` sprite pixels at sliceScale each (less when the rectangle is too
+    // small for both edges), the middle stretches.
+    const Vec2 size = r.size();
+    const float edge = static_cast<float>(slice) * image.sliceScale() * frame.unitScale;
+    const float ex = std::min(edge, size.x * 0.5f), ey = std::min(edge, size.y * 0.5f);
+    const float du = (entry.u1 - entry.u0) * static_cast<float>(slice) / spriteSize.x;
+    const float dv = (entry.v1 - entry.v0) * static_cast<float>(slice) / spriteSize.y;
+    const float xs[4] = {r.min.x, r.min.x + ex, r.max.x - ex, r.max.x};
+    const float ys[4] = {r.min.y, r.min.y + ey, r.max.y - ey, r.max.y};  // bottom to top
+    const float us[4] = {entry.u0, entry.u0 + du, entry.u1 - du, entry.u1};
+    const float vs[4] = {entry.v1, entry.v1 - dv, entry.v0 + dv, entry.v0};  // texture rows run top down
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+            quad(xs[col], ys[row], xs[col + 1], ys[row + 1], us[col], vs[row + 1], us[col + 1], vs[row]);
+        }
     }
 }
 

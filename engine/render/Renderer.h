@@ -18,6 +18,7 @@ class Canvas;
 class Renderable;
 class SceneObject;
 class SpriteLibrary;
+class UiImage;
 class World;
 struct WidgetFrame;
 
@@ -77,6 +78,7 @@ class Renderer {
     void DrawCanvas(const Canvas& canvas);
     void DrawWidgetTree(const SceneObject& object, const WidgetFrame& frame);
     void DrawWidget(const SceneObject& object, const WidgetFrame& frame);
+    void DrawImage(const UiImage& image, const WidgetFrame& frame);
     void DrawText(const SceneObject& object, const WidgetFrame& frame);
     void AddQuad(SDL_Texture* texture, const Quad& quad, Color color);
     void Flush();

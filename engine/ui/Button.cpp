@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/UiImage.h"
 
 namespace eng {
 
@@ -35,11 +36,31 @@ void Button::RemoveListeners(const Component& owner) {
 }
 
 void Button::Press(const std::function<void(const std::string&)>& trace) {
+    if (held_++ == 0) ShowPressed(true);
     Deliver("press", onPress_, pressListeners_, trace);
 }
 
 void Button::Release(const std::function<void(const std::string&)>& trace) {
+    if (held_ > 0 && --held_ == 0) ShowPressed(false);
     Deliver("release", onRelease_, releaseListeners_, trace);
+}
+
+void Button::OnDeactivate() {
+    // A hidden button is held by nobody: its touches get no release (see UiSystem).
+    if (held_ > 0) ShowPressed(false);
+    held_ = 0;
+}
+
+void Button::ShowPressed(bool pressed) {
+    if (pressedSprite_.empty()) return;
+    UiImage* image = object().GetComponent<UiImage>();
+    if (!image) return;
+    if (pressed) {
+        normalSprite_ = image->sprite();
+        image->SetSprite(pressedSprite_);
+    } else if (image->sprite() == pressedSprite_) {
+        image->SetSprite(normalSprite_);
+    }
 }
 
 void Button::Deliver(const char* event, const std::vector<UiBinding>& bindings,

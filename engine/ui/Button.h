@@ -26,7 +26,9 @@ struct UiBinding {
 // (RectWidget, or the parent's rectangle without one).
 //
 // Settings: "onPress", "onRelease" (arrays of bindings, called in order; a bound component is called while it
-// exists, active or not), "interactable" (bool, default true; a button that is not takes no presses).
+// exists, active or not), "interactable" (bool, default true; a button that is not takes no presses),
+// "pressedSprite" (shown by the UiImage on the button's object while a touch holds the button; checked at
+// load; empty = no change).
 //
 // Components subscribe in code with AddPressListener / AddReleaseListener; a listener is called while its
 // owner is active (skipped while inactive, dropped once destroyed). Adding the same owner again for an event
@@ -37,6 +39,8 @@ class Button final : public Component {
 
     [[nodiscard]] bool interactable() const { return interactable_; }
     void SetInteractable(bool interactable) { interactable_ = interactable; }
+    // Touches holding the button now (Press without its Release).
+    [[nodiscard]] int held() const { return held_; }
 
     void AddPressListener(Component& owner, Handler handler);
     void AddReleaseListener(Component& owner, Handler handler);
@@ -50,8 +54,14 @@ class Button final : public Component {
     void Press(const std::function<void(const std::string&)>& trace = nullptr);
     void Release(const std::function<void(const std::string&)>& trace = nullptr);
 
+  protected:
+    void OnDeactivate() override;
+
   private:
     friend void RegisterUiComponents(Registry& registry);
+    friend class PressedSpriteSetting;
+
+    void ShowPressed(bool pressed);
 
     struct Listener {
         Ref<Component> owner;
@@ -64,6 +74,9 @@ class Button final : public Component {
     std::vector<UiBinding> onPress_;
     std::vector<UiBinding> onRelease_;
     bool interactable_ = true;
+    std::string pressedSprite_;
+    std::string normalSprite_;
+    int held_ = 0;
     std::vector<Listener> pressListeners_;
     std::vector<Listener> releaseListeners_;
 };

@@ -78,6 +78,20 @@ class ImageSpriteSetting final : public SettingBase {
 
 }  // namespace
 
+// A button's "pressedSprite", checked against the loaded sprites.
+class PressedSpriteSetting final : public SettingBase {
+  public:
+    PressedSpriteSetting() : SettingBase("pressedSprite") {}
+    void ApplyDefault(Component& c) const override { static_cast<Button&>(c).pressedSprite_.clear(); }
+    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
+              const std::string& path) const override {
+        std::string name;
+        detail::ReadString(name, j, ctx, path);
+        CheckSpriteName(c.object().world(), name, ctx, path);
+        static_cast<Button&>(c).pressedSprite_ = name;
+    }
+};
+
 void RegisterUiComponents(Registry& registry) {
     registry.Register<Canvas>("Canvas")
         .Field("sortingOrder", &Canvas::sortingOrder_, 0)
@@ -94,7 +108,10 @@ void RegisterUiComponents(Registry& registry) {
     image.info().AddSetting(std::make_unique<ImageSpriteSetting>());
     image.Field("color", &UiImage::color_, Color{})
         .Field("preserveAspect", &UiImage::preserveAspect_, false)
-        .Field("raycastTarget", &UiImage::raycastTarget_, true);
+        .Field("raycastTarget", &UiImage::raycastTarget_, true)
+        .Field("slice", &UiImage::slice_, 0);
+    image.info().AddSetting(
+        std::make_unique<PositiveSetting<UiImage>>("sliceScale", &UiImage::sliceScale_, 4.0f));
 
     auto text = registry.Register<UiText>("UiText");
     text.Field("text", &UiText::text_, std::string()).Field("color", &UiText::color_, Color{});
@@ -103,10 +120,11 @@ void RegisterUiComponents(Registry& registry) {
         .Field("shadowColor", &UiText::shadowColor_, Color{0.0f, 0.0f, 0.0f, 0.0f})
         .Field("shadowOffset", &UiText::shadowOffset_, Vec2{2.0f, -2.0f});
 
-    registry.Register<Button>("Button")
-        .Field("onPress", &Button::onPress_, std::vector<UiBinding>())
+    auto button = registry.Register<Button>("Button");
+    button.Field("onPress", &Button::onPress_, std::vector<UiBinding>())
         .Field("onRelease", &Button::onRelease_, std::vector<UiBinding>())
         .Field("interactable", &Button::interactable_, true);
+    button.info().AddSetting(std::make_unique<PressedSpriteSetting>());
 
     registry.Register<ActiveSwitch>("ActiveSwitch")
         .Field("target", &ActiveSwitch::target_, Ref<SceneObject>())

@@ -15,7 +15,10 @@ class SpriteLibrary;
 //
 // Settings: "sprite" ("file/frame", checked at load; empty = solid colour), "color" (default white),
 // "preserveAspect" (bool: fit the sprite inside the rectangle keeping its proportions, centred; default
-// false), "raycastTarget" (bool: touches that land on the image do not reach buttons below it; default true).
+// false), "raycastTarget" (bool: touches that land on the image do not reach buttons below it; default true),
+// "slice" (sprite pixels at each edge that keep their size while the middle stretches, for panels and
+// buttons of any size; 0, the default, stretches the whole sprite), "sliceScale" (authored units per sprite
+// pixel of those edges; default 4).
 class UiImage final : public Component {
   public:
     [[nodiscard]] const std::string& sprite() const { return sprite_; }
@@ -26,6 +29,12 @@ class UiImage final : public Component {
     void SetPreserveAspect(bool keep) { preserveAspect_ = keep; }
     [[nodiscard]] bool raycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool target) { raycastTarget_ = target; }
+    [[nodiscard]] int slice() const { return slice_; }
+    [[nodiscard]] float sliceScale() const { return sliceScale_; }
+    void SetSlice(int spritePixels, float scale) {
+        slice_ = spritePixels;
+        sliceScale_ = scale;
+    }
 
     // The sprite's index in `library`, cached until the name or library changes; -1 when empty or unknown.
     [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const;
@@ -37,6 +46,8 @@ class UiImage final : public Component {
     Color color_;
     bool preserveAspect_ = false;
     bool raycastTarget_ = true;
+    int slice_ = 0;
+    float sliceScale_ = 4.0f;
     mutable int cachedIndex_ = -1;
     mutable int cachedGeneration_ = -1;
     mutable const void* cachedLibrary_ = nullptr;

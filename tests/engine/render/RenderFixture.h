@@ -30,7 +30,8 @@ inline eng::SpriteLibrary TestSprites() {
             "blue": ["bbbb", "bbbb", "bbbb", "bbbb"],
             "white": ["wwww", "wwww", "wwww", "wwww"],
             "half": ["rrbb", "rrbb"],
-            "corner": {"rows": ["gggg", "gggg", "gggg", "gggg"], "pivot": [0, 4]}
+            "corner": {"rows": ["gggg", "gggg", "gggg", "gggg"], "pivot": [0, 4]},
+            "frame": ["rrrr", "rggr", "rggr", "rrrr"]
         }})",
                                                 "test.sprite"));
     return library;

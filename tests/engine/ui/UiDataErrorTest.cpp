@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadData{"unknown alignment",
                 R"([{"name": "T", "components": [{"type": "UiText", "alignment": "Middle"}]}])",
                 "/objects/0/components/0/alignment", "unknown member \"Middle\""},
+        BadData{"unknown pressed sprite", R"("pressedSprite": "ui/pressed")",
+                "/objects/1/children/0/components/0/pressedSprite", "unknown sprite \"ui/pressed\""},
         BadData{"zero font size", R"([{"name": "T", "components": [{"type": "UiText", "fontSize": 0}]}])",
                 "/objects/0/components/0/fontSize", "greater than 0"},
         BadData{"negative camera size",

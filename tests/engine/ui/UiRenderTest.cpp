@@ -161,5 +161,29 @@ TEST_F(UiRenderTest, ImageSpritesStretchOrKeepTheirAspect) {
     EXPECT_EQ(At(image, 140, 20), kBackground);
 }
 
+TEST_F(UiRenderTest, SlicedImagesKeepTheirEdges) {
+    // An 80x40 rectangle: stretched, the 4x4 frame's border is 20 by 10 pixels; sliced at 5 pixels per sprite
+    // pixel it stays 5 pixels wide on every side.
+    Load(R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Stretched", "components": [{"type": "RectWidget", "anchorMin": [0, 0], "anchorMax": [0, 0],
+                                                  "pivot": [0, 0], "position": [10, 10], "size": [80, 40]},
+                                                 {"type": "UiImage", "sprite": "t/frame"}]},
+            {"name": "Sliced", "components": [{"type": "RectWidget", "anchorMin": [0, 0], "anchorMax": [0, 0],
+                                               "pivot": [0, 0], "position": [110, 10], "size": [80, 40]},
+                                              {"type": "UiImage", "sprite": "t/frame", "slice": 1,
+                                               "sliceScale": 5}]}]}]})");
+    const eng::Image image = Draw();
+    EXPECT_EQ(At(image, 10 + 12, 30), kRed);
+    EXPECT_EQ(At(image, 10 + 40, 10 + 7), kRed);
+    EXPECT_EQ(At(image, 10 + 40, 30), kGreen);
+    EXPECT_EQ(At(image, 110 + 2, 30), kRed);
+    EXPECT_EQ(At(image, 110 + 12, 30), kGreen);
+    EXPECT_EQ(At(image, 110 + 40, 10 + 2), kRed);
+    EXPECT_EQ(At(image, 110 + 40, 10 + 7), kGreen);
+    EXPECT_EQ(At(image, 110 + 77, 10 + 37), kRed);
+    EXPECT_EQ(At(image, 110 + 70, 10 + 30), kGreen);
+}
+
 }  // namespace
 }  // namespace rendertest

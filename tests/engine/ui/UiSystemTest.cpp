@@ -6,7 +6,10 @@
 
 #include "engine/Engine.h"
 #include "engine/core/World.h"
+#include "engine/render/PixelArt.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -35,9 +38,9 @@ constexpr const char* kScene = R"({"objects": [
         {"name": "Front", "components": [
             {"type": "RectWidget", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
              "position": [150, 150], "size": [200, 200]},
-            {"type": "UiImage"},
+            {"type": "UiImage", "sprite": "t/up"},
             {"type": "Recorder", "label": "front"},
-            {"type": "Button", "onPress": [{"object": "Canvas/Front", "component": "Recorder", "operation": "Down"}],
+            {"type": "Button", "pressedSprite": "t/down", "onPress": [{"object": "Canvas/Front", "component": "Recorder", "operation": "Down"}],
                                "onRelease": [{"object": "Canvas/Front", "component": "Recorder", "operation": "Up"}]}],
          "children": [
             {"name": "Label", "components": [
@@ -59,6 +62,10 @@ class UiSystemTest : public ::testing::Test {
             .Op("Down", &Recorder::Down)
             .Op("Up", &Recorder::Up);
         world.input().SetScreenSize({400, 400});
+        sprites.AddSheet("t", eng::ParseSpriteSheet(R"({"palette": {"w": "#ffffff"},
+                                                        "frames": {"up": ["w"], "down": ["w"]}})",
+                                                    "t.sprite"));
+        world.services().sprites = &sprites;
         ui.SetTrace([this](const std::string& line) { trace.push_back(line); });
         world.LoadSceneFromJson(nlohmann::json::parse(kScene), "ui.json", "Ui");
     }
@@ -66,6 +73,7 @@ class UiSystemTest : public ::testing::Test {
 
     void Frame() { world.RunFrame(0.02f); }
 
+    eng::SpriteLibrary sprites;
     std::vector<std::string> log;
     std::vector<std::string> trace;
     eng::World world;
@@ -122,6 +130,27 @@ TEST_F(UiSystemTest, AHiddenFrontButtonLetsTouchesThrough) {
     world.input().FingerDown(1, {200, 200});
     Frame();
     EXPECT_EQ(log, (Log{"back down"}));
+}
+
+TEST_F(UiSystemTest, AHeldButtonShowsItsPressedSprite) {
+    const auto* image = world.Find("Canvas/Front")->GetComponent<eng::UiImage>();
+    world.input().FingerDown(1, {300, 300});
+    world.input().FingerDown(2, {320, 320});
+    Frame();
+    EXPECT_EQ(image->sprite(), "t/down");
+    world.input().FingerUp(1, {300, 300});
+    Frame();
+    EXPECT_EQ(image->sprite(), "t/down") << "still held by the second finger";
+    world.input().FingerUp(2, {300, 300});
+    Frame();
+    EXPECT_EQ(image->sprite(), "t/up");
+
+    world.input().FingerDown(3, {300, 300});
+    Frame();
+    world.Find("Canvas/Front")->SetActive(false);
+    world.Find("Canvas/Front")->SetActive(true);
+    EXPECT_EQ(image->sprite(), "t/up") << "hiding lets go";
+    EXPECT_EQ(world.Find("Canvas/Front")->GetComponent<eng::Button>()->held(), 0);
 }
 
 TEST_F(UiSystemTest, ATapWithinOneFramePressesAndReleases) {
