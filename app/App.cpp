@@ -57,12 +57,13 @@ std::string Format(const char* format, double a, double b = 0.0) {
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
-    // The world first: its components still reach the services while they are destroyed.
+    // The world before the services its components still reach while they are destroyed; the UI system
+    // leaves the world's systems before that.
     loop_.reset();
     touchScript_.reset();
-    renderer_.reset();
     ui_.reset();
     world_.reset();
+    renderer_.reset();
     physics_.reset();
     sprites_.reset();
     storage_.reset();
