@@ -66,12 +66,13 @@ class UiImage;
 //   [135, 225), left in [225, 315). "directionHysteresis" (degrees, 0 to 40, default 5): once a direction
 //   shows, it changes only when the heading is this far past the boundary, so that a heading held near a
 //   diagonal (a finger resting on the joystick at 45 degrees) does not flicker between two directions. The
-//   first choice after activation or deactivation uses the plain boundaries.
+//   first choice after each activation uses the plain boundaries.
 //
 // Each frame the state's time advances, then the transitions are tried in order and the first that holds
 // is taken (several in one frame when the new state's own transitions hold at once, up to
-// kMaxTransitionsPerUpdate), then the sprite of the current frame is set. Every reference between the parts
-// (states, clips, parameter kinds, sprite frames when a sprite library is loaded) is checked at load.
+// kMaxTransitionsPerUpdate; a state's transition to itself restarts it once), then the sprite of the current
+// frame is set. Every reference between the parts (states, clips, parameter kinds, sprite frames when a
+// sprite library is loaded) is checked at load.
 // Deactivation resets the parameters to their defaults and the machine to "start", and takes the tint off
 // the sprite; values set while the object is inactive are kept for its next activation.
 // Per-frame work allocates nothing.
