@@ -282,7 +282,16 @@ async function main() {
     check(shown.scene === hidden2.scene, `the scene changed across the pause: ${hidden2.scene} -> ${shown.scene}`);
     await screenshot('resumed');
 
-    // 5. A desktop browser: the mouse is the finger.
+    // 5. A scene that does not exist: the page says so, naming the file, instead of hanging or crashing.
+    await page.goto(`${url}?scene=NoSuchScene`);
+    await page.waitForFunction(() => window.runedash && window.runedash.failed(), null, { timeout: 30000 });
+    const failure = await page.evaluate(() => document.getElementById('loading-text').textContent);
+    await screenshot('bad-scene');
+    console.log(`web-test: a missing scene shows: ${JSON.stringify(failure)}`);
+    check(/could not start/.test(failure) && /NoSuchScene/.test(failure),
+      `the failure message does not name the missing scene: ${JSON.stringify(failure)}`);
+
+    // 6. A desktop browser: the mouse is the finger.
     const desktop = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
     const desk = await desktop.newPage();
     desk.on('pageerror', (e) => pageErrors.push(String(e)));
