@@ -1,0 +1,592 @@
+import math, os, random, sys
+
+sys.dont_write_bytecode = True  # keep the folder free of caches
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from spr import *
+
+PAL = {
+    "k": "#1a1423",
+    # floor stone
+    "f": "#3d3649", "L": "#4d4559", "l": "#453e52", "d": "#332d3e", "g": "#241f2d", "c": "#2b2535",
+    "m": "#3f5a3a", "M": "#557a45",
+    # wall
+    "b": "#5c4b62", "B": "#4a3c51", "h": "#76627a", "z": "#2a2130", "Z": "#1e1824",
+    "t": "#2c2535", "T": "#342c3f", "q": "#3e3549",
+    # wood and iron
+    "w": "#9a6437", "W": "#6f4325", "v": "#4a2a18", "i": "#5d5a6e", "I": "#8d8aa0", "n": "#0d0a12",
+    # gold
+    "y": "#fff1a8", "o": "#f6c23e", "O": "#c07a1f", "G": "#8f5414",
+    # torch light
+    "r": "#ff5a2a", "a": "#ffa32b", "e": "#ffe27a",
+    # shadow
+    "s": "#0d0a1260", "j": "#3ee8c8", "J": "#1a9a8a", "u": "#b8643a", "U": "#7a3a22", "X": "#e0905a", "x": "#c08a52",
+}
+
+def floor(seed, cracks=(), moss=()):
+    rnd = random.Random(seed)
+    img = [['f'] * 16 for _ in range(16)]
+    for y in range(16):
+        for x in range(16):
+            top = y < 7
+            if y in (7, 15):
+                img[y][x] = 'g'; continue
+            if top and x == 15 or (not top and x == 7):
+                img[y][x] = 'g'; continue
+            first_row = y in (0, 8)
+            first_col = (top and x == 0) or (not top and x == 8)
+            last_row = y in (6, 14)
+            if first_row or first_col:
+                img[y][x] = 'L'
+            elif last_row:
+                img[y][x] = 'd'
+            else:
+                v = rnd.random()
+                img[y][x] = 'l' if v < 0.10 else ('d' if v < 0.22 else 'f')
+    for x, y in cracks:
+        img[y][x] = 'c'
+    for x, y, ch in moss:
+        img[y][x] = ch
+    return [''.join(r) for r in img]
+
+floor_0 = floor(3)
+floor_1 = floor(11, cracks=[(3, 2), (4, 3), (5, 3), (6, 4), (7, 4), (8, 5), (11, 10), (12, 11), (12, 12), (13, 12)])
+floor_2 = floor(23, moss=[(2, 12, 'm'), (3, 12, 'M'), (3, 13, 'm'), (4, 13, 'm'), (1, 13, 'm'),
+                          (12, 3, 'm'), (13, 3, 'M'), (13, 4, 'm'), (11, 4, 'm')])
+
+# Wall front: bricks 8x4 in offset courses, a lit top edge and a dark foot where it meets the floor.
+def wall_front():
+    img = []
+    for y in range(16):
+        row = ''
+        for x in range(16):
+            if y == 0: row += 'h'; continue
+            if y >= 14: row += 'z' if y == 14 else 'Z'; continue
+            course = (y - 1) // 4
+            yy = (y - 1) % 4
+            off = 4 if course % 2 else 0
+            xx = (x + off) % 8
+            if yy == 3 or xx == 7: row += 'z'
+            elif yy == 0: row += 'h' if xx < 6 else 'b'
+            elif yy == 2 or xx == 6: row += 'B'
+            else: row += 'b'
+        img.append(row)
+    return img
+
+def wall_top():
+    rnd = random.Random(7)
+    img = []
+    for y in range(16):
+        row = ''
+        for x in range(16):
+            v = rnd.random()
+            row += 'T' if v < 0.12 else ('q' if v < 0.16 else 't')
+        img.append(row)
+    return img
+
+door_closed = rows("""
+..kkkkkkkkkkkk..
+.khhhhhhhhhhhhk.
+khbkkkkkkkkkkBzk
+khkvwwvwwvwwvkzk
+khkvwwvwwvwwvkzk
+khkiIiiiiiiIikzk
+khkvwwvwwvwwvkzk
+khkvwwvwoovwvkzk
+khkvwwvwnGvwvkzk
+khkvwwvwnGvwvkzk
+khkvwwvwwvwwvkzk
+khkiIiiiiiiIikzk
+khkvwWvwWvwWvkzk
+khkvWWvWWvWWvkzk
+kZkkkkkkkkkkkkZk
+kZZZZZZZZZZZZZZk
+""")
+door_open = rows("""
+..kkkkkkkkkkkk..
+.khhhhhhhhhhhhk.
+khbkkkkkkkkkkBzk
+khkwnnnnnnnnnkzk
+khkwnnnnnnnnnkzk
+khkwnnnnnnnnnkzk
+khkinnnnnnnnnkzk
+khkwnnnnnnnnnkzk
+khkwnnnnnnnnnkzk
+khkwnnnnnnnnnkzk
+khkinnnnnnnnnkzk
+khkwntttttttnkzk
+khkWtqqqqqqqtkzk
+khkWqTTTTTTTqkzk
+kZkkqTTTTTTTqkZk
+kZZZfLLLLLLLfZZk
+""")
+
+key = rows("""
+................
+................
+................
+..kkkk..........
+.kyook..........
+koOkkok.........
+kokkkokkkkkkkkk.
+kokkkoyoooooooOk
+koOkkokkkkkkkOkk
+.kooOk.....kOk..
+..kkkk.....kOOk.
+............kk..
+................
+................
+................
+................
+""")
+
+coin_0 = rows("""
+..kkkk..
+.kyyyok.
+kyooyOOk
+kyooyOOk
+kooOyOOk
+kooOOOOk
+.kOOOOk.
+..kkkk..
+""")
+coin_1 = rows("""
+..kkkk..
+..kyok..
+.kyoyOk.
+.kyoyOk.
+.koOyOk.
+.koOOOk.
+..kOOk..
+..kkkk..
+""")
+coin_2 = rows("""
+...kk...
+...ky...
+...ko...
+...ko...
+...kO...
+...kO...
+...kG...
+...kk...
+""")
+coin_3 = rows("""
+..kkkk..
+..koyk..
+.kOyoyk.
+.kOyoyk.
+.kOyOok.
+.kOOOok.
+..kOOk..
+..kkkk..
+""")
+
+chest_closed = rows("""
+................
+................
+................
+..kkkkkkkkkkkk..
+.kwwwwwwwwwwwWk.
+.kwoWwwwwwwoWWk.
+kwwoWwwwwwwoWWWk
+kWWOWWWWWWWOWWWk
+kkkOkkkyykkOkkkk
+kwwoWwwkGkwoWWWk
+kwwoWwwwwwwoWWWk
+kWWoWWWWWWWoWWWk
+kWWOWWWWWWWOWWWk
+kvvGvvvvvvvGvvvk
+.kkkkkkkkkkkkkk.
+................
+""")
+chest_open = rows("""
+..kkkkkkkkkkkk..
+.kWvvvvvvvvvvWk.
+.kWwwwwwwwwwwWk.
+.kWoWwwwwwwoWWk.
+.kkOkkkkkkkOkkk.
+.knnnnnnnnnnnnk.
+kwnnyoyonnnnnnWk
+kwnoooOooynnnWWk
+kkkOkkkkkkkOkkkk
+kwwoWwwwwwwoWWWk
+kwwoWwwwwwwoWWWk
+kWWoWWWWWWWoWWWk
+kWWOWWWWWWWOWWWk
+kvvGvvvvvvvGvvvk
+.kkkkkkkkkkkkkk.
+................
+""")
+
+shadow = rows("""
+..ssssssss..
+.ssssssssss.
+ssssssssssss
+.ssssssssss.
+..ssssssss..
+""")
+
+torch_0 = rows("""
+......e.
+.....eae
+....raea
+....raar
+.....rr.
+....kOOk
+....kOOk
+.....kk.
+.....Wv.
+.....Wv.
+.....kk.
+""")
+
+frames = dict(floor_0=floor_0, floor_1=floor_1, floor_2=floor_2, wall_top=wall_top(), wall_front=wall_front(),
+              door_closed=door_closed, door_open=door_open, key=key,
+              coin_0=coin_0, coin_1=coin_1, coin_2=coin_2, coin_3=coin_3,
+              chest_closed=chest_closed, chest_open=chest_open, shadow=shadow)
+
+LETTERS = {"fire": "1234", "water": "5678", "life": "90@#", "energy": "$%&*", "psy": "+=?!"}
+for el_, cols in ELEMENTS.items():
+    for ch, col in zip(LETTERS[el_], cols):
+        PAL[ch] = col
+def el(block, element):
+    l = LETTERS[element]
+    return recolor(block, {"1": l[0], "2": l[1], "3": l[2], "4": l[3]})
+
+PORTAL_CLOSED = rows("""
+..kkkkkkkkkkkk..
+.khhhhhhhhhhhhk.
+khbkkkkkkkkkkBzk
+khk4444444444kzk
+khk4233333324kzk
+khk4333333334kzk
+khk4333333334kzk
+khk4333333334kzk
+khk4333333334kzk
+khk4333333334kzk
+khk4333333334kzk
+khk4233333324kzk
+khk4444444444kzk
+khk4444444444kzk
+kZkkkkkkkkkkkkZk
+kZZZZZZZZZZZZZZk
+""")
+PORTAL_OPEN = rows("""
+..kkkkkkkkkkkk..
+.khhhhhhhhhhhhk.
+khbkkkkkkkkkkBzk
+khk4nnnnnnnn4kzk
+khk4nnnnnnnnnkzk
+khk4nnnnnnnnnkzk
+khk3nnnnnnnnnkzk
+khk4nnnnnnnn4kzk
+khk3nnnnnnnnnkzk
+khknnnnnnnnn3kzk
+khk4nnnnnnnnnkzk
+khk3nnnnnnnn4kzk
+khk34nnnnnn43kzk
+khk3344444433kzk
+kZkkqTTTTTTTqkZk
+kZZZfLLLLLLLfZZk
+""")
+PORTAL_GLYPH = {
+    "fire": rows("""
+..1...
+..11..
+.1141.
+114411
+.1441.
+"""),
+    "water": rows("""
+..1...
+..11..
+.1111.
+.1141.
+..11..
+"""),
+    "life": rows("""
+...111
+.11111
+11141.
+1141..
+.1....
+"""),
+    "energy": rows("""
+...11.
+..11..
+.1111.
+..11..
+.11...
+"""),
+    "psy": rows("""
+......
+.1111.
+114411
+114411
+.1111.
+"""),
+}
+for name in ELEMENTS:
+    frames["portal_%s_closed" % name] = el(paste(PORTAL_CLOSED, PORTAL_GLYPH[name], 5, 5), name)
+    frames["portal_%s_open" % name] = el(PORTAL_OPEN, name)
+
+frames["step_up"] = rows("""
+................
+................
+..kkkkkkkkkkkk..
+.kIIIIIIIIIIIIk.
+.kIiiiiiiiiiiik.
+.kIiiIiiiiIiiik.
+.kIiiiiiiiiiiik.
+.kIiiiiiiiiiiik.
+.kIiiiiiiiiiiik.
+.kIiiiIiiiiIiik.
+.kIiiiiiiiiiiik.
+.kiiiiiiiiiiiik.
+.kIIIIIIIIIIIIk.
+.kzzzzzzzzzzzzk.
+..kkkkkkkkkkkk..
+................
+""")
+frames["step_down"] = rows("""
+................
+................
+................
+..kkkkkkkkkkkk..
+.kzzzzzzzzzzzzk.
+.kziiiiiiiiiiik.
+.kziiiiiiiiiiik.
+.kziiiaaaaiiiik.
+.kziiiaeeaiiiik.
+.kziiiaaaaiiiik.
+.kziiiiiiiiiiik.
+.kziiiiiiiiiiik.
+.kiiiiiiiiiiiik.
+..kkkkkkkkkkkk..
+................
+................
+""")
+
+def wormhole(phase):
+    import math
+    out = []
+    for y in range(16):
+        row = ''
+        for x in range(16):
+            dx, dy = x - 7.5, (y - 7.5) * 1.25
+            d = math.hypot(dx, dy)
+            if d > 7.6:
+                row += '.'
+                continue
+            if d > 6.6:
+                row += 'k'
+                continue
+            ang = math.atan2(dy, dx)
+            v = (ang / (2 * math.pi) * 3 + d * 0.35 + phase / 4.0) % 1.0
+            if d < 1.6:
+                row += 'j'
+            elif v < 0.3:
+                row += 'j'
+            elif v < 0.6:
+                row += 'J'
+            else:
+                row += 'n'
+        out.append(row)
+    return out
+for i in range(4):
+    frames["wormhole_%d" % i] = wormhole(i)
+
+frames["stairs"] = rows("""
+kkkkkkkkkkkkkkkk
+khhhhhhhhhhhhhhk
+khBBBBBBBBBBBBzk
+khbbbbbbbbbbbbzk
+kzzzzzzzzzzzzzzk
+khBBBBBBBBBBBBzk
+khbbbbbbbbbbbbzk
+kzzzzzzzzzzzzzzk
+kZBBBBBBBBBBBBZk
+kZbbbbbbbbbbbbZk
+kZZZZZZZZZZZZZZk
+kZnBBBBBBBBBBnZk
+kZnnnnnnnnnnnnZk
+kZnnnnnnnnnnnnZk
+kZnnnnnnnnnnnnZk
+kkkkkkkkkkkkkkkk
+""")
+frames["torch_0"] = rows("""
+.......e........
+......eae.......
+.....raeea......
+.....raaar......
+......rrr.......
+.....kOOOk......
+.....kGOGk......
+......kWk.......
+......kvk.......
+.....kkkkk......
+""")
+frames["torch_1"] = rows("""
+........e.......
+.......ea.......
+......aeear.....
+.....rraaar.....
+......rrr.......
+.....kOOOk......
+.....kGOGk......
+......kWk.......
+......kvk.......
+.....kkkkk......
+""")
+frames["crate"] = rows("""
+................
+..kkkkkkkkkkkk..
+.kwwwwwwwwwwwwk.
+.kwWkkkkkkkkWwk.
+.kwkWwwwwwwWkwk.
+.kwkwWwwwwWwkwk.
+.kwkwwWwwWwwkwk.
+.kwkwwwWWwwwkwk.
+.kwkwwWwwWwwkwk.
+.kwkwWwwwwWwkwk.
+.kwkWwwwwwwWkwk.
+.kwWkkkkkkkkWwk.
+.kWWWWWWWWWWWWk.
+.kvvvvvvvvvvvvk.
+..kkkkkkkkkkkk..
+................
+""")
+frames["pot"] = rows("""
+................
+................
+.....kkkkkk.....
+....kUuuuuUk....
+.....kkkkkk.....
+....kXuuuuUk....
+...kXuuuuuuUk...
+..kXuuuuuuuuUk..
+..kXuuUUuuuuUk..
+..kuuuuuuuuUUk..
+..kuuuuuuuuUUk..
+...kUuuuuuUUk...
+....kUUUUUUk....
+.....kkkkkk.....
+................
+................
+""")
+
+# Wall caps with a lit ledge on the side that borders the floor; the corner ones light only the corner, for the
+# caps that touch the floor diagonally.
+def wall_rim(sides):
+    img = [list(r) for r in wall_top()]
+    for y in range(16):
+        for x in range(16):
+            edge = {"n": y, "s": 15 - y, "w": x, "e": 15 - x}
+            for side in sides:
+                if len(side) == 1:
+                    d = edge[side]
+                else:
+                    d = max(edge[side[0]], edge[side[1]])
+                if d == 0:
+                    img[y][x] = 'h'
+                elif d == 1 and img[y][x] != 'h':
+                    img[y][x] = 'b'
+    return [''.join(r) for r in img]
+for side in ("n", "s", "e", "w", "ne", "nw", "se", "sw"):
+    frames["wall_top_" + side] = wall_rim([side])
+
+frames["sign"] = rows("""
+................
+..kkkkkkkkkkkk..
+.kxwwwwwwwwwwWk.
+.kwWWWWWWWWWwWk.
+.kwwwwwwwwwwwWk.
+.kwWWWWWWWwwwWk.
+.kwwwwwwwwwwwWk.
+.kWWWWWWWWWWWWk.
+..kkkkkwWkkkkk..
+......kwWk......
+......kwWk......
+......kwWk......
+.....kkWWkk.....
+....kvvvvvvk....
+.....kkkkkk.....
+................
+""")
+frames["turret_base"] = rows("""
+................
+................
+................
+....kkkkkkkk....
+...kIIIIIIIIk...
+..kIiiiiiiiiIk..
+..kiiiiiiiiiik..
+..kiiiikkiiiik..
+..kiiiikkiiiik..
+..kiiiiiiiiiik..
+..kziiiiiiiizk..
+..kzzzzzzzzzzk..
+...kZZZZZZZZk...
+....kkkkkkkk....
+................
+................
+""")
+frames["spikes_0"] = rows("""
+................
+................
+................
+..kkkkkkkkkkkk..
+..kzzzzzzzzzzk..
+..kzkzzkzzkzzk..
+..kzzzzzzzzzzk..
+..kzzkzzkzzkzk..
+..kzzzzzzzzzzk..
+..kzkzzkzzkzzk..
+..kzzzzzzzzzzk..
+..kzzkzzkzzkzk..
+..kzzzzzzzzzzk..
+..kkkkkkkkkkkk..
+................
+................
+""")
+SPIKE = rows("""
+.k.
+kIk
+kIk
+kik
+""")
+frames["spikes_1"] = frames["spikes_0"]
+for sy in (2, 7):
+    for sx in (3, 6, 9):
+        frames["spikes_1"] = paste(frames["spikes_1"], SPIKE, sx + (1 if sy == 7 else 0), sy)
+
+
+# A round dais for the skins on show in the closet.
+def pedestal():
+    W, H, a, b, depth = 28, 14, 13.6, 4.6, 4
+    def top(x, y):
+        return ((x - 13.5) / a) ** 2 + ((y - 4.5) / b) ** 2 <= 1.0
+    def shape(x, y):
+        return any(top(x, y - t) for t in range(depth + 1))
+    def inside(f, x, y):
+        return 0 <= x < W and 0 <= y < H and f(x, y)
+    out = []
+    for y in range(H):
+        row = ''
+        for x in range(W):
+            if not shape(x, y):
+                row += '.'
+                continue
+            n1 = [(1, 0), (-1, 0), (0, 1), (0, -1)]
+            if any(not inside(shape, x + dx, y + dy) for dx, dy in n1):
+                row += 'k'
+            elif top(x, y):
+                if any(not inside(top, x + dx, y + dy) for dx, dy in n1):
+                    row += 'o' if y < 6 else 'O'
+                else:
+                    row += 'L' if y < 3 else 'f'
+            else:
+                row += 'B' if x < 8 else ('z' if x > 20 else 'b')
+        out.append(row)
+    return out
+frames["pedestal"] = pedestal()
+write(out_path('dungeon'), PAL, frames, ppu=16)
