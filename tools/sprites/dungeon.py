@@ -19,7 +19,7 @@ PAL = {
     # torch light
     "r": "#ff5a2a", "a": "#ffa32b", "e": "#ffe27a",
     # shadow
-    "s": "#0d0a1260", "j": "#3ee8c8", "J": "#1a9a8a", "u": "#b8643a", "U": "#7a3a22", "X": "#e0905a", "x": "#c08a52",
+    "s": "#0d0a1288", "j": "#3ee8c8", "J": "#1a9a8a", "u": "#b8643a", "U": "#7a3a22", "X": "#e0905a", "x": "#c08a52",
 }
 
 def floor(seed, cracks=(), moss=()):
