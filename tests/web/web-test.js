@@ -113,7 +113,6 @@ const CHROMIUM_ARGS = [
   '--no-first-run',
   '--no-default-browser-check',
   '--disable-dev-shm-usage',
-  '--autoplay-policy=no-user-gesture-required',
 ];
 
 async function main() {
@@ -202,6 +201,9 @@ async function main() {
     await waitForGame(page);
     await sleep(500);
     const before = await state();
+    const audioState = () =>
+      page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    const audioBefore = await audioState();
     await screenshot('game-scene');
     check(before.scene === 'GameScene', `?scene=GameScene started scene ${before.scene}`);
     check(before.player, `no active object tagged Player in GameScene: ${JSON.stringify(before)}`);
@@ -228,6 +230,10 @@ async function main() {
     await touch('touchEnd', end.x, end.y);
     await sleep(200);
     const after = await state();
+    const audioAfter = await audioState();
+    console.log(`web-test: audio ${audioBefore} before the first touch, ${audioAfter} after it`);
+    check(audioBefore !== 'none', 'the game opened no audio output');
+    check(audioAfter === 'running', `the sound did not start with the first touch (audio ${audioAfter})`);
     await screenshot('after-drag');
     console.log(`web-test: during drag ${JSON.stringify(during)}`);
     console.log(`web-test: a frame takes ${during.frameMs.toFixed(2)} ms to run and draw; fullscreen after the ` +
@@ -262,7 +268,11 @@ async function main() {
     check(read === token, `the file written before the reload reads ${JSON.stringify(read)}, not ${JSON.stringify(token)}`);
     check(!saveBefore || s.saveExists, 'the save file written before the reload is gone');
 
-    // 4. Hidden page: the loop pauses and resumes where it was.
+    // 4. Hidden page: the loop and the sound pause, and resume where they were. (A tap first: after the
+    //    reload the sound waits for a gesture again.)
+    await touch('touchStart', 60, 780);
+    await touch('touchEnd', 60, 780);
+    await sleep(300);
     await page.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
@@ -270,6 +280,7 @@ async function main() {
     const hidden1 = await state();
     await sleep(400);
     const hidden2 = await state();
+    const audioHidden = await audioState();
     check(hidden1.paused && hidden2.frames === hidden1.frames,
       `the game ran on while the page was hidden (frames ${hidden1.frames} -> ${hidden2.frames})`);
     await page.evaluate(() => {
@@ -279,6 +290,9 @@ async function main() {
     await sleep(300);
     const shown = await state();
     check(!shown.paused && shown.frames > hidden2.frames, 'the game did not resume when the page was shown again');
+    const audioShown = await audioState();
+    check(audioHidden === 'suspended' && audioShown === 'running',
+      `the sound is ${audioHidden} while the page is hidden and ${audioShown} after it is shown again`);
     check(shown.scene === hidden2.scene, `the scene changed across the pause: ${hidden2.scene} -> ${shown.scene}`);
     await screenshot('resumed');
 
