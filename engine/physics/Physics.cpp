@@ -145,6 +145,11 @@ struct Physics::Impl {
 
 Physics::Physics() : impl_(std::make_unique<Impl>()) {
     static_assert(sizeof(uintptr_t) >= sizeof(void*));
+    // Room for a busy room from the start, so steady play does not grow the lists.
+    impl_->pairs.reserve(256);
+    impl_->events.reserve(256);
+    impl_->writeBack.reserve(128);
+    impl_->queryScratch.reserve(64);
     impl_->listener = std::make_unique<Listener>(*this);
     impl_->world.SetContactListener(impl_->listener.get());
     impl_->world.SetAllowSleeping(true);
@@ -347,9 +352,12 @@ void Physics::RigidbodyDestroyed(Rigidbody& rb) {
         for (Collider* c : attached) RemoveFixtures(*c, false);
         impl_->world.DestroyBody(rb.body_);
         rb.body_ = nullptr;
-        // Colliders that live on (only the Rigidbody was destroyed) fall back to an ancestor's body or static.
-        for (Collider* c : attached) {
-            if (c->IsActive()) BuildFixtures(*c);
+        // Colliders that live on (only the Rigidbody was destroyed, not its object) fall back to an
+        // ancestor's body or to a static one.
+        if (rb.object().IsAlive()) {
+            for (Collider* c : attached) {
+                if (c->IsActive()) BuildFixtures(*c);
+            }
         }
     }
     if (rb.listed_) {
