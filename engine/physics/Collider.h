@@ -23,6 +23,9 @@ class ShapeBuilder;
 // given in the object's local space: the object's world scale (lossyScale x and y) and, for colliders on a
 // child of the body's object, the child's placement relative to that object are applied to it.
 //
+// Contact callbacks of a collider go to every component on its object and, when its Rigidbody sits on an
+// ancestor, to every component on the Rigidbody's object too (see Physics).
+//
 // A collider takes part in physics while it is active (enabled and its object active in the hierarchy) and a
 // Physics service is set on the world (world.services().physics); without one it is inert. Deactivating or
 // destroying it takes it out of the world at once (gone from the very next query) and sends the contact ends

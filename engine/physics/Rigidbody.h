@@ -23,6 +23,8 @@ class Physics;
 //    there at once, woken, and any pending move is dropped. Its velocity is kept.
 //  - a body that was moved in a step and is not moved in the next one stops (velocity zero), so nothing
 //    drifts while the game does not move it (for instance while paused).
+// Moves and teleports of an object carry the bodies of its descendants along (a rider parented to a moving
+// platform travels with it); motion that Box2D gives a body does not carry the bodies below it.
 // Velocities set with SetVelocity / AddImpulse persist (with "linearDamping") until changed; a move in the
 // same step overrides them.
 //
