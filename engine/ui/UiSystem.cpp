@@ -75,29 +75,47 @@ void UiSystem::AfterFrameCallbacks() {
     const Input& input = world_.input();
     const bool blocked = input.blocked();
     nextKnown_.clear();
-    // Index loops: handlers run inside and may change the UI, but not the frame's touch list.
+    // Index loops: handlers run inside and may change the UI (or even drop every press with a scene load),
+    // but not the frame's touch list.
     const std::vector<Touch>& touches = input.rawTouches();
     for (size_t i = 0; i < touches.size(); ++i) {
         const Touch touch = touches[i];
         const bool down = IsDown(touch.phase);
-        if (down) nextKnown_.push_back(touch.id);
-        // A touch seen for the first time presses, even when it went down and up within the frame.
-        if (blocked || Contains(known_, touch.id) || touch.phase == TouchPhase::Canceled) continue;
-        if (Button* button = HitTest(touch.position)) {
-            pressed_.push_back({touch.id, Ref<Button>(button), false});
-            button->Press(trace_);
+        // A touch presses when it begins, also when it went down and up within the frame. Touches that begin
+        // while input is blocked press nothing, then or later.
+        const bool fresh = touch.phase == TouchPhase::Began ||
+                           (touch.phase == TouchPhase::Ended && !Contains(known_, touch.id));
+        if (fresh && !blocked) {
+            if (Button* button = HitTest(touch.position)) {
+                pressed_.push_back({touch.id, Ref<Button>(button), false});
+                button->Press(trace_);
+            }
         }
+        if (down) {
+            nextKnown_.push_back(touch.id);
+            continue;
+        }
+        for (Pressed& p : pressed_) {
+            if (p.touch == touch.id) p.ended = true;
+        }
+        if (!blocked) DeliverReleases();
     }
     known_.swap(nextKnown_);
+    // A finger that vanished without an end still lets go.
     for (Pressed& p : pressed_) {
         if (!Contains(known_, p.touch)) p.ended = true;
     }
-    if (blocked) return;
-    for (size_t i = 0; i < pressed_.size(); ++i) {
-        if (!pressed_[i].ended) continue;
+    if (!blocked) DeliverReleases();
+}
+
+void UiSystem::DeliverReleases() {
+    for (size_t i = 0; i < pressed_.size();) {
+        if (!pressed_[i].ended) {
+            ++i;
+            continue;
+        }
         Pressed p = pressed_[i];
         pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
-        --i;
         ReleaseEntry(p);
     }
 }

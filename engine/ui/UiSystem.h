@@ -46,6 +46,8 @@ class UiSystem final : public System {
     };
 
     void ReleaseEntry(Pressed& p);
+    // Releases every press whose touch has ended, in press order.
+    void DeliverReleases();
 
     World& world_;
     std::function<void(const std::string&)> trace_;

@@ -160,6 +160,18 @@ TEST_F(UiSystemTest, ATapWithinOneFramePressesAndReleases) {
     EXPECT_EQ(log, (Log{"back down", "back up"}));
 }
 
+TEST_F(UiSystemTest, AFingerLiftedAndPutDownAgainWithinAFrameReleasesThenPresses) {
+    world.input().FingerDown(1, {100, 100});
+    Frame();
+    world.input().FingerUp(1, {100, 100});
+    world.input().FingerDown(1, {300, 300});  // the platform reuses the finger's id
+    Frame();
+    EXPECT_EQ(log, (Log{"back down", "back up", "front down"}));
+    world.input().FingerUp(1, {300, 300});
+    Frame();
+    EXPECT_EQ(log, (Log{"back down", "back up", "front down", "front up"}));
+}
+
 TEST_F(UiSystemTest, TwoFingersHoldTwoButtons) {
     world.input().FingerDown(1, {100, 100});
     world.input().FingerDown(2, {300, 300});
