@@ -71,7 +71,9 @@ bool Storage::Exists(const std::string& name) const {
 
 std::optional<Storage::Bytes> Storage::Read(const std::string& name, size_t maxBytes) const {
     if (!IsPlainName(name)) return std::nullopt;
-    FileDescriptor fd(::open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking so that a pipe or device put in place of a file cannot stall the game; regular files read
+    // the same either way.
+    FileDescriptor fd(::open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) return std::nullopt;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||

@@ -49,8 +49,9 @@ std::optional<game::SaveData> SaveManager::LoadData() {
     if (!GameManager::gm) return game::SaveData();
     const int nSkins = GameManager::gm->nSkins;
     const eng::Storage* storage = StorageOf(*GameManager::gm);
-    // Without a persistent folder nothing was ever saved: a fresh install.
-    if (!storage) return game::SaveData(nSkins);
+    // Without a persistent folder there is nothing to read: the manager keeps the values it has (the
+    // fresh-install record at the first start).
+    if (!storage) return std::nullopt;
     if (gSavedBy == GameManager::gm) {
         if (gLastSaveFailed) return std::nullopt;
         return ReadRecord(*storage, kFileName);

@@ -28,7 +28,8 @@ public:
     // The saved record: the file's, else the backup's when the file is damaged or holds another record; the
     // default record when neither file exists. Empty when files exist but none holds a readable record. Once
     // the persistent manager has saved, its values are the newest progress: the result is empty (the manager
-    // keeps its values) when its last save failed or the file it wrote is no longer readable.
+    // keeps its values) when its last save failed or the file it wrote is no longer readable. Empty as well
+    // when the manager's world has no storage.
     static std::optional<game::SaveData> LoadData();
 
     // The same on a given storage.

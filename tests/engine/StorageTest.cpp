@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,12 +99,16 @@ TEST(StorageTest, RefusesNamesThatAreNotPlainFileNames) {
     }
 }
 
-TEST(StorageTest, ReadRefusesFoldersAndFilesBeyondTheLimit) {
+TEST(StorageTest, ReadRefusesFoldersPipesAndFilesBeyondTheLimit) {
     TempFolder tmp;
     eng::Storage storage(tmp.path());
     std::filesystem::create_directory(tmp / "folder");
     EXPECT_FALSE(storage.Exists("folder"));
     EXPECT_FALSE(storage.Read("folder"));
+    // A pipe in place of a file neither counts as one nor blocks the read.
+    ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(storage.Exists("pipe"));
+    EXPECT_FALSE(storage.Read("pipe"));
     ASSERT_TRUE(storage.Write("big", Bytes(1000, 7)));
     EXPECT_FALSE(storage.Read("big", 999));
     EXPECT_EQ(storage.Read("big", 1000), Bytes(1000, 7));

@@ -256,4 +256,15 @@ TEST_F(GameManagerTest, AnUnknownSkinInTheFileFallsBackToTheFirstSkin) {
     }
 }
 
+TEST_F(GameManagerTest, WithoutStorageTheValuesLastForTheProcess) {
+    world.services().storage = nullptr;
+    world.LoadSceneNow("Homescreen");
+    GameManager& gm = *GameManager::gm;
+    EXPECT_EQ(game::SaveData(gm), game::SaveData(13));
+    gm.Coins = 5;
+    EXPECT_FALSE(game::SaveManager::SaveData());
+    world.LoadSceneNow("Homescreen");
+    EXPECT_EQ(gm.Coins, 5);
+}
+
 }  // namespace
