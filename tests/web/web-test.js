@@ -239,6 +239,14 @@ async function main() {
     console.log(`web-test: a frame takes ${during.frameMs.toFixed(2)} ms to run and draw; fullscreen after the ` +
       `first touch: ${await page.evaluate(() => !!document.fullscreenElement)}`);
     check(during.touches === 1, `the game does not see the finger during the drag: ${JSON.stringify(during)}`);
+    const view = await page.evaluate(() => ({
+      touchAction: getComputedStyle(document.getElementById('canvas')).touchAction,
+      scrollX: window.scrollX,
+      scrollY: window.scrollY,
+      scale: window.visualViewport ? window.visualViewport.scale : 1,
+    }));
+    check(view.touchAction === 'none' && view.scrollX === 0 && view.scrollY === 0 && view.scale === 1,
+      `the drag moved or zoomed the page: ${JSON.stringify(view)}`);
     check(after.touches === 0, `the finger is still down after touchEnd: ${JSON.stringify(after)}`);
     check(after.fingersDown > before.fingersDown, 'the touch did not reach the game');
     const dx = after.player.x - before.player.x;
