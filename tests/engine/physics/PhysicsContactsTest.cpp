@@ -251,6 +251,21 @@ TEST_F(PhysicsContacts, DestroyingDuringDispatchEndsTheOtherSidesAndRemovesTheBo
     EXPECT_EQ(Count("Trigger", "TriggerStay"), 0);
 }
 
+TEST_F(PhysicsContacts, DestroyingOnlyTheColliderEndsItsContactsAndKeepsTheBody) {
+    Box("Trigger", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
+    SceneObject& ball = Ball("Ball", {0.0f, 0.0f});
+    Steps(1);
+    log.clear();
+    const int bodies = physics.bodyCount();
+    world.Destroy(*ball.GetComponent<eng::CircleCollider>());
+    EXPECT_EQ(Kinds("Trigger"), (Seq{"TriggerEnd:Ball"}));
+    EXPECT_EQ(Kinds("Ball"), (Seq{"TriggerEnd:Trigger"})) << "its object is still active";
+    EXPECT_EQ(physics.bodyCount(), bodies);
+    Steps(2);
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_TRUE(ball.GetComponent<Rigidbody>()->inPhysicsWorld());
+}
+
 TEST_F(PhysicsContacts, ChangingTheTriggerFlagEndsTheOldKindAndBeginsTheNew) {
     SceneObject& zone = Box("Zone", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
     Ball("Ball", {0.0f, 0.0f});
