@@ -274,4 +274,11 @@
     onAbort: (what) => fail(String(what)),
   };
   setProgress(0.05, 'Loading…');
+
+  // The game's code, loaded after the Module object above exists.
+  const script = document.createElement('script');
+  script.src = 'runedash.js';
+  script.async = true;
+  script.onerror = () => fail('runedash.js could not be loaded.');
+  document.body.appendChild(script);
 })();
