@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
@@ -56,13 +57,19 @@ SDL_Texture* MakeTexture(SDL_Renderer* sdl, const Image& image, SDL_ScaleMode sc
     return texture;
 }
 
-// Copies `src` into `dst` at (x, y) and repeats its outermost pixels `pad` times around it.
+// Copies `src` into `dst` at (x, y) and repeats its outermost pixels `pad` times around it. The cell must lie
+// inside `dst`.
 void BlitExtruded(const Image& src, Image& dst, int x, int y, int pad) {
+    const size_t dstStride = static_cast<size_t>(dst.width) * 4;
+    const size_t srcStride = static_cast<size_t>(src.width) * 4;
     for (int dy = -pad; dy < src.height + pad; ++dy) {
         const int sy = std::clamp(dy, 0, src.height - 1);
-        for (int dx = -pad; dx < src.width + pad; ++dx) {
-            const int sx = std::clamp(dx, 0, src.width - 1);
-            if (dst.Contains(x + dx, y + dy)) dst.SetPixel(x + dx, y + dy, src.GetPixel(sx, sy));
+        const uint8_t* from = src.rgba.data() + static_cast<size_t>(sy) * srcStride;
+        uint8_t* row = dst.rgba.data() + static_cast<size_t>(y + dy) * dstStride + static_cast<size_t>(x) * 4;
+        std::memcpy(row, from, srcStride);
+        for (int k = 1; k <= pad; ++k) {
+            std::memcpy(row - static_cast<ptrdiff_t>(k) * 4, from, 4);
+            std::memcpy(row + srcStride + static_cast<size_t>(k - 1) * 4, from + srcStride - 4, 4);
         }
     }
 }

@@ -185,6 +185,31 @@ TEST_F(RendererTest, AtlasFollowsChangesOfTheSpriteLibrary) {
     EXPECT_EQ(At(image, 53, 50), (Rgba8{0x20, 0x30, 0x40, 255}));
 }
 
+TEST_F(RendererTest, SpritesBeyondOneAtlasPageGoOnMorePages) {
+    // Five 1000x1000 frames cannot share one 1024x4096 page.
+    eng::SpriteSheet sheet;
+    const Rgba8 colours[] = {kRed, kGreen, kBlue, kWhite, {255, 0, 255, 255}};
+    for (int i = 0; i < 5; ++i) {
+        eng::SpriteSheet::Frame frame;
+        frame.name = "f" + std::to_string(i);
+        frame.image = eng::Image(1000, 1000, colours[i]);
+        frame.pivot = {500, 500};
+        frame.ppu = 1000;
+        sheet.frames.push_back(frame);
+    }
+    sprites.AddSheet("big", sheet);
+    std::string objects;
+    for (int i = 0; i < 5; ++i) {
+        objects += (i ? ", " : "") + Sprite("S" + std::to_string(i), "big/f" + std::to_string(i),
+                                            static_cast<float>(i) - 2.0f, 0);
+    }
+    Load(Scene(objects));
+    const eng::Image image = Draw();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(At(image, 30 + 10 * i, 50), colours[i]) << i;
+    EXPECT_GE(renderer_->lastDrawCalls(), 2);
+}
+
 TEST_F(RendererTest, ThePivotSitsOnThePosition) {
     Load(Scene(Sprite("S", "t/corner", 1, 1)));
     const eng::Image image = Draw();
