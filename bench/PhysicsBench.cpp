@@ -29,8 +29,12 @@ constexpr float kSpeed = 3.0f;  // units per second
 constexpr int kTurnEvery = 37;  // steps between direction changes
 constexpr float kStep = eng::World::kFixedStep;
 
-eng::Vec2 PillarAt(int i) { return {-7.5f + 3.0f * static_cast<float>(i % 6), i < 6 ? -4.0f : 4.0f}; }
-eng::Vec2 TriggerAt(int i) { return {-7.5f + 3.0f * static_cast<float>(i % 6), i < 6 ? -7.5f : 7.5f}; }
+eng::Vec2 PillarAt(int i) {
+    return {-7.5f + 3.0f * static_cast<float>(i % 6), i < 6 ? -4.0f : 4.0f};
+}
+eng::Vec2 TriggerAt(int i) {
+    return {-7.5f + 3.0f * static_cast<float>(i % 6), i < 6 ? -7.5f : 7.5f};
+}
 eng::Vec2 BodyAt(int i) {
     return {-8.5f + 1.2f * static_cast<float>(i % 15), -1.8f + 1.2f * static_cast<float>(i / 15)};
 }
@@ -43,10 +47,10 @@ eng::Vec2 Heading(int i, int turns) {
 
 // Walks its object like an actor: position writes in physics steps, turning now and then.
 class Wanderer : public eng::Component {
-public:
+  public:
     int index = 0;
 
-protected:
+  protected:
     void OnPhysicsStep() override {
         if (steps_++ % kTurnEvery == 0) heading_ = Heading(index, turns_++);
         const eng::Vec3 p = object().position();
@@ -58,7 +62,7 @@ protected:
     void OnCollisionBegin(eng::Collider&) override { ++g_contactCallbacks; }
     void OnCollisionEnd(eng::Collider&) override { ++g_contactCallbacks; }
 
-private:
+  private:
     eng::Vec2 heading_;
     int steps_ = 0;
     int turns_ = 0;
@@ -103,13 +107,16 @@ struct EngineRoom {
 // velocities, the Box2D step, write-back to the scene objects and contact delivery.
 void BM_EngineRoomStep(benchmark::State& state) {
     EngineRoom room(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 200; ++i) room.world.RunFrame(kStep);  // warm up: pools and lists at full size
+    for (int i = 0; i < 200; ++i)
+        room.world.RunFrame(kStep);  // warm up: pools and lists at full size
     const long long before = bench::AllocationCount();
     const long long contactsBefore = g_contactCallbacks;
-    for (auto _ : state) room.world.RunFrame(kStep);
+    for (auto _ : state)
+        room.world.RunFrame(kStep);
     const auto steps = static_cast<double>(state.iterations());
     state.counters["allocs_per_step"] = static_cast<double>(bench::AllocationCount() - before) / steps;
-    state.counters["contact_callbacks_per_step"] = static_cast<double>(g_contactCallbacks - contactsBefore) / steps;
+    state.counters["contact_callbacks_per_step"] =
+        static_cast<double>(g_contactCallbacks - contactsBefore) / steps;
 }
 BENCHMARK(BM_EngineRoomStep)->Arg(60)->Unit(benchmark::kMicrosecond);
 
@@ -167,16 +174,19 @@ void BM_BareBox2DStep(benchmark::State& state) {
     long long step = 0;
     auto runStep = [&] {
         for (int i = 0; i < n; ++i) {
-            if (step % kTurnEvery == 0) headings[static_cast<size_t>(i)] = Heading(i, static_cast<int>(step / kTurnEvery));
+            if (step % kTurnEvery == 0)
+                headings[static_cast<size_t>(i)] = Heading(i, static_cast<int>(step / kTurnEvery));
             const eng::Vec2 d = headings[static_cast<size_t>(i)];
             bodies[static_cast<size_t>(i)]->SetLinearVelocity(b2Vec2(d.x * kSpeed, d.y * kSpeed));
         }
         world.Step(kStep, 8, 3);
         ++step;
     };
-    for (int i = 0; i < 200; ++i) runStep();
+    for (int i = 0; i < 200; ++i)
+        runStep();
     const long long before = bench::AllocationCount();
-    for (auto _ : state) runStep();
+    for (auto _ : state)
+        runStep();
     state.counters["allocs_per_step"] =
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
 }

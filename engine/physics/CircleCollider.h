@@ -8,14 +8,14 @@ namespace eng {
 // Settings: "radius" (float, local units, default 0.5); plus the Collider settings. The radius is scaled by
 // the larger of the object's |scale.x| and |scale.y|; a negative radius counts as its magnitude.
 class CircleCollider final : public Collider {
-public:
+  public:
     [[nodiscard]] float radius() const { return radius_; }
     void SetRadius(float radius);
 
-protected:
+  protected:
     void AddShapes(ShapeBuilder& builder) const override;
 
-private:
+  private:
     friend void RegisterPhysicsComponents(Registry& registry);
     float radius_ = 0.5f;
 };

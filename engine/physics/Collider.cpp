@@ -16,7 +16,9 @@ namespace eng {
 
 Collider::~Collider() = default;
 
-bool Collider::inPhysicsWorld() const { return fixtureCount_ > 0 && body_ && body_->IsEnabled() && IsActive(); }
+bool Collider::inPhysicsWorld() const {
+    return fixtureCount_ > 0 && body_ && body_->IsEnabled() && IsActive();
+}
 
 void Collider::SetTrigger(bool trigger) {
     if (isTrigger_ == trigger) return;
@@ -60,14 +62,18 @@ void BoxCollider::SetSize(Vec2 size) {
     ShapeChanged();
 }
 
-void BoxCollider::AddShapes(ShapeBuilder& builder) const { builder.AddBox(offset(), size_); }
+void BoxCollider::AddShapes(ShapeBuilder& builder) const {
+    builder.AddBox(offset(), size_);
+}
 
 void CircleCollider::SetRadius(float radius) {
     radius_ = radius;
     ShapeChanged();
 }
 
-void CircleCollider::AddShapes(ShapeBuilder& builder) const { builder.AddCircle(offset(), radius_); }
+void CircleCollider::AddShapes(ShapeBuilder& builder) const {
+    builder.AddCircle(offset(), radius_);
+}
 
 void PolygonCollider::SetPoints(std::vector<Vec2> points) {
     if (points.size() > kMaxPoints) points.resize(kMaxPoints);
@@ -75,7 +81,9 @@ void PolygonCollider::SetPoints(std::vector<Vec2> points) {
     ShapeChanged();
 }
 
-void PolygonCollider::AddShapes(ShapeBuilder& builder) const { builder.AddPolygon(points_, offset()); }
+void PolygonCollider::AddShapes(ShapeBuilder& builder) const {
+    builder.AddPolygon(points_, offset());
+}
 
 void EdgeCollider::SetPoints(std::vector<Vec2> points, bool loop) {
     points_ = std::move(points);
@@ -83,6 +91,8 @@ void EdgeCollider::SetPoints(std::vector<Vec2> points, bool loop) {
     ShapeChanged();
 }
 
-void EdgeCollider::AddShapes(ShapeBuilder& builder) const { builder.AddPath(points_, offset(), loop_); }
+void EdgeCollider::AddShapes(ShapeBuilder& builder) const {
+    builder.AddPath(points_, offset(), loop_);
+}
 
 }  // namespace eng

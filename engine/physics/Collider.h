@@ -39,7 +39,7 @@ class ShapeBuilder;
 // Settings set from code after AddComponent take effect through the setters (the component is already
 // active by then); data files set them before activation.
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     // The collider's scene object is object() (from Component); its tag is what contact handlers compare.
@@ -61,7 +61,7 @@ public:
     // A stable number given when the collider first enters the physics world; orders query results.
     [[nodiscard]] uint64_t serial() const { return serial_; }
 
-protected:
+  protected:
     Collider() = default;
 
     void OnActivate() override;
@@ -74,7 +74,7 @@ protected:
     // Rebuilds the shape after a setting changed, keeping the current contacts when they still touch.
     void ShapeChanged();
 
-private:
+  private:
     friend class Physics;
     friend void RegisterPhysicsComponents(Registry& registry);
 

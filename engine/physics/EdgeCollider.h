@@ -14,15 +14,15 @@ namespace eng {
 // settings. Consecutive points closer than 0.005 units merge; a path left with fewer than 2 points (3 for a
 // loop) adds no shape. A trigger edge reports bodies crossing the line.
 class EdgeCollider final : public Collider {
-public:
+  public:
     [[nodiscard]] const std::vector<Vec2>& points() const { return points_; }
     [[nodiscard]] bool loop() const { return loop_; }
     void SetPoints(std::vector<Vec2> points, bool loop);
 
-protected:
+  protected:
     void AddShapes(ShapeBuilder& builder) const override;
 
-private:
+  private:
     friend void RegisterPhysicsComponents(Registry& registry);
     std::vector<Vec2> points_;
     bool loop_ = false;

@@ -19,9 +19,13 @@ constexpr float kPoseEpsilon = 1e-5f;
 
 enum ContactKind { kBegin, kStay, kEnd };
 
-Collider* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+Collider* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider*>(f->GetUserData().pointer);
+}
 
-bool InMask(int layer, LayerMask mask) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0; }
+bool InMask(int layer, LayerMask mask) {
+    return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
+}
 
 // The nearest live Rigidbody on the object or an ancestor.
 Rigidbody* FindRigidbody(const SceneObject& object) {
@@ -31,7 +35,9 @@ Rigidbody* FindRigidbody(const SceneObject& object) {
     return nullptr;
 }
 
-float WrapAngle(float a) { return std::remainder(a, 2.0f * kPi); }
+float WrapAngle(float a) {
+    return std::remainder(a, 2.0f * kPi);
+}
 
 bool SamePose(const b2Body& body, Vec2 position, float angle) {
     const b2Vec2 p = body.GetPosition();
@@ -41,7 +47,8 @@ bool SamePose(const b2Body& body, Vec2 position, float angle) {
 
 int Depth(const SceneObject& o) {
     int d = 0;
-    for (const SceneObject* p = o.parent(); p; p = p->parent()) ++d;
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+        ++d;
     return d;
 }
 
@@ -49,7 +56,7 @@ int Depth(const SceneObject& o) {
 
 // Calls the protected contact callbacks of components (Component befriends this class).
 class ContactDispatch {
-public:
+  public:
     static void Deliver(Component& c, Collider& other, int kind, bool trigger) {
         if (trigger) {
             if (kind == kBegin) c.OnTriggerBegin(other);
@@ -64,7 +71,7 @@ public:
 
 // Tells Physics when game code writes the placement of an object that carries physics components.
 class Physics::ObjectLink final : public TransformListener {
-public:
+  public:
     ObjectLink(Physics& physics, SceneObject& object) : physics_(physics), object_(object) {}
     void OnTransformWritten(bool asMove) override { physics_.ObjectWritten(*this, asMove); }
 
@@ -76,7 +83,7 @@ public:
 
 // Records touching changes while Box2D steps (or destroys contacts); no world changes, no game code.
 class Physics::Listener final : public b2ContactListener {
-public:
+  public:
     explicit Listener(Physics& physics) : physics_(physics) {}
     void BeginContact(b2Contact* contact) override {
         physics_.OnContactBegin(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB()));
@@ -85,7 +92,7 @@ public:
         physics_.OnContactEnd(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB()));
     }
 
-private:
+  private:
     Physics& physics_;
 };
 
@@ -116,7 +123,7 @@ struct Physics::Impl {
     std::unique_ptr<Listener> listener;
     int velocityIterations = 8;
     int positionIterations = 3;
-    std::vector<Rigidbody*> bodies;   // every Rigidbody with a Box2D body, in creation order
+    std::vector<Rigidbody*> bodies;    // every Rigidbody with a Box2D body, in creation order
     std::vector<Collider*> colliders;  // every collider that has entered the physics world and not left it
     std::unordered_map<const SceneObject*, std::unique_ptr<ObjectLink>> links;
     std::vector<Pair> pairs;
@@ -128,7 +135,7 @@ struct Physics::Impl {
     bool dispatching = false;
     bool writingBack = false;
     bool suppress = false;  // scene unload: drop everything silently
-    uint64_t unloads = 0;    // counts scene unloads, so a dispatch notices one made by a handler
+    uint64_t unloads = 0;   // counts scene unloads, so a dispatch notices one made by a handler
 
     Pair* FindPair(const Collider* a, const Collider* b) {
         for (Pair& p : pairs) {
@@ -184,7 +191,9 @@ void Physics::SetIterations(int velocity, int position) {
     impl_->positionIterations = std::max(1, position);
 }
 
-int Physics::bodyCount() const { return impl_->world.GetBodyCount(); }
+int Physics::bodyCount() const {
+    return impl_->world.GetBodyCount();
+}
 
 int Physics::touchingPairCount() const {
     int n = 0;
@@ -250,9 +259,15 @@ b2Body& Physics::EnsureBody(Rigidbody& rb) {
     SceneObject& object = rb.object();
     b2BodyDef def;
     switch (rb.bodyType_) {
-        case Rigidbody::BodyType::Static: def.type = b2_staticBody; break;
-        case Rigidbody::BodyType::Kinematic: def.type = b2_kinematicBody; break;
-        default: def.type = b2_dynamicBody; break;
+        case Rigidbody::BodyType::Static:
+            def.type = b2_staticBody;
+            break;
+        case Rigidbody::BodyType::Kinematic:
+            def.type = b2_kinematicBody;
+            break;
+        default:
+            def.type = b2_dynamicBody;
+            break;
     }
     const Vec2 p = object.position().xy();
     def.position.Set(p.x, p.y);
@@ -328,9 +343,11 @@ void Physics::RigidbodyActivated(Rigidbody& rb) {
     stale.clear();
     for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
         Collider* c = ColliderOf(f);
-        if (c && !c->IsActive() && std::find(stale.begin(), stale.end(), c) == stale.end()) stale.push_back(c);
+        if (c && !c->IsActive() && std::find(stale.begin(), stale.end(), c) == stale.end())
+            stale.push_back(c);
     }
-    for (Collider* c : stale) RemoveFixtures(*c, false);
+    for (Collider* c : stale)
+        RemoveFixtures(*c, false);
     stale.clear();
     if (!body.IsEnabled()) body.SetEnabled(true);
     body.SetAwake(true);
@@ -349,7 +366,8 @@ void Physics::RigidbodyDestroyed(Rigidbody& rb) {
             Collider* c = ColliderOf(f);
             if (c && std::find(attached.begin(), attached.end(), c) == attached.end()) attached.push_back(c);
         }
-        for (Collider* c : attached) RemoveFixtures(*c, false);
+        for (Collider* c : attached)
+            RemoveFixtures(*c, false);
         impl_->world.DestroyBody(rb.body_);
         rb.body_ = nullptr;
         // Colliders that live on (only the Rigidbody was destroyed, not its object) fall back to an
@@ -400,13 +418,15 @@ void Physics::MoveBody(Rigidbody& rb, Vec2 target, float angle) {
 bool Physics::ColliderPoseChanged(const Collider& c) const {
     const SceneObject& bodyObject = c.attachedTo_ ? c.attachedTo_->object() : c.object();
     const Vec3 scale = c.object().lossyScale();
-    if (std::fabs(scale.x - c.builtScale_.x) > kPoseEpsilon || std::fabs(scale.y - c.builtScale_.y) > kPoseEpsilon) {
+    if (std::fabs(scale.x - c.builtScale_.x) > kPoseEpsilon ||
+        std::fabs(scale.y - c.builtScale_.y) > kPoseEpsilon) {
         return true;
     }
     if (&bodyObject == &c.object()) return false;
     Vec2 position;
     float angle = 0.0f;
-    ShapeBuilder::RelativePose(c.object(), bodyObject.position().xy(), bodyObject.rotation(), position, angle);
+    ShapeBuilder::RelativePose(c.object(), bodyObject.position().xy(), bodyObject.rotation(), position,
+                               angle);
     return std::fabs(position.x - c.builtPosition_.x) > kPoseEpsilon ||
            std::fabs(position.y - c.builtPosition_.y) > kPoseEpsilon ||
            std::fabs(WrapAngle(angle - c.builtAngle_)) > kPoseEpsilon;
@@ -464,10 +484,12 @@ void Physics::BuildFixtures(Collider& c) {
 void Physics::RemoveFixtures(Collider& c, bool keepContacts) {
     if (c.body_) {
         if (keepContacts) impl_->rebuilding = &c;
-        for (int i = 0; i < c.fixtureCount_; ++i) c.body_->DestroyFixture(c.fixtures_[i]);
+        for (int i = 0; i < c.fixtureCount_; ++i)
+            c.body_->DestroyFixture(c.fixtures_[i]);
         impl_->rebuilding = nullptr;
     }
-    for (b2Fixture*& f : c.fixtures_) f = nullptr;
+    for (b2Fixture*& f : c.fixtures_)
+        f = nullptr;
     c.fixtureCount_ = 0;
     Rigidbody* rb = c.attachedTo_;
     c.body_ = nullptr;
@@ -632,7 +654,9 @@ void Physics::DispatchIfIdle() {
     if (!impl_->dispatching && !impl_->events.empty()) DispatchContacts(false);
 }
 
-void Physics::AfterStructuralChange() { DispatchIfIdle(); }
+void Physics::AfterStructuralChange() {
+    DispatchIfIdle();
+}
 
 // ---- The step ----
 
@@ -715,9 +739,11 @@ void Physics::DropDead() {
     for (Collider* c : m.colliders) {
         if (c->IsAlive()) continue;
         if (c->body_) {
-            for (int i = 0; i < c->fixtureCount_; ++i) c->body_->DestroyFixture(c->fixtures_[i]);
+            for (int i = 0; i < c->fixtureCount_; ++i)
+                c->body_->DestroyFixture(c->fixtures_[i]);
         }
-        for (b2Fixture*& f : c->fixtures_) f = nullptr;
+        for (b2Fixture*& f : c->fixtures_)
+            f = nullptr;
         c->fixtureCount_ = 0;
         c->body_ = nullptr;
         c->attachedTo_ = nullptr;
@@ -743,13 +769,16 @@ void Physics::DropDead() {
         c->ownBody_ = nullptr;
         c->physics_ = nullptr;
     }
-    m.bodies.erase(std::remove_if(m.bodies.begin(), m.bodies.end(), [](Rigidbody* rb) { return !rb->listed_; }),
-                   m.bodies.end());
-    m.colliders.erase(std::remove_if(m.colliders.begin(), m.colliders.end(), [](Collider* c) { return !c->IsAlive(); }),
-                      m.colliders.end());
-    m.pairs.erase(std::remove_if(m.pairs.begin(), m.pairs.end(),
-                                 [](const Impl::Pair& p) { return p.ended || !p.a->IsAlive() || !p.b->IsAlive(); }),
-                  m.pairs.end());
+    m.bodies.erase(
+        std::remove_if(m.bodies.begin(), m.bodies.end(), [](Rigidbody* rb) { return !rb->listed_; }),
+        m.bodies.end());
+    m.colliders.erase(
+        std::remove_if(m.colliders.begin(), m.colliders.end(), [](Collider* c) { return !c->IsAlive(); }),
+        m.colliders.end());
+    m.pairs.erase(
+        std::remove_if(m.pairs.begin(), m.pairs.end(),
+                       [](const Impl::Pair& p) { return p.ended || !p.a->IsAlive() || !p.b->IsAlive(); }),
+        m.pairs.end());
     for (auto it = m.links.begin(); it != m.links.end();) {
         ObjectLink& link = *it->second;
         if (link.rigidbody && !link.rigidbody->IsAlive()) link.rigidbody = nullptr;
@@ -770,7 +799,7 @@ void Physics::DropDead() {
 namespace {
 
 class PointQuery final : public b2QueryCallback {
-public:
+  public:
     PointQuery(b2Vec2 point, LayerMask layers) : point_(point), layers_(layers) {}
     bool ReportFixture(b2Fixture* fixture) override {
         Collider* c = ColliderOf(fixture);
@@ -788,14 +817,14 @@ public:
     }
     Collider* best = nullptr;
 
-private:
+  private:
     b2Vec2 point_;
     LayerMask layers_;
     float bestArea = 0.0f;
 };
 
 class CircleQuery final : public b2QueryCallback {
-public:
+  public:
     CircleQuery(b2Vec2 center, float radius, LayerMask layers, std::vector<Collider*>& hits)
         : layers_(layers), hits_(hits) {
         circle_.m_p.SetZero();
@@ -817,7 +846,7 @@ public:
         return true;
     }
 
-private:
+  private:
     LayerMask layers_;
     std::vector<Collider*>& hits_;
     b2CircleShape circle_;
@@ -847,7 +876,8 @@ void Physics::OverlapCircle(Vec2 center, float radius, std::vector<Collider*>& o
     box.lowerBound = c - b2Vec2(radius, radius);
     box.upperBound = c + b2Vec2(radius, radius);
     impl_->world.QueryAABB(&query, box);
-    std::sort(hits.begin(), hits.end(), [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
+    std::sort(hits.begin(), hits.end(),
+              [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
     out.insert(out.end(), hits.begin(), hits.end());
     hits.clear();
 }

@@ -50,7 +50,7 @@ inline constexpr LayerMask kDefaultQueryLayers = ~(LayerMask{1} << kIgnoreRaycas
 //
 // Steady play allocates nothing on the heap per step (lists are kept and reused).
 class Physics final : public System {
-public:
+  public:
     Physics();
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
@@ -78,7 +78,7 @@ public:
     [[nodiscard]] int bodyCount() const;
     [[nodiscard]] int touchingPairCount() const;
 
-private:
+  private:
     friend class Collider;
     friend class Rigidbody;
     struct Impl;

@@ -15,19 +15,20 @@ namespace {
 // A setting whose value is checked after reading; `check` returns an error message, or nullptr when fine.
 template <class C, class T>
 class CheckedSetting final : public SettingBase {
-public:
+  public:
     using Check = const char* (*)(const T&);
     CheckedSetting(std::string name, T C::*member, T def, Check check)
         : SettingBase(std::move(name)), member_(member), def_(std::move(def)), check_(check) {}
     void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx, const std::string& path) const override {
+    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
+              const std::string& path) const override {
         T value{};
         SettingCodec<T>::Read(value, j, ctx, path);
         if (const char* error = check_(value)) ctx.Fail(path, error);
         static_cast<C&>(c).*member_ = std::move(value);
     }
 
-private:
+  private:
     T C::*member_;
     T def_;
     Check check_;
@@ -36,10 +37,13 @@ private:
 template <class C, class T>
 void AddChecked(ClassBuilder<C>& builder, std::string name, T C::*member, T def,
                 typename CheckedSetting<C, T>::Check check) {
-    builder.info().AddSetting(std::make_unique<CheckedSetting<C, T>>(std::move(name), member, std::move(def), check));
+    builder.info().AddSetting(
+        std::make_unique<CheckedSetting<C, T>>(std::move(name), member, std::move(def), check));
 }
 
-const char* NonNegative(const float& v) { return v >= 0.0f ? nullptr : "must not be negative"; }
+const char* NonNegative(const float& v) {
+    return v >= 0.0f ? nullptr : "must not be negative";
+}
 const char* NonNegativeVec(const Vec2& v) {
     return v.x >= 0.0f && v.y >= 0.0f ? nullptr : "must not be negative";
 }
@@ -48,7 +52,9 @@ const char* PolygonPoints(const std::vector<Vec2>& p) {
     if (p.size() > PolygonCollider::kMaxPoints) return "a polygon has at most 8 points";
     return nullptr;
 }
-const char* PathPoints(const std::vector<Vec2>& p) { return p.size() >= 2 ? nullptr : "an edge needs at least 2 points"; }
+const char* PathPoints(const std::vector<Vec2>& p) {
+    return p.size() >= 2 ? nullptr : "an edge needs at least 2 points";
+}
 
 // The settings every collider shares; the members are Collider's (passed in by the friend below).
 struct ColliderMembers {

@@ -11,17 +11,17 @@ namespace eng {
 // of the points; points closer than 0.005 units merge. A polygon whose hull has fewer than 3 corners or no
 // area adds no shape (and so collides with nothing); more than 8 points are a data error at load.
 class PolygonCollider final : public Collider {
-public:
+  public:
     static constexpr size_t kMaxPoints = 8;
 
     [[nodiscard]] const std::vector<Vec2>& points() const { return points_; }
     // Keeps the first kMaxPoints points.
     void SetPoints(std::vector<Vec2> points);
 
-protected:
+  protected:
     void AddShapes(ShapeBuilder& builder) const override;
 
-private:
+  private:
     friend void RegisterPhysicsComponents(Registry& registry);
     std::vector<Vec2> points_;
 };

@@ -44,7 +44,9 @@ void Rigidbody::SetVelocity(Vec2 velocity) {
     if (body_) body_->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
 }
 
-float Rigidbody::angularVelocity() const { return body_ ? body_->GetAngularVelocity() : 0.0f; }
+float Rigidbody::angularVelocity() const {
+    return body_ ? body_->GetAngularVelocity() : 0.0f;
+}
 
 void Rigidbody::SetAngularVelocity(float radiansPerSecond) {
     movedLastStep_ = false;
@@ -56,11 +58,17 @@ void Rigidbody::AddImpulse(Vec2 impulse) {
     if (body_) body_->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
 }
 
-float Rigidbody::mass() const { return body_ ? body_->GetMass() : 0.0f; }
+float Rigidbody::mass() const {
+    return body_ ? body_->GetMass() : 0.0f;
+}
 
-bool Rigidbody::isAwake() const { return body_ && body_->IsAwake(); }
+bool Rigidbody::isAwake() const {
+    return body_ && body_->IsAwake();
+}
 
-bool Rigidbody::inPhysicsWorld() const { return body_ && body_->IsEnabled(); }
+bool Rigidbody::inPhysicsWorld() const {
+    return body_ && body_->IsEnabled();
+}
 
 void Rigidbody::MovePosition(Vec2 worldPosition) {
     if (physics_) physics_->MoveBody(*this, worldPosition, object().rotation());

@@ -29,19 +29,20 @@ class Physics;
 // same step overrides them.
 //
 // Settings (scene data names): "bodyType" (Static / Kinematic / Dynamic, default Dynamic), "fixedRotation"
-// (bool, default true: contacts never turn the body), "linearDamping" (1/s, default 0), "angularDamping" (1/s,
-// default 0), "mass" (kg, default 0 = from the colliders' density and area), "bullet" (bool, default false:
-// continuous collision against other moving bodies too, not only against static ones).
+// (bool, default true: contacts never turn the body), "linearDamping" (1/s, default 0), "angularDamping"
+// (1/s, default 0), "mass" (kg, default 0 = from the colliders' density and area), "bullet" (bool, default
+// false: continuous collision against other moving bodies too, not only against static ones).
 //
 // Only pairs that include a dynamic body touch: kinematic bodies push dynamic ones and pass through walls;
 // static ones never move by themselves. Deactivating the object takes the body out of the world at once (and
 // sends its contact ends); reactivating puts it back where the object is.
 class Rigidbody final : public Component {
-public:
+  public:
     enum class BodyType { Static, Kinematic, Dynamic, Count };
 
     [[nodiscard]] BodyType bodyType() const { return bodyType_; }
-    // Changing the type ends the body's current contacts at once; touching pairs begin again on the next step.
+    // Changing the type ends the body's current contacts at once; touching pairs begin again on the next
+    // step.
     void SetBodyType(BodyType type);
     [[nodiscard]] bool fixedRotation() const { return fixedRotation_; }
     void SetFixedRotation(bool fixed);
@@ -71,13 +72,13 @@ public:
     // the body travels there during the next step.
     void MovePosition(Vec2 worldPosition);
 
-protected:
+  protected:
     void OnActivate() override;
     void OnDeactivate() override;
     void OnMarkedDestroyed() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class Physics;
     friend void RegisterPhysicsComponents(Registry& registry);
 

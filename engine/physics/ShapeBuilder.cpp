@@ -22,16 +22,19 @@ int ConvexHull(std::vector<b2Vec2>& points, b2Vec2* hull, int maxHull) {
     std::vector<b2Vec2> h(static_cast<size_t>(2 * n));
     int k = 0;
     for (int i = 0; i < n; ++i) {
-        while (k >= 2 && Cross(h[k - 2], h[k - 1], points[i]) <= 0.0f) --k;
+        while (k >= 2 && Cross(h[k - 2], h[k - 1], points[i]) <= 0.0f)
+            --k;
         h[k++] = points[i];
     }
     for (int i = n - 2, t = k + 1; i >= 0; --i) {
-        while (k >= t && Cross(h[k - 2], h[k - 1], points[i]) <= 0.0f) --k;
+        while (k >= t && Cross(h[k - 2], h[k - 1], points[i]) <= 0.0f)
+            --k;
         h[k++] = points[i];
     }
     const int size = k - 1;
     if (size < 3 || size > maxHull) return 0;
-    for (int i = 0; i < size; ++i) hull[i] = h[i];
+    for (int i = 0; i < size; ++i)
+        hull[i] = h[i];
     return size;
 }
 
@@ -47,8 +50,8 @@ float Area(const b2Vec2* p, int n) {
 
 }  // namespace
 
-void ShapeBuilder::RelativePose(const SceneObject& shapeObject, Vec2 bodyPosition, float bodyAngle, Vec2& position,
-                                float& angle) {
+void ShapeBuilder::RelativePose(const SceneObject& shapeObject, Vec2 bodyPosition, float bodyAngle,
+                                Vec2& position, float& angle) {
     const Vec2 d = shapeObject.position().xy() - bodyPosition;
     const float c = std::cos(-bodyAngle);
     const float s = std::sin(-bodyAngle);
@@ -74,7 +77,8 @@ void ShapeBuilder::AddCircle(Vec2 localCenter, float radius) {
     if (count_ >= kMaxShapes) return;
     b2CircleShape& c = circles_[circleCount_++];
     c.m_p = ToBody(localCenter);
-    c.m_radius = std::max(std::fabs(radius) * std::max(std::fabs(scale_.x), std::fabs(scale_.y)), kMinHalfExtent);
+    c.m_radius =
+        std::max(std::fabs(radius) * std::max(std::fabs(scale_.x), std::fabs(scale_.y)), kMinHalfExtent);
     shapes_[count_++] = &c;
 }
 
@@ -111,7 +115,8 @@ void ShapeBuilder::AddPath(const std::vector<Vec2>& localPoints, Vec2 offset, bo
     scratch_.clear();
     for (const Vec2& v : localPoints) {
         const b2Vec2 p = ToBody(v + offset);
-        if (!scratch_.empty() && b2DistanceSquared(p, scratch_.back()) < kMergeDistance * kMergeDistance) continue;
+        if (!scratch_.empty() && b2DistanceSquared(p, scratch_.back()) < kMergeDistance * kMergeDistance)
+            continue;
         scratch_.push_back(p);
     }
     if (loop) {

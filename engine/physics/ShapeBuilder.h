@@ -14,7 +14,7 @@ namespace eng {
 class SceneObject;
 
 class ShapeBuilder {
-public:
+  public:
     // At most this many Box2D shapes per collider (an edge path is two one-sided chains).
     static constexpr int kMaxShapes = 2;
     // Shapes are never thinner than this (half extent), so zero sizes or scales stay valid for Box2D.
@@ -43,10 +43,10 @@ public:
     [[nodiscard]] Vec2 scale() const { return scale_; }
 
     // The shape object's pose relative to a body object's pose, as used above.
-    static void RelativePose(const SceneObject& shapeObject, Vec2 bodyPosition, float bodyAngle, Vec2& position,
-                             float& angle);
+    static void RelativePose(const SceneObject& shapeObject, Vec2 bodyPosition, float bodyAngle,
+                             Vec2& position, float& angle);
 
-private:
+  private:
     [[nodiscard]] b2Vec2 ToBody(Vec2 local) const;
 
     Vec2 relPos_;

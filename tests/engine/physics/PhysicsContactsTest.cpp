@@ -107,7 +107,9 @@ struct HandlerCase {
     bool destroy;         // destroys instead of deactivating
 };
 
-void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HandlerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhysicsHandlerRemoval : public PhysicsContacts, public ::testing::WithParamInterface<HandlerCase> {};
 
@@ -143,7 +145,8 @@ TEST_P(PhysicsHandlerRemoval, TheSurvivingSideGetsItsEnd) {
     EXPECT_EQ(Count(survivor, "TriggerEnd"), 1);
     EXPECT_EQ(Of(survivor).back().frame, reactedAt);
     EXPECT_EQ(Count(removed, "TriggerEnd"), 0);
-    for (const Contact& e : Of(removed)) EXPECT_LE(e.frame, reactedAt);
+    for (const Contact& e : Of(removed))
+        EXPECT_LE(e.frame, reactedAt);
     EXPECT_EQ(physics.touchingPairCount(), 0);
 }
 
@@ -164,11 +167,12 @@ TEST_F(PhysicsContacts, ReplacingTheSceneInsideAHandlerStopsTheDispatchSafely) {
     int calls = 0;
     auto replace = [&](Recorder& self, Collider&, const std::string&) {
         if (++calls == 1) {
-            self.world().LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "Next"}]})"), "n.json",
-                                           "Next");
+            self.world().LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "Next"}]})"),
+                                           "n.json", "Next");
         }
     };
-    for (const char* name : {"Trigger", "Other", "Ball"}) world.Find(name)->GetComponent<Recorder>()->react = replace;
+    for (const char* name : {"Trigger", "Other", "Ball"})
+        world.Find(name)->GetComponent<Recorder>()->react = replace;
     Steps(3);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(physics.bodyCount(), 0);
@@ -318,7 +322,8 @@ TEST_F(PhysicsContacts, SceneUnloadDropsContactsWithoutCallbacks) {
     Box("Zone", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
     Steps(1);
     log.clear();
-    world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "Empty"}]})"), "next.json", "Next");
+    world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "Empty"}]})"), "next.json",
+                            "Next");
     Steps(2);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(physics.bodyCount(), 1);  // the survivor's body stays

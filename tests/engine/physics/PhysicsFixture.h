@@ -35,18 +35,18 @@ struct Contact {
 
 // Records every contact callback of its object into a shared list; `react` runs after recording.
 class Recorder : public Component {
-public:
+  public:
     std::vector<Contact>* log = nullptr;
     std::function<void(Recorder&, Collider&, const std::string&)> react;
 
-protected:
+  protected:
     void OnTriggerBegin(Collider& o) override { Add("TriggerBegin", o); }
     void OnTriggerStay(Collider& o) override { Add("TriggerStay", o); }
     void OnTriggerEnd(Collider& o) override { Add("TriggerEnd", o); }
     void OnCollisionBegin(Collider& o) override { Add("CollisionBegin", o); }
     void OnCollisionEnd(Collider& o) override { Add("CollisionEnd", o); }
 
-private:
+  private:
     void Add(const std::string& kind, Collider& o) {
         if (log) log->push_back({world().frameCount(), object().name(), kind, o.object().name()});
         if (react) react(*this, o, kind);
@@ -56,10 +56,10 @@ private:
 // Moves its object by a fixed displacement per physics step, as game code moves actors (position writes
 // inside physics-step callbacks).
 class Mover : public Component {
-public:
+  public:
     Vec2 perStep;
 
-protected:
+  protected:
     void OnPhysicsStep() override {
         const Vec3 p = object().position();
         object().SetPosition({p.x + perStep.x, p.y + perStep.y, p.z});
@@ -67,7 +67,7 @@ protected:
 };
 
 class PhysicsFixture : public ::testing::Test {
-protected:
+  protected:
     PhysicsFixture() {
         eng::RegisterPhysicsComponents(world.registry());
         world.services().physics = &physics;
@@ -105,7 +105,8 @@ protected:
         return r;
     }
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) world.RunFrame(World::kFixedStep);
+        for (int i = 0; i < n; ++i)
+            world.RunFrame(World::kFixedStep);
     }
     // The callbacks one object received, in order.
     std::vector<Contact> Of(const std::string& self) const {
@@ -127,7 +128,8 @@ protected:
     }
     int Count(const std::string& self, const std::string& kind) const {
         int n = 0;
-        for (const Contact& c : log) n += (c.self == self && c.kind == kind) ? 1 : 0;
+        for (const Contact& c : log)
+            n += (c.self == self && c.kind == kind) ? 1 : 0;
         return n;
     }
 

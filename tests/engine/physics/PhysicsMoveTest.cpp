@@ -7,7 +7,7 @@ namespace physics_test {
 namespace {
 
 class PhysicsMove : public PhysicsFixture {
-protected:
+  protected:
     SceneObject& Walker(Vec2 at, Vec2 perStep, float radius = 0.25f) {
         SceneObject& o = Ball("Walker", at, radius);
         o.AddComponent<Mover>().perStep = perStep;
@@ -28,7 +28,9 @@ struct WallCase {
     float perStep;    // the walker's wanted displacement per step (+x towards the wall, - from beyond it)
 };
 
-void PrintTo(const WallCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WallCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhysicsWall : public PhysicsMove, public ::testing::WithParamInterface<WallCase> {};
 
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Walls, PhysicsWall,
 TEST_F(PhysicsMove, AWalkerSlidesAlongAWallMadeOfSegmentsWithoutCatching) {
     // A floor of several collinear segments; a box pressed into it walks along it at full speed.
     SceneObject& floor = Make("Floor", {0.0f, 0.0f});
-    floor.AddComponent<eng::EdgeCollider>().SetPoints({{-1, 0}, {0, 0}, {0.5f, 0}, {1, 0}, {2, 0}, {6, 0}}, false);
+    floor.AddComponent<eng::EdgeCollider>().SetPoints({{-1, 0}, {0, 0}, {0.5f, 0}, {1, 0}, {2, 0}, {6, 0}},
+                                                      false);
     floor.SetActive(true);
     SceneObject& walker = Make("Walker", {-0.5f, 0.25f});
     walker.AddComponent<Rigidbody>();
@@ -214,7 +217,9 @@ struct BadData {
     const char* path;       // what the message must name
 };
 
-void PrintTo(const BadData& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadData& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhysicsBadData : public PhysicsFixture, public ::testing::WithParamInterface<BadData> {};
 
@@ -226,24 +231,27 @@ TEST_P(PhysicsBadData, StopsTheLoadNamingThePlace) {
         world.LoadSceneFromJson(nlohmann::json::parse(scene), "bad.json", "Bad");
         FAIL() << "loaded";
     } catch (const eng::DataError& e) {
-        EXPECT_NE(std::string(e.what()).find(std::string("bad.json: ") + c.path), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(std::string("bad.json: ") + c.path), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(physics.bodyCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PhysicsBadData,
-    ::testing::Values(BadData{"UnknownBodyType", R"({"type": "Rigidbody", "bodyType": "Floating"})",
-                              "/objects/0/components/0/bodyType"},
-                      BadData{"NegativeRadius", R"({"type": "CircleCollider", "radius": -1})",
-                              "/objects/0/components/0/radius"},
-                      BadData{"NegativeSize", R"({"type": "BoxCollider", "size": [1, -2]})",
-                              "/objects/0/components/0/size"},
-                      BadData{"TooManyCorners",
-                              R"({"type": "PolygonCollider", "points": [[0,0],[1,0],[2,1],[2,2],[1,3],[0,3],[-1,2],[-1,1],[-0.5,0.5]]})",
-                              "/objects/0/components/0/points"},
-                      BadData{"OnePointEdge", R"({"type": "EdgeCollider", "points": [[0, 0]]})",
-                              "/objects/0/components/0/points"}),
+    ::testing::Values(
+        BadData{"UnknownBodyType", R"({"type": "Rigidbody", "bodyType": "Floating"})",
+                "/objects/0/components/0/bodyType"},
+        BadData{"NegativeRadius", R"({"type": "CircleCollider", "radius": -1})",
+                "/objects/0/components/0/radius"},
+        BadData{"NegativeSize", R"({"type": "BoxCollider", "size": [1, -2]})",
+                "/objects/0/components/0/size"},
+        BadData{
+            "TooManyCorners",
+            R"({"type": "PolygonCollider", "points": [[0,0],[1,0],[2,1],[2,2],[1,3],[0,3],[-1,2],[-1,1],[-0.5,0.5]]})",
+            "/objects/0/components/0/points"},
+        BadData{"OnePointEdge", R"({"type": "EdgeCollider", "points": [[0, 0]]})",
+                "/objects/0/components/0/points"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -61,12 +61,9 @@ TEST_F(PhysicsQuery, CircleOverlapListsEveryColliderOnceInEntryOrder) {
     std::vector<Collider*> twinColliders;
     twin.GetComponents(twinColliders);
     ASSERT_EQ(twinColliders.size(), 2u);
-    const std::vector<Collider*> expected{nullptr,
-                                          a.GetComponent<Collider>(),
-                                          twinColliders[0],
-                                          twinColliders[1],
-                                          sensor.GetComponent<Collider>(),
-                                          wall.GetComponent<Collider>()};
+    const std::vector<Collider*> expected{
+        nullptr,          a.GetComponent<Collider>(),      twinColliders[0],
+        twinColliders[1], sensor.GetComponent<Collider>(), wall.GetComponent<Collider>()};
     EXPECT_EQ(hits, expected);
     (void)far;
 
