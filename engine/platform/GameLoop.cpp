@@ -29,6 +29,7 @@ constexpr bool kSelfPaced = true;
 
 GameLoop::GameLoop(Parts parts) : parts_(parts) {
     scenes_.push_back(parts_.world->sceneName());
+    scenesLoaded_ = parts_.world->scenesLoaded();
 }
 
 void GameLoop::UpdatePause() {
@@ -69,7 +70,10 @@ bool GameLoop::Frame(float frameTime) {
 
     world.RunFrame(frameTime);
     ++framesRun_;
-    if (world.sceneName() != scenes_.back()) scenes_.push_back(world.sceneName());
+    if (world.scenesLoaded() != scenesLoaded_) {
+        scenesLoaded_ = world.scenesLoaded();
+        scenes_.push_back(world.sceneName());
+    }
 
     Draw();
     if (drawn_) drawn_(framesRun_);

@@ -51,8 +51,8 @@ class GameLoop {
     void SetHidden(bool hidden);
     [[nodiscard]] bool paused() const { return paused_; }
     [[nodiscard]] long long framesRun() const { return framesRun_; }
-    // Scene names in the order they were loaded while the loop ran, starting with the one current at
-    // construction.
+    // Scene names in the order they were loaded while the loop ran (a reload counts again), starting with the
+    // one current at construction.
     [[nodiscard]] const std::vector<std::string>& scenes() const { return scenes_; }
 
     // Draws the current state without running a frame.
@@ -67,6 +67,7 @@ class GameLoop {
     bool paused_ = false;
     long long framesRun_ = 0;
     std::vector<std::string> scenes_;
+    int scenesLoaded_ = 0;
     uint64_t lastTick_ = 0;  // performance counter at the previous Tick; 0 before the first
 };
 

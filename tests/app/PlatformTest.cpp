@@ -1,6 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
@@ -205,6 +209,22 @@ TEST_F(PlatformTest, LoopFeedsScriptedTouchesByGameTimeNotFrames) {
     loop.Frame(0.1f);
     ASSERT_EQ(world.input().touchCount(), 1);
     EXPECT_EQ(world.input().GetTouch(0).position, (Vec2{10, 20}));
+}
+
+TEST_F(PlatformTest, LoopRecordsEverySceneLoadIncludingReloads) {
+    World world;
+    RegisterEngineComponents(world.registry());
+    world.SetAssetRoot(std::string(RUNEDASH_TEST_DIR) + "/app/fixtures/assets");
+    world.LoadSceneNow("Arena");
+    GameLoop::Parts parts;
+    parts.platform = &platform;
+    parts.world = &world;
+    GameLoop loop(parts);
+    loop.Frame(0.02f);
+    world.LoadScene("Arena");  // a restart reloads the same scene
+    loop.Frame(0.02f);
+    loop.Frame(0.02f);
+    EXPECT_EQ(loop.scenes(), (std::vector<std::string>{"Arena", "Arena"}));
 }
 
 }  // namespace
