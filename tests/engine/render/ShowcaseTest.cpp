@@ -51,30 +51,30 @@ TEST_F(ShowcaseTest, DrawsSpritesInOrderTextAndAButtonThatShowsItsPress) {
     ASSERT_TRUE(eng::WritePng(idle, OutputPath("showcase.png"), &error)) << error;
 
     // The front crate (untinted, order 2) covers the middle one where they overlap; the camera is at
-    // (0, 0.5) with 80 pixels per unit, so world (x, y) is pixel (270 + 80x, 440 + 80y).
+    // (0, 0) with 80 pixels per unit, so world (x, y) is pixel (270 + 80x, 480 + 80y).
     const Rgba8 wood{0x9a, 0x5b, 0x2e, 255};
-    EXPECT_EQ(At(idle, 271, 555), wood) << "the front crate over the middle one, which is tinted";
+    EXPECT_EQ(At(idle, 271, 595), wood) << "the front crate over the middle one, which is tinted";
     // The button's face and its label.
     const Rgba8 face{0x5a, 0x4a, 0x7a, 255};
-    EXPECT_GT(CountNear(idle, 120, 70, 420, 170, face), 10000);
-    EXPECT_GT(CountNear(idle, 150, 90, 390, 150, {255, 255, 255, 255}), 200) << "the label";
+    EXPECT_GT(CountNear(idle, 120, 130, 420, 230, face), 10000);
+    EXPECT_GT(CountNear(idle, 150, 150, 390, 210, {255, 255, 255, 255}), 200) << "the label";
     EXPECT_GT(CountNear(idle, 100, 860, 440, 930, {255, 255, 255, 255}), 500) << "the title";
     const Rgba8 gold{0xf6, 0xc2, 0x3e, 255};
-    EXPECT_EQ(CountNear(idle, 70, 200, 470, 280, gold), 0) << "no Pressed text yet";
+    EXPECT_EQ(CountNear(idle, 70, 260, 470, 340, gold), 0) << "no Pressed text yet";
 
     // A finger on the button shows the Pressed text; lifting it (anywhere) hides it again.
-    world.input().FingerDown(1, {270, 120});
+    world.input().FingerDown(1, {270, 180});
     world.RunFrame(1.0f / 60.0f);
     const eng::Image pressed = Draw();
     ASSERT_TRUE(eng::WritePng(pressed, OutputPath("showcase-pressed.png"), &error)) << error;
     EXPECT_TRUE(world.Find("Canvas/Pressed")->activeSelf());
-    EXPECT_GT(CountNear(pressed, 70, 200, 470, 280, gold), 500);
+    EXPECT_GT(CountNear(pressed, 70, 260, 470, 340, gold), 500);
     world.input().FingerMove(1, {500, 900});
     world.RunFrame(1.0f / 60.0f);
     world.input().FingerUp(1, {500, 900});
     world.RunFrame(1.0f / 60.0f);
     EXPECT_FALSE(world.Find("Canvas/Pressed")->activeSelf());
-    EXPECT_EQ(CountNear(Draw(), 70, 200, 470, 280, gold), 0);
+    EXPECT_EQ(CountNear(Draw(), 70, 260, 470, 340, gold), 0);
 }
 
 }  // namespace
