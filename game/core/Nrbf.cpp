@@ -8,13 +8,6 @@ namespace {
 // Objects written inside member values may nest; deeper nesting than this is refused.
 constexpr int kMaxDepth = 32;
 
-// Names and types of a class's members, kept by the class's object id for later ClassWithId records.
-struct ClassLayout {
-    std::string name;
-    int32_t libraryId = 0;
-    std::shared_ptr<const std::vector<MemberInfo>> members;
-};
-
 // The reader's position in the input. Every read checks the remaining length first; the first failure is
 // kept and every later read fails, so callers test `ok()` once after a group of reads.
 class Cursor {
@@ -201,7 +194,7 @@ private:
             case RecordType::BinaryObjectString:
                 o.kind = Object::Kind::String;
                 o.id = in_.I32();
-                o.name = in_.Text();
+                o.text = in_.Text();
                 break;
             case RecordType::ArraySinglePrimitive: ReadPrimitiveArray(o); break;
             case RecordType::ArraySingleObject:
@@ -221,20 +214,21 @@ private:
     void ReadClass(Object& o, RecordType type, int depth) {
         o.kind = Object::Kind::Class;
         o.id = in_.I32();
-        o.name = in_.Text();
+        auto info = std::make_shared<ClassInfo>();
+        info->name = in_.Text();
         // Each member takes at least a name length byte and a type byte.
         const size_t count = in_.Count("member count", 2);
         if (!in_.ok()) return;
-        auto members = std::make_shared<std::vector<MemberInfo>>(count);
-        for (MemberInfo& m : *members) m.name = in_.Text();
-        for (MemberInfo& m : *members) {
+        info->members.resize(count);
+        for (MemberInfo& m : info->members) m.name = in_.Text();
+        for (MemberInfo& m : info->members) {
             const uint8_t t = in_.U8();
             if (in_.ok() && t > static_cast<uint8_t>(BinaryType::PrimitiveArray)) {
                 in_.Fail("unknown member type " + std::to_string(t));
             }
             m.type = static_cast<BinaryType>(t);
         }
-        for (MemberInfo& m : *members) {
+        for (MemberInfo& m : info->members) {
             if (!in_.ok()) return;
             switch (m.type) {
                 case BinaryType::Primitive:
@@ -252,10 +246,10 @@ private:
                 default: break;
             }
         }
-        if (type == RecordType::ClassWithMembersAndTypes) o.libraryId = in_.I32();
+        if (type == RecordType::ClassWithMembersAndTypes) info->libraryId = in_.I32();
         if (!in_.ok()) return;
-        o.members = std::move(members);
-        if (o.id != 0) layouts_[o.id] = ClassLayout{o.name, o.libraryId, o.members};
+        o.classInfo = std::move(info);
+        if (o.id != 0) layouts_[o.id] = o.classInfo;
         ReadMemberValues(o, depth);
     }
 
@@ -269,17 +263,15 @@ private:
             in_.Fail("class refers to unknown metadata");
             return;
         }
-        o.name = it->second.name;
-        o.libraryId = it->second.libraryId;
-        // The layout is shared, not copied: later records of a class cost only their values.
-        o.members = it->second.members;
+        // The class is shared, not copied: later records of a class cost only their values.
+        o.classInfo = it->second;
         ReadMemberValues(o, depth);
     }
 
     void ReadMemberValues(Object& o, int depth) {
         // Every value takes at least one byte, so the count is already bounded by the input.
-        o.values.reserve(o.members->size());
-        for (const MemberInfo& m : *o.members) {
+        o.values.reserve(o.classInfo->members.size());
+        for (const MemberInfo& m : o.classInfo->members) {
             if (!in_.ok()) return;
             o.values.push_back(m.type == BinaryType::Primitive ? ReadPrimitive(m.primitive)
                                                                : ReadValueRecord(depth, nullptr));
@@ -431,8 +423,9 @@ private:
             }
         }
         for (const auto& [id, o] : stream_.objects) {
-            if (o.kind == Object::Kind::Class && o.libraryId != 0 && !stream_.libraries.count(o.libraryId)) {
-                in_.Fail("class " + o.name + " names a missing library");
+            if (o.classInfo && o.classInfo->libraryId != 0 &&
+                !stream_.libraries.count(o.classInfo->libraryId)) {
+                in_.Fail("class " + o.classInfo->name + " names a missing library");
                 return;
             }
         }
@@ -441,16 +434,23 @@ private:
 
     Cursor in_;
     Stream stream_;
-    std::map<int32_t, ClassLayout> layouts_;
+    // Classes by the object id of the record that declared them, for later ClassWithId records.
+    std::map<int32_t, std::shared_ptr<const ClassInfo>> layouts_;
     std::vector<int32_t> references_;
 };
 
 }  // namespace
 
+const std::string& Object::className() const {
+    static const std::string kNone;
+    return classInfo ? classInfo->name : kNone;
+}
+
 Object::MemberRef Object::Find(const std::string& memberName) const {
-    if (!members) return {};
-    for (size_t i = 0; i < members->size() && i < values.size(); ++i) {
-        if ((*members)[i].name == memberName) return {&(*members)[i], &values[i]};
+    if (!classInfo) return {};
+    const std::vector<MemberInfo>& members = classInfo->members;
+    for (size_t i = 0; i < members.size() && i < values.size(); ++i) {
+        if (members[i].name == memberName) return {&members[i], &values[i]};
     }
     return {};
 }

@@ -94,21 +94,29 @@ struct MemberInfo {
     std::string className;
 };
 
+// A class as its class record declares it: shared by every object written with that record's layout.
+struct ClassInfo {
+    std::string name;
+    // Classes of a library: its id; 0 for system classes.
+    int32_t libraryId = 0;
+    std::vector<MemberInfo> members;
+};
+
 struct Object {
     enum class Kind : uint8_t { Class, String, PrimitiveArray, ObjectArray, StringArray };
     Kind kind = Kind::Class;
     int32_t id = 0;
-    // Classes: the class name; strings: the text.
-    std::string name;
-    // Classes of a library: its id; 0 for system classes.
-    int32_t libraryId = 0;
-    // Classes: the members as declared, shared by every object written with the same class record, and one
-    // value per member.
-    std::shared_ptr<const std::vector<MemberInfo>> members;
+    // Classes: the class and one value per member.
+    std::shared_ptr<const ClassInfo> classInfo;
     std::vector<Value> values;
+    // Strings: the text.
+    std::string text;
     // Primitive arrays: the element type.
     PrimitiveType elementType = PrimitiveType::None;
     std::vector<Value> elements;
+
+    // The class name; empty for other objects.
+    [[nodiscard]] const std::string& className() const;
 
     struct MemberRef {
         const MemberInfo* info = nullptr;

@@ -84,7 +84,8 @@ std::optional<SaveData> SaveData::Decode(const std::vector<uint8_t>& bytes) {
     const std::optional<nrbf::Stream> stream = nrbf::Read(bytes);
     if (!stream) return std::nullopt;
     const nrbf::Object* root = stream->Root();
-    if (!root || root->kind != nrbf::Object::Kind::Class || root->name != kClassName) return std::nullopt;
+    if (!root || root->kind != nrbf::Object::Kind::Class || root->className() != kClassName)
+        return std::nullopt;
 
     const auto highscore = Int32Member(*root, "Highscore");
     const auto coins = Int32Member(*root, "Coins");
