@@ -120,7 +120,7 @@ size_t FixedSize(PrimitiveType t) {
 
 class Parser {
 public:
-    Parser(const uint8_t* data, size_t size) : in_(data, size) {}
+    Parser(const uint8_t* data, size_t size) : in_(data, size), elementBudget_(size) {}
 
     std::optional<Stream> Run(ReadError* error) {
         ReadStream();
@@ -394,10 +394,15 @@ private:
         o.kind =
             type == RecordType::ArraySingleString ? Object::Kind::StringArray : Object::Kind::ObjectArray;
         o.id = in_.I32();
-        // Runs of nulls let a few bytes stand for many elements; lengths beyond the input size are refused
-        // all the same, so the element list stays proportional to the input.
+        // Runs of nulls let a few bytes stand for many elements, so the lengths of all such arrays together
+        // may not exceed the input size: the element lists stay proportional to the input.
         const size_t length = in_.Count("array length", 1);
         if (!in_.ok()) return;
+        if (length > elementBudget_) {
+            in_.Fail("arrays longer than the data");
+            return;
+        }
+        elementBudget_ -= length;
         o.elements.reserve(length);
         while (o.elements.size() < length && in_.ok()) {
             size_t nulls = 0;
@@ -437,6 +442,7 @@ private:
     // Classes by the object id of the record that declared them, for later ClassWithId records.
     std::map<int32_t, std::shared_ptr<const ClassInfo>> layouts_;
     std::vector<int32_t> references_;
+    size_t elementBudget_;
 };
 
 }  // namespace

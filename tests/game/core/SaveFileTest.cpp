@@ -318,9 +318,24 @@ TEST(SaveFileTest, DamagedStreamsFailToReadWithoutCrashing) {
     }
 }
 
-TEST(SaveFileTest, NestingIsBoundedAndHugeInputsAreRefused) {
+TEST(SaveFileTest, NestingAndClaimedSizesAreBoundedByTheInput) {
     EXPECT_TRUE(game::nrbf::Read(Nested(8)));
     EXPECT_FALSE(game::nrbf::Read(Nested(500)));
+    // Object arrays whose elements are one run of nulls each: a few bytes claim 60000 elements each. The
+    // lengths of such arrays together may not exceed the input, so reading stops at the second array.
+    std::string runs = kHeader;
+    for (int id = 1; id <= 300; ++id) {
+        char record[64];
+        std::snprintf(record, sizeof record, " 10 %02X%02X0000 60EA0000 0E 60EA0000", id & 0xFF, id >> 8);
+        runs += record;
+    }
+    Bytes nullRuns = Layout(runs);
+    nullRuns.resize(60000 + nullRuns.size(), 0x0A);
+    nullRuns.push_back(0x0B);
+    game::nrbf::ReadError error;
+    EXPECT_FALSE(game::nrbf::Read(nullRuns, &error));
+    EXPECT_LT(error.offset, 60u) << error.what;
+
     Bytes huge = SaveData(13).Encode();
     huge.resize(game::nrbf::kMaxStreamBytes + 1, 0);
     EXPECT_FALSE(game::nrbf::Read(huge));
