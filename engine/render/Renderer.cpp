@@ -74,6 +74,44 @@ void BlitExtruded(const Image& src, Image& dst, int x, int y, int pad) {
     }
 }
 
+// Calls fn(line) for every line of `text`: its '\n'-separated lines, each broken at spaces so that it fits
+// `width` pixels when width > 0 (a word wider than that gets a line of its own).
+template <class F>
+void ForEachLine(const Font& font, std::string_view text, float pixelHeight, float width, F&& fn) {
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view paragraph = text.substr(start, end - start);
+        if (width <= 0.0f) {
+            fn(paragraph);
+        } else {
+            size_t lineStart = 0;
+            while (true) {
+                size_t lineEnd = lineStart;
+                size_t pos = lineStart;
+                bool any = false;
+                while (pos < paragraph.size()) {
+                    size_t wordEnd = paragraph.find(' ', pos);
+                    if (wordEnd == std::string_view::npos) wordEnd = paragraph.size();
+                    const std::string_view candidate = paragraph.substr(lineStart, wordEnd - lineStart);
+                    if (any && font.Measure(candidate, pixelHeight).x > width) break;
+                    lineEnd = wordEnd;
+                    any = true;
+                    pos = wordEnd;
+                    while (pos < paragraph.size() && paragraph[pos] == ' ')
+                        ++pos;
+                }
+                fn(paragraph.substr(lineStart, lineEnd - lineStart));
+                if (pos >= paragraph.size()) break;
+                lineStart = pos;
+            }
+        }
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+}
+
 // The active renderables of a subtree, in tree order.
 void Collect(const SceneObject& object, std::vector<Renderable*>& out) {
     if (!object.IsAlive() || !object.activeInHierarchy()) return;
@@ -450,13 +488,15 @@ void Renderer::DrawText(const SceneObject& object, const WidgetFrame& frame) {
     const float pixelHeight = text.fontSize() * frame.unitScale;
     if (!(pixelHeight > 0.0f)) return;
     const std::string& content = text.text();
+    const Rect& r = frame.rect;
+    const float wrapWidth = text.wrap() ? std::max(r.size().x, 1.0f) : 0.0f;
     const float lineHeight = font_.LineHeight(pixelHeight);
-    const int lines = 1 + static_cast<int>(std::count(content.begin(), content.end(), '\n'));
+    int lines = 0;
+    ForEachLine(font_, content, pixelHeight, wrapWidth, [&lines](std::string_view) { ++lines; });
     const float blockHeight = lineHeight * static_cast<float>(lines);
     const int align = static_cast<int>(text.alignment());
     const int column = align % 3;  // 0 left, 1 centre, 2 right
     const int row = align / 3;     // 0 top, 1 middle, 2 bottom
-    const Rect& r = frame.rect;
     float top = r.max.y;
     if (row == 1) top = r.center().y + blockHeight * 0.5f;
     if (row == 2) top = r.min.y + blockHeight;
@@ -464,12 +504,9 @@ void Renderer::DrawText(const SceneObject& object, const WidgetFrame& frame) {
     const float texH = fontHeight_;
 
     const auto drawPass = [&](Vec2 shift, Color color) {
-        size_t start = 0;
         float lineTop = top;
-        while (start <= content.size()) {
-            size_t end = content.find('\n', start);
-            if (end == std::string::npos) end = content.size();
-            font_.Layout(std::string_view(content).substr(start, end - start), pixelHeight, &layout_);
+        ForEachLine(font_, content, pixelHeight, wrapWidth, [&](std::string_view line) {
+            font_.Layout(line, pixelHeight, &layout_);
             float x = r.min.x;
             if (column == 1) x = r.center().x - layout_.size.x * 0.5f;
             if (column == 2) x = r.max.x - layout_.size.x;
@@ -486,8 +523,7 @@ void Renderer::DrawText(const SceneObject& object, const WidgetFrame& frame) {
                 AddQuad(fontTexture_, q, color);
             }
             lineTop -= lineHeight;
-            start = end + 1;
-        }
+        });
     };
     if (text.shadowColor().a > 0.0f) drawPass(text.shadowOffset() * frame.unitScale, text.shadowColor());
     drawPass({0.0f, 0.0f}, text.color());

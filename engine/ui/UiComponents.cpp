@@ -118,7 +118,8 @@ void RegisterUiComponents(Registry& registry) {
     text.info().AddSetting(std::make_unique<PositiveSetting<UiText>>("fontSize", &UiText::fontSize_, 32.0f));
     text.Field("alignment", &UiText::alignment_, UiText::Alignment::Center)
         .Field("shadowColor", &UiText::shadowColor_, Color{0.0f, 0.0f, 0.0f, 0.0f})
-        .Field("shadowOffset", &UiText::shadowOffset_, Vec2{2.0f, -2.0f});
+        .Field("shadowOffset", &UiText::shadowOffset_, Vec2{2.0f, -2.0f})
+        .Field("wrap", &UiText::wrap_, false);
 
     auto button = registry.Register<Button>("Button");
     button.Field("onPress", &Button::onPress_, std::vector<UiBinding>())

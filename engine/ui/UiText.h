@@ -11,13 +11,13 @@ class Registry;
 template <class E>
 struct EnumNames;
 
-// A line or lines ('\n') of text drawn inside its widget rectangle with the engine's font. Text is not
-// wrapped or clipped; each line is aligned on its own.
+// A line or lines ('\n') of text drawn inside its widget rectangle with the engine's font, each line aligned
+// on its own. Text is not clipped; with "wrap" lines are broken at spaces to fit the rectangle's width.
 //
 // Settings: "text" (UTF-8), "color" (default white), "fontSize" (line height in authored units, default 32),
 // "alignment" (one of TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight; default
 // Center), "shadowColor" (a drop shadow drawn under the text; default fully transparent = none),
-// "shadowOffset" (authored units, default [2, -2]).
+// "shadowOffset" (authored units, default [2, -2]), "wrap" (bool, default false).
 class UiText final : public Component {
   public:
     enum class Alignment {
@@ -44,6 +44,8 @@ class UiText final : public Component {
     [[nodiscard]] Color shadowColor() const { return shadowColor_; }
     void SetShadowColor(Color c) { shadowColor_ = c; }
     [[nodiscard]] Vec2 shadowOffset() const { return shadowOffset_; }
+    [[nodiscard]] bool wrap() const { return wrap_; }
+    void SetWrap(bool wrap) { wrap_ = wrap; }
 
   private:
     friend void RegisterUiComponents(Registry& registry);
@@ -54,6 +56,7 @@ class UiText final : public Component {
     Alignment alignment_ = Alignment::Center;
     Color shadowColor_{0.0f, 0.0f, 0.0f, 0.0f};
     Vec2 shadowOffset_{2.0f, -2.0f};
+    bool wrap_ = false;
 };
 
 template <>

@@ -71,6 +71,30 @@ TEST_F(UiRenderTest, TextIsDrawnInsideItsRectangleByAlignment) {
     }
 }
 
+TEST_F(UiRenderTest, WrappedTextBreaksAtSpacesToFitTheWidth) {
+    const auto load = [this](bool wrap) {
+        Load(std::string(R"({"objects": [
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                {"name": "Note", "components": [
+                    {"type": "RectWidget", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                     "position": [60, 5], "size": [80, 90]},
+                    {"type": "UiText", "text": "tap to walk on", "fontSize": 18, "wrap": )") +
+             (wrap ? "true" : "false") + "}]}]}]}");
+    };
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    load(false);
+    ASSERT_TRUE(BrightBounds(Draw(), &minX, &maxX, &minY, &maxY));
+    EXPECT_LT(minX, 60) << "one line wider than the rectangle";
+    EXPECT_LT(maxY - minY, 20);
+    load(true);
+    ASSERT_TRUE(BrightBounds(Draw(), &minX, &maxX, &minY, &maxY));
+    EXPECT_GE(minX, 60);
+    EXPECT_LE(maxX, 140);
+    EXPECT_GT(maxY - minY, 24) << "two or more lines";
+    EXPECT_GE(minY, 5);
+    EXPECT_LE(maxY, 95);
+}
+
 TEST_F(UiRenderTest, TextColourScaleAndShadow) {
     LoadText("Center", R"(, "color": [1, 0, 0], "shadowColor": [0, 0, 1], "shadowOffset": [40, 0])");
     eng::Image image = Draw();
