@@ -49,6 +49,7 @@ void Button::OnDeactivate() {
     // A hidden button is held by nobody: its touches get no release (see UiSystem).
     if (held_ > 0) ShowPressed(false);
     held_ = 0;
+    ++holdSession_;
 }
 
 void Button::ShowPressed(bool pressed) {

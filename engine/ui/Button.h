@@ -41,6 +41,8 @@ class Button final : public Component {
     void SetInteractable(bool interactable) { interactable_ = interactable; }
     // Touches holding the button now (Press without its Release).
     [[nodiscard]] int held() const { return held_; }
+    // Changes every time the button is deactivated, which lets go of every touch holding it.
+    [[nodiscard]] int holdSession() const { return holdSession_; }
 
     void AddPressListener(Component& owner, Handler handler);
     void AddReleaseListener(Component& owner, Handler handler);
@@ -77,6 +79,7 @@ class Button final : public Component {
     std::string pressedSprite_;
     std::string normalSprite_;
     int held_ = 0;
+    int holdSession_ = 0;
     std::vector<Listener> pressListeners_;
     std::vector<Listener> releaseListeners_;
 };

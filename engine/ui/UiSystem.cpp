@@ -87,7 +87,7 @@ void UiSystem::AfterFrameCallbacks() {
                            (touch.phase == TouchPhase::Ended && !Contains(known_, touch.id));
         if (fresh && !blocked) {
             if (Button* button = HitTest(touch.position)) {
-                pressed_.push_back({touch.id, Ref<Button>(button), false});
+                pressed_.push_back({touch.id, Ref<Button>(button), button->holdSession(), false});
                 button->Press(trace_);
             }
         }
@@ -122,7 +122,7 @@ void UiSystem::DeliverReleases() {
 
 void UiSystem::ReleaseEntry(Pressed& p) {
     Button* button = p.button.get();
-    if (button && button->IsActive()) button->Release(trace_);
+    if (button && button->IsActive() && button->holdSession() == p.session) button->Release(trace_);
 }
 
 void UiSystem::SceneUnloading() {

@@ -15,8 +15,8 @@ class Canvas;
 // Delivers button press and release events from the frame's touches, after the frame callbacks. Touches on
 // widgets stay in the game's touch list. While Input is blocked (an advert is showing) no event is
 // delivered and touches that begin then press nothing; a release owed to a button whose touch ended during
-// the block comes once the block is lifted. A pressed button that has been deactivated or destroyed by the
-// time its touch ends gets no release.
+// the block comes once the block is lifted. A pressed button that is deactivated or destroyed before its
+// touch ends gets no release for it (not even when it is active again by then).
 class UiSystem final : public System {
   public:
     // Joins the world's systems (and becomes its services().ui unless one is set) until destroyed.
@@ -42,7 +42,8 @@ class UiSystem final : public System {
     struct Pressed {
         long long touch;
         Ref<Button> button;
-        bool ended;  // the touch is gone; the release is owed
+        int session;  // the button's hold session at the press
+        bool ended;   // the touch is gone; the release is owed
     };
 
     void ReleaseEntry(Pressed& p);

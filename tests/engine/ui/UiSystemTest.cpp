@@ -209,6 +209,16 @@ TEST_F(UiSystemTest, ADeactivatedButtonGetsNoRelease) {
     Frame();
     EXPECT_EQ(log, (Log{"back down"}));
     EXPECT_EQ(ui.heldCount(), 0);
+
+    // Hidden and shown again while held: the old press is over all the same.
+    world.Find("Canvas/Back")->SetActive(true);
+    world.input().FingerDown(2, {100, 100});
+    Frame();
+    world.Find("Canvas/Back")->SetActive(false);
+    world.Find("Canvas/Back")->SetActive(true);
+    world.input().FingerUp(2, {100, 100});
+    Frame();
+    EXPECT_EQ(log, (Log{"back down", "back down"}));
 }
 
 TEST_F(UiSystemTest, ListenersInCodeFollowTheirOwners) {
