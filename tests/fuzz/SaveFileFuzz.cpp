@@ -1,5 +1,5 @@
-// A libFuzzer target for the save file reader. It is compiled only when RUNEDASH_FUZZ is defined, so the tests
-// build ignores it. To build it (one command line) and run it for a minute from the repository root:
+// A libFuzzer target for the save file reader. It is compiled only when RUNEDASH_FUZZ is defined, so the
+// tests build ignores it. To build it (one command line) and run it for a minute from the repository root:
 //
 //   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -DRUNEDASH_FUZZ -I. -o /tmp/save-fuzz
 //       tests/fuzz/SaveFileFuzz.cpp game/core/Nrbf.cpp game/core/SaveData.cpp
