@@ -303,7 +303,7 @@ void Renderer::Render(World& world) {
     SDL_SetRenderDrawColor(sdl_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
     SDL_RenderClear(sdl_);
 
-    if (camera) DrawWorld(world);
+    if (camera) DrawWorld(world, *camera);
 
     canvases_.clear();
     world.FindAll(canvases_);
@@ -314,8 +314,7 @@ void Renderer::Render(World& world) {
     Flush();
 }
 
-void Renderer::DrawWorld(World& world) {
-    const Camera& camera = *Camera::Main(world);
+void Renderer::DrawWorld(World& world, const Camera& camera) {
     collected_.clear();
     for (const SceneObject* root : world.roots())
         Collect(*root, collected_);

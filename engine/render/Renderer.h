@@ -14,6 +14,7 @@ struct SDL_Texture;
 
 namespace eng {
 
+class Camera;
 class Canvas;
 class Renderable;
 class SceneObject;
@@ -74,7 +75,7 @@ class Renderer {
     };
 
     void BuildAtlas(const SpriteLibrary& library);
-    void DrawWorld(World& world);
+    void DrawWorld(World& world, const Camera& camera);
     void DrawCanvas(const Canvas& canvas);
     void DrawWidgetTree(const SceneObject& object, const WidgetFrame& frame);
     void DrawWidget(const SceneObject& object, const WidgetFrame& frame);
