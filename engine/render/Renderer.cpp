@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/core/DataError.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -183,7 +184,12 @@ void Renderer::BuildAtlas(const SpriteLibrary& library) {
         const int cellW = image.width + 2 * kPadding;
         const int cellH = image.height + 2 * kPadding;
         if (cellW > width || cellH > maxHeight) {
-            throw std::runtime_error("sprite " + library.Get(index).name + " is larger than a texture");
+            const std::string& name = library.Get(index).name;
+            throw DataError("sprites/" + name.substr(0, name.find('/')) + ".sprite: /frames/" +
+                            name.substr(name.find('/') + 1) + ": " + std::to_string(image.width) + "x" +
+                            std::to_string(image.height) + " is larger than a texture can be here (" +
+                            std::to_string(width - 2 * kPadding) + "x" +
+                            std::to_string(maxHeight - 2 * kPadding) + ")");
         }
         if (shelfX + cellW > width) {
             shelfY += shelfH;

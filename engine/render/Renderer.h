@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,9 +42,11 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     // Draws one frame into the renderer's target. Presenting it is the platform's job (after ReadPixels, if
-    // a screenshot is wanted: a presented back buffer may be undefined).
+    // a screenshot is wanted: a presented back buffer may be undefined). Throws DataError for a sprite frame
+    // too large for a texture and std::runtime_error when the renderer cannot make a texture.
     void Render(World& world);
-    // The current contents of the output, rows top to bottom.
+    // The current contents of the output, rows top to bottom. Throws std::runtime_error when SDL cannot read
+    // them.
     [[nodiscard]] Image ReadPixels() const;
     // Output size in pixels.
     [[nodiscard]] Vec2 outputSize() const;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "RenderFixture.h"
+#include "engine/core/DataError.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -208,6 +209,23 @@ TEST_F(RendererTest, SpritesBeyondOneAtlasPageGoOnMorePages) {
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(At(image, 30 + 10 * i, 50), colours[i]) << i;
     EXPECT_GE(renderer_->lastDrawCalls(), 2);
+}
+
+TEST_F(RendererTest, AFrameTooLargeForATextureIsADataError) {
+    eng::SpriteSheet sheet;
+    eng::SpriteSheet::Frame frame;
+    frame.name = "wide";
+    frame.image = eng::Image(5000, 2, kRed);
+    sheet.frames.push_back(frame);
+    sprites.AddSheet("big", sheet);
+    Load(Scene(""));
+    try {
+        Draw();
+        FAIL() << "no error";
+    } catch (const eng::DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("sprites/big.sprite: /frames/wide: 5000x2"), std::string::npos)
+            << e.what();
+    }
 }
 
 TEST_F(RendererTest, ThePivotSitsOnThePosition) {
