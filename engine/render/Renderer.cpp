@@ -421,7 +421,9 @@ void Renderer::DrawWidgetTree(const SceneObject& object, const WidgetFrame& fram
     if (!object.IsAlive() || !object.activeInHierarchy()) return;
     DrawWidget(object, frame);
     for (const SceneObject* child : object.children()) {
-        if (child->activeInHierarchy()) DrawWidgetTree(*child, RectWidget::ChildFrame(frame, *child));
+        // A canvas below another one is drawn on its own, in its sorting order.
+        if (!child->activeInHierarchy() || child->GetComponent<Canvas>()) continue;
+        DrawWidgetTree(*child, RectWidget::ChildFrame(frame, *child));
     }
 }
 

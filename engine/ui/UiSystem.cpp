@@ -31,7 +31,7 @@ const SceneObject* TopTarget(const SceneObject& object, const WidgetFrame& frame
     const SceneObject* hit = nullptr;
     if (IsTouchTarget(object) && frame.ScreenRect().Contains(point)) hit = &object;
     for (const SceneObject* child : object.children()) {
-        if (!child->activeInHierarchy()) continue;
+        if (!child->activeInHierarchy() || child->GetComponent<Canvas>()) continue;  // hit on its own
         if (const SceneObject* h = TopTarget(*child, RectWidget::ChildFrame(frame, *child), point)) hit = h;
     }
     return hit;

@@ -150,6 +150,19 @@ TEST_F(UiRenderTest, CanvasesDrawOverTheWorldInSortingOrder) {
     EXPECT_EQ(At(image, 85, 85), (Rgba8{255, 128, 128, 255})) << "over the red world";
 }
 
+TEST_F(UiRenderTest, ANestedCanvasIsDrawnOnceInItsOwnOrder) {
+    Load(R"({"objects": [
+        {"name": "Outer", "components": [{"type": "Canvas", "sortingOrder": 1}], "children": [
+            {"name": "Box", "components": [{"type": "RectWidget", "size": [40, 40]},
+                                           {"type": "UiImage", "color": "#0000ff"}]},
+            {"name": "Inner", "components": [{"type": "Canvas"}], "children": [
+                {"name": "Box", "components": [{"type": "RectWidget", "size": [60, 60]},
+                                               {"type": "UiImage", "color": [0, 1, 0, 0.5]}]}]}]}]})");
+    const eng::Image image = Draw();
+    EXPECT_EQ(At(image, 100, 50), kBlue) << "the inner canvas has the lower order: under the outer one";
+    EXPECT_EQ(At(image, 75, 50), (Rgba8{0, 128, 0, 255})) << "drawn once: half green over black";
+}
+
 TEST_F(UiRenderTest, ScreenCoordinatesStretchOverTheOutput) {
     // A 100x50 screen shown on the 200x100 output: every screen pixel covers 2x2 output pixels.
     world.input().SetScreenSize({100.0f, 50.0f});
