@@ -101,6 +101,10 @@ void StartGame(bool persistent) {
     // gets (it is not focusable), so the browser's own keys (reload, address bar, zoom) keep working.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     if (!persistent) std::fprintf(stderr, "runedash: saved progress lasts only while this page is open\n");
+    // The loop exists before the renderer is made, so that its vsync setting applies to it. 0: at the
+    // browser's animation-frame rate, which follows the display and stops in hidden tabs. Frames do
+    // nothing until the game has started.
+    emscripten_set_main_loop(Frame, 0, false);
     try {
         g.app = std::make_unique<app::App>(g.options);
         g.app->Start();
@@ -117,8 +121,6 @@ void StartGame(bool persistent) {
     g.app->SetHidden(g.hidden);
     g.started = true;
     g.lastFrameMs = emscripten_get_now();
-    // 0: at the browser's animation-frame rate, which follows the display and stops in hidden tabs.
-    emscripten_set_main_loop(Frame, 0, false);
 }
 
 std::string JsonString(const std::string& s) {

@@ -159,7 +159,11 @@ async function main() {
         downloadThroughput: bytesPerSecond,
         uploadThroughput: bytesPerSecond,
       });
-    await network(300 * 1024);
+    // Slow enough that the download takes about four seconds, whatever the build's size.
+    const siteBytes = ['runedash.wasm', 'runedash.js', 'runedash.data']
+      .map((f) => fs.statSync(path.join(args.site, f)).size)
+      .reduce((a, b) => a + b, 0);
+    await network(Math.max(Math.round(siteBytes / 4), 64 * 1024));
     const loadStart = Date.now();
     await page.goto(url);
     await page.waitForFunction(() => parseFloat(document.getElementById('loading-fill').style.width) >= 30, null,
