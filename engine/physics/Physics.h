@@ -8,9 +8,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
-class b2Body;
-class b2World;
-
 namespace eng {
 
 class Collider;
@@ -46,7 +43,10 @@ inline constexpr LayerMask kDefaultQueryLayers = ~(LayerMask{1} << kIgnoreRaycas
 // never changed inside Box2D's own callbacks. Ends caused by deactivation, destruction or a changed trigger
 // flag are delivered after the outermost deactivating call returns (World's AfterStructuralChange); when that
 // call was made in a contact handler, after that handler returns and after the contacts already pending.
-// A scene unload drops the old scene's bodies and pending contacts without any callback.
+// Changing a collider's size, offset or scale keeps its contacts that still touch after the next step (no end
+// and new begin). A scene unload drops the old scene's bodies and pending contacts without any callback;
+// when a handler replaces the scene at once, the old scene's remaining contacts are not delivered.
+// Only pairs that include a dynamic body ever touch.
 //
 // Steady play allocates nothing on the heap per step (lists are kept and reused).
 class Physics final : public System {
