@@ -1,6 +1,9 @@
-// Plays the web build in headless Chromium emulating a phone: loads the page, drags the floating joystick
-// with real touch events and checks that the player walks, then checks that a file written to the
-// persistent folder survives a reload. Screenshots of every step go to the screenshot folder.
+// Plays the web build in headless Chromium emulating a phone (touch only, 390x844 CSS pixels at device
+// scale 3, a notch and a home bar): the loading indicator on a slow connection, the first scene drawn at
+// the full device resolution with the safe-area insets passed on, a drag of the floating joystick with
+// real touch events that walks the player, a file in the persistent folder that survives a reload, the
+// pause while the page is hidden, a clear message for a scene that does not exist, and the mouse as the
+// finger in a desktop browser. Screenshots of every step go to the screenshot folder.
 //
 //   node web-test.js [--site DIR] [--shots DIR] [--chromium PATH]
 //
@@ -13,6 +16,7 @@ const http = require('http');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
+const { countColours, decodePng } = require('./png');
 
 const REPO_ROOT = path.resolve(__dirname, '..', '..');
 
@@ -139,8 +143,9 @@ async function main() {
     let shot = 0;
     const screenshot = async (name) => {
       const file = path.join(args.shots, `${String(++shot).padStart(2, '0')}-${name}.png`);
-      await page.screenshot({ path: file });
+      const png = await page.screenshot({ path: file });
       console.log(`web-test: screenshot ${file}`);
+      return png;
     };
     const state = () => page.evaluate(() => window.runedash.state());
 
@@ -208,7 +213,9 @@ async function main() {
     const audioState = () =>
       page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
     const audioBefore = await audioState();
-    await screenshot('game-scene');
+    const colours = countColours(decodePng(await screenshot('game-scene')));
+    console.log(`web-test: the game scene shows ${colours} colours`);
+    check(colours >= 16, `the game scene draws next to nothing on the canvas (${colours} colours)`);
     check(before.scene === 'GameScene', `?scene=GameScene started scene ${before.scene}`);
     check(before.player, `no active object tagged Player in GameScene: ${JSON.stringify(before)}`);
     const touch = (type, x, y) =>
