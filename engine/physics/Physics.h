@@ -8,6 +8,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
+class b2Body;
+
 namespace eng {
 
 class Collider;
