@@ -23,6 +23,7 @@
   function fail(message) {
     if (failed) return;
     failed = true;
+    loading.hidden = false;
     loading.classList.remove('done');
     loading.classList.add('failed');
     loadingText.textContent = `Runedash could not start.\n${message}`;
@@ -175,10 +176,24 @@
     }
   }
 
+  // Saved progress lives in IndexedDB, which a browser may clear under storage pressure unless the site's
+  // storage is marked persistent. Asked once, on the first gesture (some browsers ask the user).
+  let persistenceAsked = false;
+  function askPersistentStorage() {
+    if (persistenceAsked) return;
+    persistenceAsked = true;
+    if (!navigator.storage || !navigator.storage.persist || !navigator.storage.persisted) return;
+    navigator.storage
+      .persisted()
+      .then((persisted) => (persisted ? true : navigator.storage.persist()))
+      .catch(() => {});
+  }
+
   function onGesture(event) {
     hadGesture = true;
     resumeAudio();
     if (event.type === 'touchend') requestFullscreen();
+    if (event.type === 'touchend' || event.type === 'mousedown') askPersistentStorage();
   }
   for (const type of ['touchstart', 'touchend', 'mousedown', 'keydown']) {
     window.addEventListener(type, onGesture, { capture: true, passive: true });
@@ -267,6 +282,10 @@
       setProgress(1);
       gameReady = true;
       loading.classList.add('done');
+      // Out of the way once faded (a failure later shows it again).
+      loading.addEventListener('transitionend', () => {
+        if (!failed) loading.hidden = true;
+      }, { once: true });
       pushScreenInfo();
     },
     // Called by the game when it cannot start (a broken data file, no WebGL).
