@@ -49,6 +49,9 @@ for f in lib/libSDL2.a lib/libbox2d.a share/cmake/nlohmann_json/nlohmann_jsonCon
     [[ -f $PREFIX/$f ]] || die "$PREFIX/$f is missing; run scripts/build-web-deps.sh first"
 done
 
+if [[ -f $BUILD_DIR/CMakeCache.txt ]] && ! grep -q '^CMAKE_TOOLCHAIN_FILE:.*Emscripten\.cmake' "$BUILD_DIR/CMakeCache.txt"; then
+    die "$BUILD_DIR was configured without the Emscripten toolchain; remove it or set WEB_BUILD_DIR"
+fi
 emcmake cmake -S "$REPO_ROOT" -B "$BUILD_DIR" \
     -DCMAKE_BUILD_TYPE="$build_type" \
     -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
