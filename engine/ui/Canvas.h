@@ -18,12 +18,15 @@ class Registry;
 // Settings: "sortingOrder" (int; canvases with a larger order are drawn on top and hit first; default 0),
 // "referenceResolution" ([w, h] in pixels; when set, authored widget sizes and offsets are multiplied by
 // min(safe width / w, safe height / h) so the layout keeps its proportions on larger screens; [0, 0], the
-// default, uses authored values as pixels).
+// default, uses authored values as pixels), "overBlockedInput" (bool: its buttons keep working while the
+// game's input is blocked, for the advert screen and other overlays shown over the game; default false).
 class Canvas final : public Component {
   public:
     [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
     [[nodiscard]] Vec2 referenceResolution() const { return referenceResolution_; }
+    [[nodiscard]] bool overBlockedInput() const { return overBlockedInput_; }
+    void SetOverBlockedInput(bool over) { overBlockedInput_ = over; }
     void SetReferenceResolution(Vec2 size) { referenceResolution_ = size; }
 
     // The safe area of the world's current screen, in screen pixels.
@@ -38,6 +41,7 @@ class Canvas final : public Component {
 
     int sortingOrder_ = 0;
     Vec2 referenceResolution_;
+    bool overBlockedInput_ = false;
 };
 
 // Orders canvases for drawing, lowest sortingOrder first, keeping scene order among equals. Allocates

@@ -95,7 +95,8 @@ class PressedSpriteSetting final : public SettingBase {
 void RegisterUiComponents(Registry& registry) {
     registry.Register<Canvas>("Canvas")
         .Field("sortingOrder", &Canvas::sortingOrder_, 0)
-        .Field("referenceResolution", &Canvas::referenceResolution_, Vec2{});
+        .Field("referenceResolution", &Canvas::referenceResolution_, Vec2{})
+        .Field("overBlockedInput", &Canvas::overBlockedInput_, false);
 
     registry.Register<RectWidget>("RectWidget")
         .Field("anchorMin", &RectWidget::anchorMin_, Vec2{0.5f, 0.5f})

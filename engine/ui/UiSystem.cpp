@@ -25,6 +25,14 @@ bool IsTouchTarget(const SceneObject& object) {
     return image && image->IsActive() && image->raycastTarget();
 }
 
+// Whether the button's canvas works over blocked input.
+bool OnOverlay(const Button& button) {
+    for (const SceneObject* o = &button.object(); o; o = o->parent()) {
+        if (const auto* canvas = o->GetComponent<Canvas>()) return canvas->overBlockedInput();
+    }
+    return false;
+}
+
 // The last touch target in drawing order under `point` within the subtree, or null.
 const SceneObject* TopTarget(const SceneObject& object, const WidgetFrame& frame, Vec2 point) {
     if (!object.IsAlive() || !object.activeInHierarchy()) return nullptr;
@@ -49,13 +57,13 @@ UiSystem::~UiSystem() {
     if (world_.services().ui == this) world_.services().ui = nullptr;
 }
 
-Button* UiSystem::HitTest(Vec2 screenPixels) const {
+Button* UiSystem::HitTest(Vec2 screenPixels, bool overBlockedOnly) const {
     canvases_.clear();
     world_.FindAll(canvases_);
     SortCanvases(canvases_);
     for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
         const Canvas* canvas = *it;
-        if (!canvas->IsActive()) continue;
+        if (!canvas->IsActive() || (overBlockedOnly && !canvas->overBlockedInput())) continue;
         const SceneObject* hit = TopTarget(canvas->object(), canvas->frame(), screenPixels);
         if (!hit) continue;
         // The nearest button at or above the target takes the press; one that is not interactable
@@ -82,12 +90,13 @@ void UiSystem::AfterFrameCallbacks() {
         const Touch touch = touches[i];
         const bool down = IsDown(touch.phase);
         // A touch presses when it begins, also when it went down and up within the frame. Touches that begin
-        // while input is blocked press nothing, then or later.
+        // while input is blocked press only overlay buttons, then or later.
         const bool fresh = touch.phase == TouchPhase::Began ||
                            (touch.phase == TouchPhase::Ended && !Contains(known_, touch.id));
-        if (fresh && !blocked) {
-            if (Button* button = HitTest(touch.position)) {
-                pressed_.push_back({touch.id, Ref<Button>(button), button->holdSession(), false});
+        if (fresh) {
+            if (Button* button = HitTest(touch.position, blocked)) {
+                pressed_.push_back(
+                    {touch.id, Ref<Button>(button), button->holdSession(), OnOverlay(*button), false});
                 button->Press(trace_);
             }
         }
@@ -98,19 +107,19 @@ void UiSystem::AfterFrameCallbacks() {
         for (Pressed& p : pressed_) {
             if (p.touch == touch.id) p.ended = true;
         }
-        if (!blocked) DeliverReleases();
+        DeliverReleases(blocked);
     }
     known_.swap(nextKnown_);
     // A finger that vanished without an end still lets go.
     for (Pressed& p : pressed_) {
         if (!Contains(known_, p.touch)) p.ended = true;
     }
-    if (!blocked) DeliverReleases();
+    DeliverReleases(blocked);
 }
 
-void UiSystem::DeliverReleases() {
+void UiSystem::DeliverReleases(bool blocked) {
     for (size_t i = 0; i < pressed_.size();) {
-        if (!pressed_[i].ended) {
+        if (!pressed_[i].ended || (blocked && !pressed_[i].overlay)) {
             ++i;
             continue;
         }

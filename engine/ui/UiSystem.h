@@ -13,9 +13,10 @@ class Button;
 class Canvas;
 
 // Delivers button press and release events from the frame's touches, after the frame callbacks. Touches on
-// widgets stay in the game's touch list. While Input is blocked (an advert is showing) no event is
-// delivered and touches that begin then press nothing; a release owed to a button whose touch ended during
-// the block comes once the block is lifted. A pressed button that is deactivated or destroyed before its
+// widgets stay in the game's touch list. While Input is blocked (an advert is showing) widgets get nothing,
+// except those on canvases marked overBlockedInput (the advert screen itself): touches that begin then
+// press nothing else, and a release owed to a button whose touch ended during the block comes once the
+// block is lifted. A pressed button that is deactivated or destroyed before its
 // touch ends gets no release for it (not even when it is active again by then).
 class UiSystem final : public System {
   public:
@@ -30,8 +31,9 @@ class UiSystem final : public System {
 
     // The button a touch at `screenPixels` would press now: the top-most touch target under the point (later
     // canvases and later widgets in the tree draw on top), climbing to the nearest button at or above it;
-    // nullptr when the target is no button or none is hit.
-    [[nodiscard]] Button* HitTest(Vec2 screenPixels) const;
+    // nullptr when the target is no button or none is hit. With `overBlockedOnly` only the canvases that work
+    // over blocked input take part.
+    [[nodiscard]] Button* HitTest(Vec2 screenPixels, bool overBlockedOnly = false) const;
     // Number of buttons currently held by a touch.
     [[nodiscard]] int heldCount() const { return static_cast<int>(pressed_.size()); }
 
@@ -42,13 +44,14 @@ class UiSystem final : public System {
     struct Pressed {
         long long touch;
         Ref<Button> button;
-        int session;  // the button's hold session at the press
-        bool ended;   // the touch is gone; the release is owed
+        int session;   // the button's hold session at the press
+        bool overlay;  // pressed through a canvas that works over blocked input
+        bool ended;    // the touch is gone; the release is owed
     };
 
     void ReleaseEntry(Pressed& p);
-    // Releases every press whose touch has ended, in press order.
-    void DeliverReleases();
+    // Releases every press whose touch has ended, in press order (while blocked, only overlay presses).
+    void DeliverReleases(bool blocked);
 
     World& world_;
     std::function<void(const std::string&)> trace_;

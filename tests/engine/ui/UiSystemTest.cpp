@@ -201,6 +201,38 @@ TEST_F(UiSystemTest, WhileInputIsBlockedWidgetsGetNothing) {
     EXPECT_EQ(log, (Log{"back down", "back up"}));
 }
 
+TEST_F(UiSystemTest, AnOverlayCanvasWorksOverBlockedInput) {
+    // The advert screen's skip control: a canvas that keeps working while the game's input is blocked.
+    world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Game", "components": [
+                {"type": "RectWidget", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+                {"type": "Recorder", "label": "game"},
+                {"type": "Button", "onPress": [{"object": "Canvas/Game", "component": "Recorder",
+                                                "operation": "Down"}]}]}]},
+        {"name": "Advert", "components": [{"type": "Canvas", "overBlockedInput": true, "sortingOrder": 10}],
+         "children": [
+            {"name": "Skip", "components": [
+                {"type": "RectWidget", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                 "size": [100, 100]},
+                {"type": "Recorder", "label": "skip"},
+                {"type": "Button",
+                 "onPress": [{"object": "Advert/Skip", "component": "Recorder", "operation": "Down"}],
+                 "onRelease": [{"object": "Advert/Skip", "component": "Recorder", "operation": "Up"}]}]}]}]})"),
+                            "advert.json", "Advert");
+    world.input().SetBlocked(true);
+    world.input().FingerDown(1, {350, 350});  // on Skip
+    world.input().FingerDown(2, {100, 100});  // on the game's button only
+    Frame();
+    world.input().FingerUp(1, {0, 0});
+    Frame();
+    EXPECT_EQ(log, (Log{"skip down", "skip up"}));
+    world.input().SetBlocked(false);
+    world.input().FingerUp(2, {100, 100});
+    Frame();
+    EXPECT_EQ(log, (Log{"skip down", "skip up"}));
+}
+
 TEST_F(UiSystemTest, ADeactivatedButtonGetsNoRelease) {
     world.input().FingerDown(1, {100, 100});
     Frame();
