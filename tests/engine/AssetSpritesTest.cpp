@@ -70,6 +70,10 @@ const std::vector<SheetFrames> kRequired = {
      "rune_fire rune_water rune_life rune_energy rune_psy crossbow_fire crossbow_water crossbow_life "
      "crossbow_energy crossbow_psy bomb instant_fire egg hourglass hourglass_super hourglass_ultra "
      "diamond brick"},
+    {"transitions",
+     "iris_0 iris_1 iris_2 iris_3 iris_4 iris_5 iris_6 iris_7 bars_0 bars_1 bars_2 bars_3 bars_4 bars_5 "
+     "bars_6 "
+     "bars_7 diamonds_0 diamonds_1 diamonds_2 diamonds_3 diamonds_4 diamonds_5 diamonds_6 diamonds_7"},
     {"effects",
      "fireball_0 fireball_1 explosion_0 explosion_1 explosion_2 explosion_3 explosion_4 dust_0 dust_1 "
      "dust_2 wave_fire_0 wave_fire_1 wave_fire_2 wave_water_0 wave_water_1 wave_water_2 wave_life_0 "
@@ -86,6 +90,8 @@ const std::vector<const char*> kSwappedTogether = {
     "ui/button ui/button_pressed",
     "ui/sound_on ui/sound_off",
     "ui/hand_0 ui/hand_1",
+    "transitions/iris_0 transitions/iris_7 transitions/bars_0 transitions/bars_7 transitions/diamonds_0 "
+    "transitions/diamonds_7",
     "dungeon/door_closed dungeon/door_open",
     "dungeon/chest_closed dungeon/chest_open",
     "dungeon/portal_fire_closed dungeon/portal_fire_open dungeon/portal_water_closed "
