@@ -39,6 +39,21 @@ float WrapAngle(float a) {
     return std::remainder(a, 2.0f * kPi);
 }
 
+// Box2D aborts on non-finite placements: such writes (a game-code fault) leave the body where it is.
+bool Finite(Vec2 p, float angle) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(angle);
+}
+
+// The object's world pose for Box2D: its position and rotation, or the origin when either is not finite.
+void PoseOf(const SceneObject& o, Vec2& p, float& angle) {
+    p = o.position().xy();
+    angle = o.rotation();
+    if (!Finite(p, angle)) {
+        p = {};
+        angle = 0.0f;
+    }
+}
+
 bool SamePose(const b2Body& body, Vec2 position, float angle) {
     const b2Vec2 p = body.GetPosition();
     return std::fabs(p.x - position.x) < kPoseEpsilon && std::fabs(p.y - position.y) < kPoseEpsilon &&
@@ -228,9 +243,13 @@ void Physics::ObjectWritten(ObjectLink& link, bool asMove) {
     SceneObject& object = link.object_;
     if (Rigidbody* rb = link.rigidbody; rb && rb->body_ && rb->body_->IsEnabled()) {
         if (asMove && rb->bodyType_ != Rigidbody::BodyType::Static) {
-            rb->moveTarget_ = object.position().xy();
-            rb->moveAngle_ = object.rotation();
-            rb->hasMove_ = true;
+            const Vec2 target = object.position().xy();
+            const float angle = object.rotation();
+            if (Finite(target, angle)) {
+                rb->moveTarget_ = target;
+                rb->moveAngle_ = angle;
+                rb->hasMove_ = true;
+            }
         } else {
             TeleportBody(*rb);
         }
@@ -269,9 +288,9 @@ b2Body& Physics::EnsureBody(Rigidbody& rb) {
             def.type = b2_dynamicBody;
             break;
     }
-    const Vec2 p = object.position().xy();
+    Vec2 p;
+    PoseOf(object, p, def.angle);
     def.position.Set(p.x, p.y);
-    def.angle = object.rotation();
     def.fixedRotation = rb.fixedRotation_;
     def.linearDamping = rb.linearDamping_;
     def.angularDamping = rb.angularDamping_;
@@ -309,7 +328,7 @@ void Physics::TeleportBody(Rigidbody& rb) {
     if (!rb.body_) return;
     const Vec2 p = rb.object().position().xy();
     const float angle = rb.object().rotation();
-    if (SamePose(*rb.body_, p, angle)) return;
+    if (!Finite(p, angle) || SamePose(*rb.body_, p, angle)) return;
     rb.body_->SetTransform(b2Vec2(p.x, p.y), angle);
     rb.body_->SetAwake(true);
 }
@@ -318,7 +337,7 @@ void Physics::TeleportOwnBody(Collider& c) {
     if (!c.ownBody_) return;
     const Vec2 p = c.object().position().xy();
     const float angle = c.object().rotation();
-    if (SamePose(*c.ownBody_, p, angle)) return;
+    if (!Finite(p, angle) || SamePose(*c.ownBody_, p, angle)) return;
     c.ownBody_->SetTransform(b2Vec2(p.x, p.y), angle);
 }
 
@@ -407,7 +426,7 @@ void Physics::RigidbodySettingsChanged(Rigidbody& rb) {
 }
 
 void Physics::MoveBody(Rigidbody& rb, Vec2 target, float angle) {
-    if (!rb.body_ || rb.bodyType_ == Rigidbody::BodyType::Static) return;
+    if (!rb.body_ || rb.bodyType_ == Rigidbody::BodyType::Static || !Finite(target, angle)) return;
     rb.moveTarget_ = target;
     rb.moveAngle_ = angle;
     rb.hasMove_ = true;
@@ -449,9 +468,9 @@ void Physics::BuildFixtures(Collider& c) {
         if (!c.ownBody_) {
             b2BodyDef def;
             def.type = b2_staticBody;
-            const Vec2 p = object.position().xy();
+            Vec2 p;
+            PoseOf(object, p, def.angle);
             def.position.Set(p.x, p.y);
-            def.angle = object.rotation();
             def.enabled = c.IsActive();
             c.ownBody_ = impl_->world.CreateBody(&def);
         } else {

@@ -63,6 +63,12 @@ ShapeBuilder::ShapeBuilder(const SceneObject& shapeObject, Vec2 bodyPosition, fl
     RelativePose(shapeObject, bodyPosition, bodyAngle, relPos_, relAngle_);
     const Vec3 s = shapeObject.lossyScale();
     scale_ = {s.x, s.y};
+    // Box2D aborts on non-finite shapes; a placement gone wrong in game code gives a plain one instead.
+    if (!std::isfinite(relPos_.x) || !std::isfinite(relPos_.y) || !std::isfinite(relAngle_)) {
+        relPos_ = {};
+        relAngle_ = 0.0f;
+    }
+    if (!std::isfinite(scale_.x) || !std::isfinite(scale_.y)) scale_ = {1.0f, 1.0f};
     cos_ = std::cos(relAngle_);
     sin_ = std::sin(relAngle_);
 }

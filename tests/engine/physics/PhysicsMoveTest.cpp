@@ -1,3 +1,4 @@
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/DataError.h"
@@ -113,6 +114,22 @@ TEST_F(PhysicsMove, ATeleportWakesASleepingBody) {
     ASSERT_FALSE(ball.GetComponent<Rigidbody>()->isAwake());
     ball.SetPosition({1.0f, 0.0f, 0.0f});
     EXPECT_TRUE(ball.GetComponent<Rigidbody>()->isAwake());
+}
+
+TEST_F(PhysicsMove, NonFinitePositionsLeaveTheBodyWhereItIs) {
+    const float nan = std::nanf("");
+    SceneObject& ball = Walker({1.0f, 1.0f}, {nan, 0.0f});
+    Steps(2);                             // moves to NaN
+    ball.SetPosition({nan, 2.0f, 0.0f});  // a teleport to NaN
+    ball.GetComponent<Rigidbody>()->MovePosition({nan, nan});
+    SceneObject& box = Box("Box", {0.0f, 0.0f}, {1.0f, 1.0f}, false);
+    box.SetRotation(nan);
+    EXPECT_EQ(physics.OverlapPoint({1.0f, 1.0f}), ball.GetComponent<Collider>());
+    ball.GetComponent<Mover>()->perStep = {};
+    ball.SetPosition({3.0f, 3.0f, 0.0f});
+    Steps(1);
+    EXPECT_EQ(ball.position(), (Vec3{3.0f, 3.0f, 0.0f}));
+    EXPECT_EQ(physics.OverlapPoint({3.0f, 3.0f}), ball.GetComponent<Collider>());
 }
 
 TEST_F(PhysicsMove, AMoveBeyondTheStepLimitIsATeleport) {
