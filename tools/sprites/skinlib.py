@@ -54,8 +54,15 @@ BODY_UP = rows("""
 ...kffk..kffk...
 """)
 
-def step(stand, feet):
-    return ['.' * 16] + stand[:17] + [stand[18], feet]
+def step(stand, feet, raise_hand=None):
+    """A walk step: the body bobs down a pixel over the given feet; `raise_hand` (a column) swings that hand
+    back, one pixel up its sleeve, where the frame has a hand there."""
+    f = ['.' * 16] + stand[:17] + [stand[18], feet]
+    if raise_hand is not None and f[17][raise_hand] == 's' and f[16][raise_hand] not in '.k':
+        rows_ = [list(r) for r in f]
+        rows_[16][raise_hand], rows_[17][raise_hand] = 's', f[16][raise_hand]
+        f = [''.join(r) for r in rows_]
+    return f
 
 SPARK = rows("""
 ..y..
@@ -153,11 +160,12 @@ def skin(path, pal, heads, bodies=None, weapon='wand', feet=None):
     def foot(key, default):
         return f.get(key, default)
     fr = dict(
-        up_0=up_0, up_1=step(up_0, foot('up_1', ".........kffk...")), up_2=step(up_0, foot('up_2', "...kffk.........")),
+        up_0=up_0, up_1=step(up_0, foot('up_1', ".........kffk..."), 13),
+        up_2=step(up_0, foot('up_2', "...kffk........."), 2),
         right_0=right_0, right_1=step(right_0, foot('right_1', "..kffk....kfffk.")),
         right_2=step(right_0, foot('right_2', ".....kfffk......")),
-        down_0=down_0, down_1=step(down_0, foot('down_1', "...kffk.........")),
-        down_2=step(down_0, foot('down_2', ".........kffk...")))
+        down_0=down_0, down_1=step(down_0, foot('down_1', "...kffk........."), 2),
+        down_2=step(down_0, foot('down_2', ".........kffk..."), 13))
     ua, ra, da = attacks(up_0, right_0, down_0, weapon)
     fr.update(up_attack=ua, right_attack=ra, down_attack=da)
     p = dict(BASE_PAL); p.update(pal)
