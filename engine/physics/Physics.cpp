@@ -249,6 +249,8 @@ void Physics::ObjectWritten(ObjectLink& link, bool asMove) {
                 rb->moveTarget_ = target;
                 rb->moveAngle_ = angle;
                 rb->hasMove_ = true;
+            } else {
+                rb->body_->SetAwake(true);  // so the step puts the object back where the body is
             }
         } else {
             TeleportBody(*rb);
@@ -328,7 +330,11 @@ void Physics::TeleportBody(Rigidbody& rb) {
     if (!rb.body_) return;
     const Vec2 p = rb.object().position().xy();
     const float angle = rb.object().rotation();
-    if (!Finite(p, angle) || SamePose(*rb.body_, p, angle)) return;
+    if (!Finite(p, angle)) {
+        rb.body_->SetAwake(true);  // so the step puts the object back where the body is
+        return;
+    }
+    if (SamePose(*rb.body_, p, angle)) return;
     rb.body_->SetTransform(b2Vec2(p.x, p.y), angle);
     rb.body_->SetAwake(true);
 }

@@ -22,7 +22,7 @@ class Physics;
 //  - any other write (outside physics-step callbacks, re-parenting, scale) is a *teleport*: the body is put
 //    there at once, woken, and any pending move is dropped. Its velocity is kept.
 //  - a write of a non-finite position or rotation (a fault in game code) is ignored by the body, which stays
-//    where it was and puts the object back there after the next step;
+//    where it was; a dynamic or kinematic body puts the object back there after the next step;
 //  - a body that was moved in a step and is not moved in the next one stops (velocity zero), so nothing
 //    drifts while the game does not move it (for instance while paused).
 // Moves and teleports of an object carry the bodies of its descendants along (a rider parented to a moving
