@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -159,13 +160,20 @@ double RepeatedShare(const SpriteSheet::Frame& a, const SpriteSheet::Frame& b) {
     return opaque == 0 ? 0.0 : static_cast<double>(covered) / opaque;
 }
 
+// The only frames meant to show nothing: the open first frame of each transition.
+const std::vector<std::string> kEmptyOnPurpose = {"transitions/iris_0", "transitions/bars_0",
+                                                  "transitions/diamonds_0"};
+
 TEST(AssetSpritesTest, EveryFileLoadsAndNoFrameIsBlank) {
     SpriteLibrary library;
     ASSERT_NO_THROW(library.LoadDirectory(SpriteFolder()));
     ASSERT_GT(library.size(), 0) << "no sprites found in " << SpriteFolder();
     for (int i = 0; i < library.size(); ++i) {
         const SpriteLibrary::Entry& entry = library.Get(i);
-        EXPECT_TRUE(HasOpaquePixel(entry.frame.image)) << entry.name << " is fully transparent";
+        const bool emptyOnPurpose =
+            std::find(kEmptyOnPurpose.begin(), kEmptyOnPurpose.end(), entry.name) != kEmptyOnPurpose.end();
+        EXPECT_EQ(HasOpaquePixel(entry.frame.image), !emptyOnPurpose)
+            << entry.name << (emptyOnPurpose ? " should be empty" : " is fully transparent");
     }
 }
 

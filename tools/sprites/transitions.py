@@ -55,7 +55,6 @@ for name, fn in (("iris", iris), ("bars", bars), ("diamonds", diamonds)):
         f = fn(i)
         if i == 0:
             f = grid(lambda x, y: '.')
-            f[0] = 'e' + '.' * (W - 1)  # a frame is never fully empty: one dim pixel in the corner
         if i == N - 1:
             f = grid(lambda x, y: 'k')
         frames["%s_%d" % (name, i)] = f
