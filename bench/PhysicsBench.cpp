@@ -18,9 +18,9 @@ namespace {
 long long g_contactCallbacks = 0;
 
 // The busy room: a 20 x 20 room walled by an edge outline, pillars, trigger zones and wandering bodies.
-// Figures on the development machine (Release build, busy machine): about 57 us per engine step against
-// 44 us for the bare Box2D step (1.3 times), with about 5 contact callbacks per step and no heap allocation
-// per step in either.
+// Figures on the development machine (Release build, other builds running): 39-43 us per engine step
+// against 30-31 us for the bare Box2D step (1.3 to 1.4 times), about 5 contact callbacks per step, no heap
+// allocation per step in either.
 constexpr int kPillars = 12;
 constexpr int kTriggers = 12;
 constexpr float kHalfRoom = 10.0f;
