@@ -338,8 +338,13 @@ void Renderer::DrawWorld(World& world, const Camera& camera) {
         return a.renderable->serial() < b.renderable->serial();
     });
 
-    const Vec3 eye = camera.object().position();
     const float ppu = camera.PixelsPerUnit(screen_.y);
+    // The view moves in whole output pixels, so a following camera does not make the pixel art shimmer:
+    // everything in the world keeps its pixel pattern while the view slides over it.
+    Vec3 eye = camera.object().position();
+    const float outX = ppu * output_.x / screen_.x, outY = ppu * output_.y / screen_.y;
+    eye.x = std::round(eye.x * outX) / outX;
+    eye.y = std::round(eye.y * outY) / outY;
     const auto toOutput = [&](float wx, float wy) {
         return ScreenToOutput({(wx - eye.x) * ppu + screen_.x * 0.5f, (wy - eye.y) * ppu + screen_.y * 0.5f});
     };

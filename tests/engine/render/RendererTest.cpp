@@ -139,6 +139,23 @@ TEST_F(RendererTest, DrawsThroughTheMainCamera) {
     EXPECT_EQ(At(image, 50, 50), (Rgba8{0, 0, 0, 255}));
 }
 
+TEST_F(RendererTest, TheViewMovesInWholePixels) {
+    // The turned sprite goes through the triangle rasteriser, which samples at pixel centres.
+    Load(Scene(Sprite("A", "t/half", 0.37f, 0.21f) + ", " + Sprite("B", "t/frame", -1.52f, 1.13f) +
+               R"(, {"name": "C", "position": [1.3, -1.7], "rotation": 30, "scale": [2, 2],
+                     "components": [{"type": "SpriteRenderer", "sprite": "t/frame"}]})"));
+    eng::SceneObject* camera = world.Find("Camera");
+    const eng::Image still = Draw();
+    camera->SetPosition({0.04f, -0.03f, 0});  // under half a pixel: the same picture
+    EXPECT_EQ(Draw().rgba, still.rgba);
+    camera->SetPosition({-0.1f, 0.2f, 0});  // one pixel left, two up: the picture shifts by exactly that
+    const eng::Image moved = Draw();
+    for (int y = 10; y < 90; ++y) {
+        for (int x = 10; x < 90; ++x)
+            ASSERT_EQ(At(moved, x + 1, y - 2), At(still, x, y)) << x << "," << y;
+    }
+}
+
 TEST_F(RendererTest, WithoutACameraOnlyTheUserInterfaceIsDrawn) {
     Load(R"({"objects": [
         {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "t/red"}]},
