@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "RenderFixture.h"
@@ -7,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/RectWidget.h"
 
 namespace rendertest {
 namespace {
@@ -154,6 +156,22 @@ TEST_F(RendererTest, TheViewMovesInWholePixels) {
         for (int x = 10; x < 90; ++x)
             ASSERT_EQ(At(moved, x + 1, y - 2), At(still, x, y)) << x << "," << y;
     }
+}
+
+TEST_F(RendererTest, PositionsGoneWrongDrawNothing) {
+    Load(Scene(Sprite("A", "t/red", 0, 0) + ", " + Sprite("B", "t/green", 0, 0)));
+    world.Find("B")->SetPosition({std::nanf(""), 0, 0});
+    world.Find("A")->SetLocalScale({1e30f, 1e30f, 1});
+    const eng::Image image = Draw();
+    EXPECT_EQ(At(image, 50, 50), (Rgba8{0x20, 0x30, 0x40, 255}));
+
+    Load(Scene(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Box", "components": [{"type": "RectWidget"}, {"type": "UiImage", "color": "#00ff00"}]},
+        {"name": "Label", "components": [{"type": "RectWidget"}, {"type": "UiText", "text": "nan"}]}]})"));
+    world.Find("Canvas/Box")->GetComponent<eng::RectWidget>()->SetPosition({std::nanf(""), 10});
+    world.Find("Canvas/Label")->GetComponent<eng::RectWidget>()->SetSize({1e30f, std::nanf("")});
+    const eng::Image ui = Draw();
+    EXPECT_EQ(At(ui, 50, 50), (Rgba8{0x20, 0x30, 0x40, 255}));
 }
 
 TEST_F(RendererTest, WithoutACameraOnlyTheUserInterfaceIsDrawn) {
