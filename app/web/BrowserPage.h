@@ -5,18 +5,6 @@
 
 namespace web {
 
-// What the page (web/page.js) tells the game about the screen: the canvas size in device pixels and the
-// safe-area insets in device pixels.
-struct ScreenInfo {
-    int width = 0;
-    int height = 0;
-    float pixelRatio = 1.0f;
-    float insetLeft = 0.0f;
-    float insetRight = 0.0f;
-    float insetTop = 0.0f;
-    float insetBottom = 0.0f;
-};
-
 // The browser side of the persistent data folder: an IndexedDB-backed mount. Mount() loads the stored files
 // into it and calls `loaded` once they are there (with false when IndexedDB is unavailable — a private
 // window, storage switched off — and the folder then lasts only as long as the page). Sync() writes the
@@ -30,8 +18,8 @@ class PersistentFolder {
     [[nodiscard]] static bool persistent();
 };
 
-// Tells the page that the game has drawn its first frame (the loading screen goes away) or that it cannot
-// start (the loading screen shows the message).
+// Tells the page (web/page.js) that the game has drawn its first frame (the loading screen goes away) or
+// that it cannot go on (the loading screen comes back with the message).
 void SignalReady();
 void SignalFailed(const std::string& message);
 
