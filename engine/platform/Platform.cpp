@@ -77,6 +77,9 @@ void Platform::Close() {
     if (sdlStarted_) {
         SDL_QuitSubSystem(config_.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS));
         sdlStarted_ = false;
+        // The last one out shuts SDL down fully, which also closes what it keeps besides the subsystems
+        // (the desktop bus connection, hint lists).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 }
 
