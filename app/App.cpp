@@ -119,6 +119,8 @@ void App::Start() {
     std::string audioError;
     if (!audio_->Open(options_.headless ? "dummy" : "", &audioError)) {
         std::cerr << "runedash: " << audioError << " (playing without sound)\n";
+    } else if (!options_.headless && audio_->driver() == "dummy") {
+        std::cerr << "runedash: no sound output found; playing without sound\n";
     }
 
     storage_ =
