@@ -10,7 +10,13 @@ namespace game {
 
 eng::Ref<TransitionManager> TransitionManager::tm;
 
-void Transition::SetActive(bool input) { object().SetActive(input); }
+void Transition::OnCreate() {
+    anim = object().GetComponent<eng::Animator>();
+}
+
+void Transition::SetActive(bool input) {
+    object().SetActive(input);
+}
 
 void TransitionManager::OnCreate() {
     if (!tm) {
@@ -38,7 +44,8 @@ void TransitionManager::Init() {
 }
 
 void TransitionManager::DeactivateAll() {
-    for (int i = 0; i < static_cast<int>(transitions.size()); ++i) SetTransitionActive(i, false);
+    for (int i = 0; i < static_cast<int>(transitions.size()); ++i)
+        SetTransitionActive(i, false);
 }
 
 void TransitionManager::SetTransitionActive(int i, bool input) {

@@ -5,19 +5,26 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Animator.h"
 
 namespace game {
 
 // One transition animation, held in its own scene object: showing it means activating that object, which
-// starts its animation.
+// starts its animation (the animator's start state plays the wipe from the beginning at each activation).
 class Transition : public eng::Component {
-public:
+  public:
+    // The animator on the same object, taken at creation; empty when the object has none.
+    eng::Ref<eng::Animator> anim;
+
     void SetActive(bool input);
+
+  protected:
+    void OnCreate() override;
 };
 
 // The transitions of the current scene; shows one at random before a delayed scene load.
 class TransitionManager : public eng::Component {
-public:
+  public:
     static eng::Ref<TransitionManager> tm;
 
     std::vector<eng::Ref<Transition>> transitions;
@@ -30,7 +37,7 @@ public:
     // last is never chosen.
     void ActivateRandom();
 
-protected:
+  protected:
     void OnCreate() override;
 };
 

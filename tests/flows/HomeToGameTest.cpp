@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/platform/TouchScript.h"
+#include "engine/render/Animator.h"
+#include "engine/storage/Storage.h"
+#include "engine/ui/RectWidget.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiSystem.h"
+#include "game/Game.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
+#include "game/core/SaveManager.h"
+#include "game/core/TransitionManager.h"
+#include "tests/engine/TempFolder.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace {
+
+using game::GameManager;
+using game::TransitionManager;
+
+struct Case {
+    const char* button;
+    bool tutorialDone;
+    const char* scene;  // where the button leads
+};
+
+// The real home screen, drawn by a software renderer at the phone size the app uses, with the real sprites
+// and an empty (or prepared) save folder, tapped by a scripted finger at 60 frames a second.
+class HomeToGameTest : public rendertest::RenderFixture, public ::testing::WithParamInterface<Case> {
+  protected:
+    void SetUp() override {
+        eng::RegisterEngineComponents(world.registry());
+        game::RegisterAll(world.registry());
+        sprites = eng::SpriteLibrary();
+        sprites.LoadDirectory(std::string(RUNEDASH_ASSET_DIR) + "/sprites");
+        SetUpRenderer(540, 960);
+        world.SetAssetRoot(RUNEDASH_ASSET_DIR);
+        world.UseVirtualClock(true);
+        world.services().storage = &storage;
+        world.LoadTemplates();
+    }
+    void TearDown() override {
+        world.services().storage = nullptr;  // the folder goes before the world does
+        RenderFixture::TearDown();
+    }
+    // A tap of 0.1 s at the centre of the widget at `path`, starting at game time `at`.
+    void TapOn(const std::string& path, double at) {
+        eng::SceneObject* object = world.Find(path);
+        ASSERT_NE(object, nullptr) << path;
+        const eng::Vec2 c = object->GetComponent<eng::RectWidget>()->screenRect().center();
+        const std::string xy = std::to_string(c.x) + " " + std::to_string(c.y);
+        script = eng::TouchScript::Parse(
+            std::to_string(at) + " down 1 " + xy + "\n" + std::to_string(at + 0.1) + " up 1\n", "tap.touch");
+    }
+    void Step() {
+        now += kFrame;
+        script.Feed(world.input(), now);
+        world.RunFrame(static_cast<float>(kFrame));
+    }
+    // The transitions whose objects are shown now.
+    std::vector<game::Transition*> Shown() const {
+        std::vector<game::Transition*> shown;
+        for (const auto& t : TransitionManager::tm->transitions) {
+            if (t && t->object().activeInHierarchy()) shown.push_back(t.get());
+        }
+        return shown;
+    }
+    // Whether every pixel of a grid over the whole screen has the colour `c`.
+    static bool AllOf(const eng::Image& image, eng::Rgba8 c) {
+        for (int y = 0; y < image.height; y += 24) {
+            for (int x = 0; x < image.width; x += 24) {
+                if (!(At(image, x, y) == c)) return false;
+            }
+        }
+        return At(image, image.width - 1, image.height - 1) == c;
+    }
+
+    static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr eng::Rgba8 kCover{0x0d, 0x0a, 0x12, 255};  // the wipes' last frame
+    static constexpr eng::Rgba8 kBackground{0x2c, 0x25, 0x35, 255};
+    TempFolder folder;
+    eng::Storage storage{folder.path()};
+    eng::UiSystem ui{world};
+    eng::TouchScript script;
+    double now = 0.0;
+};
+
+TEST_P(HomeToGameTest, AButtonPlaysAWipeOverTheScreenThenLoadsItsScene) {
+    const Case& c = GetParam();
+    if (c.tutorialDone) {
+        game::SaveData saved(13);
+        saved.tutorial = true;
+        ASSERT_TRUE(game::SaveManager::SaveData(storage, saved));
+    }
+    world.LoadSceneNow("Homescreen");
+    ASSERT_TRUE(TransitionManager::tm);
+    ASSERT_EQ(TransitionManager::tm->transitions.size(), 3u);
+    for (const auto& t : TransitionManager::tm->transitions) {
+        ASSERT_TRUE(t);
+        EXPECT_FALSE(t->object().activeSelf()) << t->object().name() << ": hidden from the start";
+    }
+
+    // The first frame shows the home screen, with no wipe over it.
+    Step();
+    EXPECT_TRUE(Shown().empty());
+    const eng::Image first = Draw();
+    EXPECT_EQ(At(first, 2, 2), kBackground);
+    EXPECT_EQ(At(first, 537, 957), kBackground);
+    EXPECT_FALSE(AllOf(first, kCover));
+
+    const double press = 0.5;
+    TapOn(std::string("Canvas/") + c.button, press);
+    while (now + kFrame / 2 < press)
+        Step();
+    ASSERT_EQ(world.sceneName(), "Homescreen");
+    Step();  // the finger goes down: the button starts the delayed load behind a wipe
+
+    // One wipe shows, never the last of the three, and its animator (taken at creation) starts on the open
+    // frame of its set.
+    const std::vector<game::Transition*> shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    game::Transition& wipe = *shown[0];
+    EXPECT_NE(&wipe, TransitionManager::tm->transitions.back().get());
+    ASSERT_TRUE(wipe.anim);
+    EXPECT_EQ(&wipe.anim->object(), &wipe.object());
+    const std::string first_frame = wipe.anim->currentFrame();
+    ASSERT_EQ(first_frame.substr(first_frame.size() - 2), "_0");
+    const std::string set = first_frame.substr(0, first_frame.size() - 1);  // "transitions/iris_"
+
+    // The wipe plays its eight frames once, in order, on the full-screen image, and holds the covering one.
+    std::vector<std::string> frames{first_frame};
+    while (world.sceneName() == "Homescreen" && now < press + 1.25) {
+        Step();
+        ASSERT_EQ(Shown().size(), 1u);
+        const std::string& f = wipe.anim->currentFrame();
+        EXPECT_EQ(wipe.object().GetComponent<eng::UiImage>()->sprite(), f);
+        if (f != frames.back()) frames.push_back(f);
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i < 8; ++i)
+        expected.push_back(set + std::to_string(i));
+    EXPECT_EQ(frames, expected);
+    EXPECT_EQ(world.sceneName(), "Homescreen") << "the load waits for the wipe";
+    EXPECT_TRUE(AllOf(Draw(), kCover)) << "the covering frame hides the whole screen";
+
+    // 1.3 s after the press the next scene is loaded.
+    while (world.sceneName() == "Homescreen" && now < press + 2.0)
+        Step();
+    EXPECT_NEAR(now - press, 1.3, 2 * kFrame);
+    EXPECT_EQ(world.sceneName(), c.scene);
+    EXPECT_EQ(game::SaveManager::LoadData(storage, 13)->tutorial, c.tutorialDone) << "saved before the load";
+
+    // The new scene starts uncovered: its own wipes are hidden.
+    ASSERT_TRUE(TransitionManager::tm);
+    Step();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(TransitionManager::tm->transitions.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, HomeToGameTest,
+                         ::testing::Values(Case{"Play", false, "Tutorial"}, Case{"Play", true, "GameScene"},
+                                           Case{"Tutorial", true, "Tutorial"}),
+                         [](const ::testing::TestParamInfo<Case>& p) {
+                             return std::string(p.param.button) +
+                                    (p.param.tutorialDone ? "AfterTheTutorial" : "OnAFirstStart");
+                         });
+
+}  // namespace
