@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ struct Case {
     const char* scene;  // where the button leads
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.button << (c.tutorialDone ? " after the tutorial" : " on a first start");
+}
+
 // The real home screen, drawn by a software renderer at the phone size the app uses, with the real sprites
 // and an empty (or prepared) save folder, tapped by a scripted finger at 60 frames a second.
 class HomeToGameTest : public rendertest::RenderFixture, public ::testing::WithParamInterface<Case> {
@@ -48,14 +54,17 @@ class HomeToGameTest : public rendertest::RenderFixture, public ::testing::WithP
         world.services().storage = nullptr;  // the folder goes before the world does
         RenderFixture::TearDown();
     }
-    // A tap of 0.1 s at the centre of the widget at `path`, starting at game time `at`.
-    void TapOn(const std::string& path, double at) {
+    // Taps of 0.1 s at the centre of the widget at `path`, starting at the game times `at`.
+    void TapOn(const std::string& path, std::initializer_list<double> at) {
         eng::SceneObject* object = world.Find(path);
         ASSERT_NE(object, nullptr) << path;
         const eng::Vec2 c = object->GetComponent<eng::RectWidget>()->screenRect().center();
-        const std::string xy = std::to_string(c.x) + " " + std::to_string(c.y);
-        script = eng::TouchScript::Parse(
-            std::to_string(at) + " down 1 " + xy + "\n" + std::to_string(at + 0.1) + " up 1\n", "tap.touch");
+        std::string text;
+        for (const double t : at) {
+            text += std::to_string(t) + " down 1 " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n" +
+                    std::to_string(t + 0.1) + " up 1\n";
+        }
+        script = eng::TouchScript::Parse(text, "tap.touch");
     }
     void Step() {
         now += kFrame;
@@ -113,8 +122,9 @@ TEST_P(HomeToGameTest, AButtonPlaysAWipeOverTheScreenThenLoadsItsScene) {
     EXPECT_EQ(At(first, 537, 957), kBackground);
     EXPECT_FALSE(AllOf(first, kCover));
 
+    // A second, impatient tap lands on the wipe, which takes it: nothing starts twice.
     const double press = 0.5;
-    TapOn(std::string("Canvas/") + c.button, press);
+    TapOn(std::string("Canvas/") + c.button, {press, press + 0.3});
     while (now + kFrame / 2 < press)
         Step();
     ASSERT_EQ(world.sceneName(), "Homescreen");
@@ -155,11 +165,16 @@ TEST_P(HomeToGameTest, AButtonPlaysAWipeOverTheScreenThenLoadsItsScene) {
     EXPECT_EQ(world.sceneName(), c.scene);
     EXPECT_EQ(game::SaveManager::LoadData(storage, 13)->tutorial, c.tutorialDone) << "saved before the load";
 
-    // The new scene starts uncovered: its own wipes are hidden.
+    // The new scene starts uncovered, with its own wipes hidden, and stays: no second load follows.
     ASSERT_TRUE(TransitionManager::tm);
-    Step();
-    EXPECT_TRUE(Shown().empty());
-    EXPECT_EQ(TransitionManager::tm->transitions.size(), 3u);
+    const TransitionManager* next = TransitionManager::tm.get();
+    EXPECT_EQ(next->transitions.size(), 3u);
+    for (int i = 0; i < 90; ++i) {
+        Step();
+        ASSERT_TRUE(Shown().empty());
+    }
+    EXPECT_EQ(TransitionManager::tm.get(), next);
+    EXPECT_EQ(world.sceneName(), c.scene);
 }
 
 INSTANTIATE_TEST_SUITE_P(, HomeToGameTest,
