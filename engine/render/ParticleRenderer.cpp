@@ -117,14 +117,6 @@ float ParticleRenderer::SizeOf(const Particle& p) const {
     return Lerp(startSize_, endSize_, t);
 }
 
-int ParticleRenderer::ResolveSprite(const SpriteLibrary& library) const {
-    if (sprite_.empty()) return -1;
-    if (cachedLibrary_ != &library || cachedGeneration_ != library.generation()) {
-        cachedIndex_ = library.Find(sprite_);
-        cachedGeneration_ = library.generation();
-        cachedLibrary_ = &library;
-    }
-    return cachedIndex_;
-}
+int ParticleRenderer::ResolveSprite(const SpriteLibrary& library) const { return lookup_.Find(sprite_, library); }
 
 }  // namespace eng

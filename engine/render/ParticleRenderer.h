@@ -6,10 +6,10 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Renderable.h"
+#include "engine/render/SpriteLibrary.h"
 
 namespace eng {
 
-class SpriteLibrary;
 
 // A small particle emitter for effects (sparks, smoke, splashes). Particles leave the object's position in
 // world space within a cone around the object's up direction, fly at a fixed speed with optional drag, and
@@ -93,9 +93,7 @@ class ParticleRenderer final : public Renderable {
     float sinceActivation_ = 0.0f;
     float emitCarry_ = 0.0f;  // fraction of a particle owed by the emission rate
     uint32_t randomState_ = 0;
-    mutable int cachedIndex_ = -1;
-    mutable int cachedGeneration_ = -1;
-    mutable const void* cachedLibrary_ = nullptr;
+    SpriteLookup lookup_;
 };
 
 }  // namespace eng

@@ -42,4 +42,27 @@ private:
     static const SpriteLibrary* forLoading_;
 };
 
+// Remembers where one sprite name was found in a library, so that drawing does not look the name up every
+// frame. The owner calls Reset() whenever the name changes; a different library or one that gained frames
+// since is searched again.
+class SpriteLookup {
+public:
+    void Reset() { library_ = nullptr; }
+    // The index of `name` in `library` (see SpriteLibrary::Find); -1 when the name is empty or unknown.
+    int Find(const std::string& name, const SpriteLibrary& library) const {
+        if (name.empty()) return -1;
+        if (library_ != &library || generation_ != library.generation()) {
+            index_ = library.Find(name);
+            generation_ = library.generation();
+            library_ = &library;
+        }
+        return index_;
+    }
+
+private:
+    mutable int index_ = -1;
+    mutable int generation_ = -1;
+    mutable const SpriteLibrary* library_ = nullptr;
+};
+
 }  // namespace eng

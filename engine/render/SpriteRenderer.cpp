@@ -7,17 +7,9 @@ namespace eng {
 void SpriteRenderer::SetSprite(const std::string& name) {
     if (name == sprite_) return;
     sprite_ = name;
-    cachedLibrary_ = nullptr;
+    lookup_.Reset();
 }
 
-int SpriteRenderer::ResolveSprite(const SpriteLibrary& library) const {
-    if (sprite_.empty()) return -1;
-    if (cachedLibrary_ != &library || cachedGeneration_ != library.generation()) {
-        cachedIndex_ = library.Find(sprite_);
-        cachedGeneration_ = library.generation();
-        cachedLibrary_ = &library;
-    }
-    return cachedIndex_;
-}
+int SpriteRenderer::ResolveSprite(const SpriteLibrary& library) const { return lookup_.Find(sprite_, library); }
 
 }  // namespace eng

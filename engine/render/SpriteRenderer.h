@@ -4,11 +4,11 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Renderable.h"
+#include "engine/render/SpriteLibrary.h"
 
 namespace eng {
 
 class LoadContext;
-class SpriteLibrary;
 class World;
 
 // Load-time check of a sprite setting: throws DataError (file and JSON path) when `name` is not empty and the
@@ -53,9 +53,7 @@ class SpriteRenderer final : public Renderable {
     bool flipY_ = false;
     Color animationTint_;
     bool animationFlipX_ = false;
-    mutable int cachedIndex_ = -1;
-    mutable int cachedGeneration_ = -1;
-    mutable const void* cachedLibrary_ = nullptr;
+    SpriteLookup lookup_;
 };
 
 }  // namespace eng

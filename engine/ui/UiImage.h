@@ -4,11 +4,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/SpriteLibrary.h"
 
 namespace eng {
 
 class Registry;
-class SpriteLibrary;
 
 // Fills its widget rectangle with a sprite frame, or with a solid colour when it has no sprite. The colour
 // tints the sprite.
@@ -48,9 +48,7 @@ class UiImage final : public Component {
     bool raycastTarget_ = true;
     int slice_ = 0;
     float sliceScale_ = 4.0f;
-    mutable int cachedIndex_ = -1;
-    mutable int cachedGeneration_ = -1;
-    mutable const void* cachedLibrary_ = nullptr;
+    SpriteLookup lookup_;
 };
 
 }  // namespace eng
