@@ -14,13 +14,15 @@ namespace {
 // Writing the record to bytes and reading it back: the codec alone.
 void BM_SaveFileEncode(benchmark::State& state) {
     const game::SaveData record(13);
-    for (auto _ : state) benchmark::DoNotOptimize(record.Encode());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(record.Encode());
 }
 BENCHMARK(BM_SaveFileEncode);
 
 void BM_SaveFileDecode(benchmark::State& state) {
     const auto bytes = game::SaveData(13).Encode();
-    for (auto _ : state) benchmark::DoNotOptimize(game::SaveData::Decode(bytes));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(game::SaveData::Decode(bytes));
 }
 BENCHMARK(BM_SaveFileDecode);
 
@@ -50,7 +52,8 @@ void BM_SaveFileLoad(benchmark::State& state) {
     }
     eng::Storage storage(folder);
     game::SaveManager::SaveData(storage, game::SaveData(13));
-    for (auto _ : state) benchmark::DoNotOptimize(game::SaveManager::LoadData(storage, 13));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(game::SaveManager::LoadData(storage, 13));
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveFileLoad)->Unit(benchmark::kMicrosecond);

@@ -5,13 +5,13 @@
 namespace {
 
 class Spinner : public eng::Component {
-protected:
+  protected:
     void OnPhysicsStep() override {
         object().SetPosition(object().position() + eng::Vec3{0.01f, 0.0f, 0.0f});
     }
     void OnFrame() override { angle_ += world().DeltaTime(); }
 
-private:
+  private:
     float angle_ = 0.0f;
 };
 
@@ -23,7 +23,8 @@ void BM_FrameWithComponents(benchmark::State& state) {
         o.AddComponent<Spinner>();
     }
     world.RunFrame(0.02f);
-    for (auto _ : state) world.RunFrame(0.02f);
+    for (auto _ : state)
+        world.RunFrame(0.02f);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameWithComponents)->Arg(100)->Arg(1000);

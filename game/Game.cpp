@@ -14,6 +14,8 @@ void RegisterAll(eng::Registry& registry) {
     RegisterUiComponents(registry);
 }
 
-const char* FirstScene() { return "Homescreen"; }
+const char* FirstScene() {
+    return "Homescreen";
+}
 
 }  // namespace game

@@ -7,7 +7,9 @@ namespace eng {
 
 Component::~Component() = default;
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -19,7 +21,9 @@ void Component::SetEnabled(bool enabled) {
     w.EndStructuralChange();
 }
 
-bool Component::IsActive() const { return life_->alive && enabled_ && object_ && object_->activeInHierarchy(); }
+bool Component::IsActive() const {
+    return life_->alive && enabled_ && object_ && object_->activeInHierarchy();
+}
 
 void Component::Invoke(const std::string& operation, float delaySeconds) {
     world().Invoke(*this, operation, delaySeconds);

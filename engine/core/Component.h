@@ -29,7 +29,7 @@ class World;
 // A component activated during a phase starts with the next phase; one deactivated during a phase is skipped
 // at once. Callbacks among components run in creation order.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -52,7 +52,7 @@ public:
 
     [[nodiscard]] std::shared_ptr<const Lifetime> lifetime() const { return life_; }
 
-protected:
+  protected:
     virtual void OnCreate() {}
     virtual void OnActivate() {}
     virtual void OnSetUp() {}
@@ -75,7 +75,7 @@ protected:
     // things like physics bodies leave the world immediately.
     virtual void OnMarkedDestroyed() {}
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
     friend class SceneBuilder;

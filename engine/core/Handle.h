@@ -14,7 +14,7 @@ struct Lifetime {
 // nullptr from the moment the target is destroyed (not only once its memory is released).
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
     Ref(T* target) : ptr_(target), life_(target ? target->lifetime() : nullptr) {}  // NOLINT
@@ -30,7 +30,7 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     bool operator!=(const T* p) const { return get() != p; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<const Lifetime> life_;
 };

@@ -19,7 +19,7 @@ struct Touch {
 // Ended; a finger down and up within one frame shows once, as Ended. Filled by the platform (desktop, web,
 // scripted touches in headless runs and tests) before each frame.
 class Input {
-public:
+  public:
     // Platform side: finger events as they arrive, in screen pixels (bottom-left origin).
     void FingerDown(long long id, Vec2 position);
     void FingerMove(long long id, Vec2 position);
@@ -52,7 +52,7 @@ public:
     // This frame's touches whether or not the game is blocked (the UI and the advert screen use them).
     [[nodiscard]] const std::vector<Touch>& rawTouches() const { return rawTouches_; }
 
-private:
+  private:
     struct Finger {
         long long id;
         Vec2 position;

@@ -55,8 +55,12 @@ int Random::Range(int min, int max) {
     return static_cast<int>(min + static_cast<long long>(Next() % span));
 }
 
-float Random::Value() { return static_cast<float>(Next() & 0xFFFFFFu) / static_cast<float>(0xFFFFFFu); }
+float Random::Value() {
+    return static_cast<float>(Next() & 0xFFFFFFu) / static_cast<float>(0xFFFFFFu);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 }  // namespace eng

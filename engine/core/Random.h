@@ -6,7 +6,7 @@ namespace eng {
 
 // The one process-wide random source (xorshift128).
 class Random {
-public:
+  public:
     static void Seed(uint32_t seed);
     // Integer in [min, max); min when max <= min.
     static int Range(int min, int max);
@@ -17,7 +17,7 @@ public:
     // When set, every Seed call uses this value mixed with the given seed, so runs repeat (--seed).
     static void SetFixedSeed(bool enabled, uint32_t seed);
 
-private:
+  private:
     static uint32_t Next();
 };
 

@@ -40,7 +40,8 @@ TemplateRef LoadContext::FindTemplate(const std::string& name, const std::string
 
 void LoadContext::RunFixups() {
     // Fixups may not add fixups; run them in the order the settings were read.
-    for (size_t i = 0; i < fixups_.size(); ++i) fixups_[i]();
+    for (size_t i = 0; i < fixups_.size(); ++i)
+        fixups_[i]();
     fixups_.clear();
 }
 
@@ -75,7 +76,8 @@ void ReadFloats(float* out, size_t minCount, size_t maxCount, const json& j, Loa
         ctx.Fail(path, "expected an array of " + std::to_string(minCount) +
                            (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers");
     }
-    for (size_t i = 0; i < j.size(); ++i) ReadFloat(out[i], j[i], ctx, path + "/" + std::to_string(i));
+    for (size_t i = 0; i < j.size(); ++i)
+        ReadFloat(out[i], j[i], ctx, path + "/" + std::to_string(i));
 }
 }  // namespace
 
@@ -100,14 +102,19 @@ void ReadColor(Color& out, const json& j, LoadContext& ctx, const std::string& p
             for (size_t k = at; k < at + 2; ++k) {
                 const char c = s[k];
                 v *= 16;
-                if (c >= '0' && c <= '9') v += c - '0';
-                else if (c >= 'a' && c <= 'f') v += c - 'a' + 10;
-                else if (c >= 'A' && c <= 'F') v += c - 'A' + 10;
-                else ctx.Fail(path, "bad colour \"" + s + "\"");
+                if (c >= '0' && c <= '9')
+                    v += c - '0';
+                else if (c >= 'a' && c <= 'f')
+                    v += c - 'a' + 10;
+                else if (c >= 'A' && c <= 'F')
+                    v += c - 'A' + 10;
+                else
+                    ctx.Fail(path, "bad colour \"" + s + "\"");
             }
             return static_cast<float>(v) / 255.0f;
         };
-        if (s.size() != 7 && s.size() != 9) ctx.Fail(path, "bad colour \"" + s + "\" (expected #rrggbb or #rrggbbaa)");
+        if (s.size() != 7 && s.size() != 9)
+            ctx.Fail(path, "bad colour \"" + s + "\" (expected #rrggbb or #rrggbbaa)");
         if (s[0] != '#') ctx.Fail(path, "bad colour \"" + s + "\"");
         out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
         return;
@@ -117,14 +124,16 @@ void ReadColor(Color& out, const json& j, LoadContext& ctx, const std::string& p
     out = {v[0], v[1], v[2], v[3]};
 }
 
-int ReadEnum(const json& j, const char* const* names, size_t count, LoadContext& ctx, const std::string& path) {
+int ReadEnum(const json& j, const char* const* names, size_t count, LoadContext& ctx,
+             const std::string& path) {
     if (!j.is_string()) ctx.Fail(path, "expected an enumeration member name");
     const std::string s = j.get<std::string>();
     for (size_t i = 0; i < count; ++i) {
         if (s == names[i]) return static_cast<int>(i);
     }
     std::string list;
-    for (size_t i = 0; i < count; ++i) list += (i ? ", " : "") + std::string(names[i]);
+    for (size_t i = 0; i < count; ++i)
+        list += (i ? ", " : "") + std::string(names[i]);
     ctx.Fail(path, "unknown member \"" + s + "\" (expected one of " + list + ")");
 }
 
@@ -164,11 +173,15 @@ size_t ArraySize(const json& j, LoadContext& ctx, const std::string& path) {
     return j.size();
 }
 
-const json& ArrayItem(const json& j, size_t i) { return j[i]; }
+const json& ArrayItem(const json& j, size_t i) {
+    return j[i];
+}
 
 }  // namespace detail
 
-std::unique_ptr<Component> ClassInfo::Create() const { return factory_(); }
+std::unique_ptr<Component> ClassInfo::Create() const {
+    return factory_();
+}
 
 const SettingBase* ClassInfo::FindSetting(const std::string& name) const {
     for (const auto& s : settings_) {
@@ -186,7 +199,8 @@ const Operation* ClassInfo::FindOperation(const std::string& name) const {
 
 void ClassInfo::ApplyDefaults(Component& c) const {
     if (base_) base_->ApplyDefaults(c);
-    for (const auto& s : settings_) s->ApplyDefault(c);
+    for (const auto& s : settings_)
+        s->ApplyDefault(c);
 }
 
 ClassInfo& Registry::Add(std::unique_ptr<ClassInfo> info) {

@@ -30,8 +30,9 @@ struct EnumNames;
 // What a settings reader needs while a file or template is being built: where errors point, how object
 // paths resolve and which templates exist. References are fixed up after the whole tree is built.
 class LoadContext {
-public:
-    LoadContext(std::string file, const TemplateLibrary& templates) : file_(std::move(file)), templates_(templates) {}
+  public:
+    LoadContext(std::string file, const TemplateLibrary& templates)
+        : file_(std::move(file)), templates_(templates) {}
 
     [[noreturn]] void Fail(const std::string& jsonPath, const std::string& message) const;
     [[nodiscard]] const std::string& file() const { return file_; }
@@ -46,7 +47,7 @@ public:
     void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
     void RunFixups();
 
-private:
+  private:
     std::string file_;
     const TemplateLibrary& templates_;
     std::vector<SceneObject*> roots_;
@@ -165,27 +166,30 @@ struct SettingCodec<std::vector<T>> {
 
 // One registered setting of a component class.
 class SettingBase {
-public:
+  public:
     explicit SettingBase(std::string name) : name_(std::move(name)) {}
     virtual ~SettingBase() = default;
     [[nodiscard]] const std::string& name() const { return name_; }
     virtual void ApplyDefault(Component& c) const = 0;
-    virtual void Read(Component& c, const nlohmann::json& j, LoadContext& ctx, const std::string& path) const = 0;
+    virtual void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
+                      const std::string& path) const = 0;
 
-private:
+  private:
     std::string name_;
 };
 
 template <class C, class T>
 class Setting final : public SettingBase {
-public:
-    Setting(std::string name, T C::*member, T def) : SettingBase(std::move(name)), member_(member), def_(def) {}
+  public:
+    Setting(std::string name, T C::*member, T def)
+        : SettingBase(std::move(name)), member_(member), def_(def) {}
     void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx, const std::string& path) const override {
+    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
+              const std::string& path) const override {
         SettingCodec<T>::Read(static_cast<C&>(c).*member_, j, ctx, path);
     }
 
-private:
+  private:
     T C::*member_;
     T def_;
 };
@@ -199,7 +203,7 @@ struct Operation {
 // Everything the engine knows about a component class: the name data files use, how to make one, its
 // settings table and its named operations.
 class ClassInfo {
-public:
+  public:
     ClassInfo(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> factory)
         : name_(std::move(name)), type_(type), factory_(std::move(factory)) {}
 
@@ -215,7 +219,7 @@ public:
     void AddOperation(Operation op) { operations_.push_back(std::move(op)); }
     void SetBase(const ClassInfo* base) { base_ = base; }
 
-private:
+  private:
     std::string name_;
     std::type_index type_;
     std::function<std::unique_ptr<Component>()> factory_;
@@ -226,7 +230,7 @@ private:
 
 template <class C>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
     // A setting: its name in data files, the member, and its default.
@@ -245,18 +249,18 @@ public:
     }
     ClassInfo& info() { return info_; }
 
-private:
+  private:
     ClassInfo& info_;
 };
 
 // The factory from the names used in data files to component classes.
 class Registry {
-public:
+  public:
     template <class C>
     ClassBuilder<C> Register(const std::string& name) {
         static_assert(std::is_base_of_v<Component, C>);
-        ClassInfo& info = Add(std::make_unique<ClassInfo>(name, std::type_index(typeid(C)),
-                                                          [] { return std::unique_ptr<Component>(new C()); }));
+        ClassInfo& info = Add(std::make_unique<ClassInfo>(
+            name, std::type_index(typeid(C)), [] { return std::unique_ptr<Component>(new C()); }));
         return ClassBuilder<C>(info);
     }
     // Declares that `Derived` inherits the settings and operations registered for `Base`.
@@ -270,7 +274,7 @@ public:
     [[nodiscard]] const ClassInfo* Find(std::type_index type) const;
     [[nodiscard]] bool Contains(const std::string& name) const { return Find(name) != nullptr; }
 
-private:
+  private:
     ClassInfo& Add(std::unique_ptr<ClassInfo> info);
     ClassInfo* FindMutable(std::type_index type);
 

@@ -64,7 +64,8 @@ void SceneBuilder::AddComponents(SceneObject& o, const json& list, const std::st
         for (auto it = cd.begin(); it != cd.end(); ++it) {
             if (it.key() == "type") continue;
             const SettingBase* s = info->FindSetting(it.key());
-            if (!s) ctx_.Fail(cpath + "/" + it.key(), "unknown field \"" + it.key() + "\" of " + info->name());
+            if (!s)
+                ctx_.Fail(cpath + "/" + it.key(), "unknown field \"" + it.key() + "\" of " + info->name());
             s->Read(ref, it.value(), ctx_, cpath + "/" + it.key());
         }
     }
@@ -117,7 +118,8 @@ SceneObject& SceneBuilder::Build(const json& desc, const std::string& path, Scen
         built = &world_.NewObject("Object");
         if (parent) built->Attach(parent, parent->children_.size());
         ApplyCommon(*built, desc, path);
-        if (auto c = desc.find("components"); c != desc.end()) AddComponents(*built, *c, path + "/components");
+        if (auto c = desc.find("components"); c != desc.end())
+            AddComponents(*built, *c, path + "/components");
     }
     if (auto ch = desc.find("children"); ch != desc.end()) {
         if (!ch->is_array()) ctx_.Fail(path + "/children", "expected an array of objects");
@@ -147,10 +149,12 @@ SceneObject& SceneBuilder::BuildTemplate(const Template& t, SceneObject* parent)
             inner.Fail("/" + it.key(), "unknown key \"" + it.key() + "\" of a template");
         }
     }
-    if (auto c = t.data.find("components"); c != t.data.end()) builder.AddComponents(*root, *c, "/components");
+    if (auto c = t.data.find("components"); c != t.data.end())
+        builder.AddComponents(*root, *c, "/components");
     if (auto ch = t.data.find("children"); ch != t.data.end()) {
         if (!ch->is_array()) inner.Fail("/children", "expected an array of objects");
-        for (size_t i = 0; i < ch->size(); ++i) builder.Build((*ch)[i], "/children/" + std::to_string(i), root);
+        for (size_t i = 0; i < ch->size(); ++i)
+            builder.Build((*ch)[i], "/children/" + std::to_string(i), root);
     }
     inner.RunFixups();
     return *root;

@@ -20,14 +20,14 @@ struct Template;
 // or a template instance, whose keys override the template's root:
 //   {"template": "Norbert", "name": "...", "position": [...], "settings": {"CharacterMotor": {"fSpeed": 3}}}
 class SceneBuilder {
-public:
+  public:
     SceneBuilder(World& world, LoadContext& ctx) : world_(world), ctx_(ctx) {}
 
     SceneObject& Build(const nlohmann::json& desc, const std::string& path, SceneObject* parent);
     // Builds a template's tree in its own context (paths inside it resolve within the template).
     SceneObject& BuildTemplate(const Template& t, SceneObject* parent);
 
-private:
+  private:
     void ApplyCommon(SceneObject& o, const nlohmann::json& desc, const std::string& path);
     void AddComponents(SceneObject& o, const nlohmann::json& list, const std::string& path);
     void ApplySettings(SceneObject& o, const nlohmann::json& settings, const std::string& path);

@@ -62,7 +62,8 @@ SceneObject* SceneObject::FindChild(const std::string& path) const {
     size_t start = 0;
     while (current && start <= path.size()) {
         const size_t slash = path.find('/', start);
-        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const SceneObject* next = nullptr;
         for (SceneObject* c : current->children_) {
             if (c->IsAlive() && c->name_ == part) {
@@ -77,14 +78,18 @@ SceneObject* SceneObject::FindChild(const std::string& path) const {
     return const_cast<SceneObject*>(current);
 }
 
-std::string SceneObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
+std::string SceneObject::Path() const {
+    return parent_ ? parent_->Path() + "/" + name_ : name_;
+}
 
 void SceneObject::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
     NotifyMoved(world_->inPhysicsStepCallbacks());
 }
 
-Vec3 SceneObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 SceneObject::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void SceneObject::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
@@ -102,7 +107,9 @@ Vec3 SceneObject::lossyScale() const {
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
-float SceneObject::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+float SceneObject::rotation() const {
+    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+}
 
 void SceneObject::SetLocalRotation(float radians) {
     localRotation_ = radians;
@@ -159,7 +166,8 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 
 void SceneObject::NotifyMoved(bool asMove) {
     if (listener_) listener_->OnTransformWritten(asMove);
-    for (SceneObject* child : children_) child->NotifyMoved(asMove);
+    for (SceneObject* child : children_)
+        child->NotifyMoved(asMove);
 }
 
 }  // namespace eng

@@ -15,7 +15,7 @@ class World;
 
 // Told when game code writes an object's world placement, so that a physics body can follow.
 class TransformListener {
-public:
+  public:
     virtual ~TransformListener() = default;
     // `asMove` is true for writes made inside physics-step callbacks: the body should travel there during the
     // coming step instead of jumping.
@@ -28,7 +28,7 @@ inline constexpr int kIgnoreRaycastLayer = 2;
 // A node of the scene: name, tag, layer, active flag, a transform relative to its parent, and components.
 // Owned by the World; refer to one through Ref<SceneObject> when it may be destroyed.
 class SceneObject {
-public:
+  public:
     SceneObject(World& world, std::string name);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -101,7 +101,7 @@ public:
 
     void SetTransformListener(TransformListener* listener) { listener_ = listener; }
 
-private:
+  private:
     friend class World;
     friend class SceneBuilder;
 
@@ -164,7 +164,8 @@ template <class T>
 void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!IsAlive() || (!includeInactive && !activeInHierarchy_)) return;
     GetComponents<T>(out);
-    for (SceneObject* child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
+    for (SceneObject* child : children_)
+        child->GetComponentsInChildren<T>(out, includeInactive);
 }
 
 }  // namespace eng

@@ -56,7 +56,8 @@ const Template* TemplateLibrary::Find(const std::string& name) const {
 
 std::vector<const Template*> TemplateLibrary::All() const {
     std::vector<const Template*> out;
-    for (const auto& [name, t] : templates_) out.push_back(t.get());
+    for (const auto& [name, t] : templates_)
+        out.push_back(t.get());
     return out;
 }
 

@@ -18,7 +18,7 @@ struct Template {
 
 // All templates by name, read from assets/templates/NAME.json (the file name is the template's name).
 class TemplateLibrary {
-public:
+  public:
     // Reads every .json file of the folder. Throws DataError for unreadable or malformed files.
     void LoadDirectory(const std::string& folder);
     // Adds one template (tests build small ones in code). Replaces one of the same name.
@@ -26,7 +26,7 @@ public:
     [[nodiscard]] const Template* Find(const std::string& name) const;
     [[nodiscard]] std::vector<const Template*> All() const;
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<Template>> templates_;
 };
 

@@ -30,7 +30,8 @@ World::~World() {
             c->activeState_ = false;
         }
     }
-    for (System* s : systems_) s->SceneUnloading();
+    for (System* s : systems_)
+        s->SceneUnloading();
     for (auto& o : objects_) {
         for (auto& c : o->components_) {
             if (c->created_ && !c->destroyQueued_) {
@@ -43,7 +44,8 @@ World::~World() {
 
 void World::LoadTemplates() {
     templates_.LoadDirectory(assetRoot_ + "/templates");
-    for (const Template* t : templates_.All()) ValidateTemplate(*t);
+    for (const Template* t : templates_.All())
+        ValidateTemplate(*t);
 }
 
 void World::ValidateTemplate(const Template& t) {
@@ -55,7 +57,8 @@ void World::ValidateTemplate(const Template& t) {
         DiscardUncreated(root);
     } catch (...) {
         // Drop whatever the failed build left behind; nothing of it was created.
-        while (objects_.size() > before) objects_.pop_back();
+        while (objects_.size() > before)
+            objects_.pop_back();
         throw;
     }
 }
@@ -86,7 +89,8 @@ SceneObject& World::Instantiate(const Template& t, SceneObject* parent) {
     try {
         root = &builder.BuildTemplate(t, nullptr);
     } catch (...) {
-        while (objects_.size() > before) objects_.pop_back();
+        while (objects_.size() > before)
+            objects_.pop_back();
         throw;
     }
     root->Attach(parent, parent ? parent->children_.size() : roots_.size());
@@ -105,7 +109,8 @@ SceneObject& World::Instantiate(const Template& t, Vec3 position, Vec3 up, Scene
     try {
         root = &builder.BuildTemplate(t, nullptr);
     } catch (...) {
-        while (objects_.size() > before) objects_.pop_back();
+        while (objects_.size() > before)
+            objects_.pop_back();
         throw;
     }
     root->Attach(parent, parent ? parent->children_.size() : roots_.size());
@@ -122,13 +127,15 @@ void World::DiscardUncreated(SceneObject& object) {
     std::vector<SceneObject*> doomed;
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
         doomed.push_back(&o);
-        for (SceneObject* c : o.children_) collect(*c);
+        for (SceneObject* c : o.children_)
+            collect(*c);
     };
     collect(object);
     if (object.parent_ || std::find(roots_.begin(), roots_.end(), &object) != roots_.end()) object.Detach();
     for (SceneObject* o : doomed) {
         o->life_->alive = false;
-        for (auto& c : o->components_) c->life_->alive = false;
+        for (auto& c : o->components_)
+            c->life_->alive = false;
     }
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [&](const std::unique_ptr<SceneObject>& o) {
@@ -139,14 +146,17 @@ void World::DiscardUncreated(SceneObject& object) {
 
 void World::UpdateHierarchyFlags(SceneObject& o) {
     o.activeInHierarchy_ = o.IsAlive() && o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
-    for (SceneObject* child : o.children_) UpdateHierarchyFlags(*child);
+    for (SceneObject* child : o.children_)
+        UpdateHierarchyFlags(*child);
 }
 
 void World::Sync(SceneObject& o) {
     if (!o.IsAlive()) return;
     // Index loops: callbacks may add components or children while we walk.
-    for (size_t i = 0; i < o.components_.size(); ++i) SyncComponent(*o.components_[i]);
-    for (size_t i = 0; i < o.children_.size(); ++i) Sync(*o.children_[i]);
+    for (size_t i = 0; i < o.components_.size(); ++i)
+        SyncComponent(*o.components_[i]);
+    for (size_t i = 0; i < o.children_.size(); ++i)
+        Sync(*o.children_[i]);
 }
 
 void World::SyncComponent(Component& c) {
@@ -181,7 +191,8 @@ void World::SyncComponent(Component& c) {
 
 void World::EndStructuralChange() {
     if (--structuralDepth_ > 0) return;
-    for (System* s : systems_) s->AfterStructuralChange();
+    for (System* s : systems_)
+        s->AfterStructuralChange();
 }
 
 void World::Destroy(SceneObject& object) {
@@ -203,7 +214,8 @@ void World::MarkDestroyed(SceneObject& o) {
         c->activeState_ = false;
         c->OnMarkedDestroyed();
     }
-    for (SceneObject* child : o.children_) MarkDestroyed(*child);
+    for (SceneObject* child : o.children_)
+        MarkDestroyed(*child);
 }
 
 void World::Destroy(Component& c) {
@@ -233,7 +245,8 @@ SceneObject* World::Find(const std::string& path) const {
 }
 
 void World::FreeObject(SceneObject* object) {
-    for (SceneObject* child : object->children_) FreeObject(child);
+    for (SceneObject* child : object->children_)
+        FreeObject(child);
     for (auto& c : object->components_) {
         std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
         std::replace(setUpQueue_.begin(), setUpQueue_.end(), c.get(), static_cast<Component*>(nullptr));
@@ -255,7 +268,8 @@ void World::FlushDestroyed() {
                     c->OnDestroy();
                 }
             }
-            for (SceneObject* child : o.children_) callDestroy(*child);
+            for (SceneObject* child : o.children_)
+                callDestroy(*child);
         };
         for (Component* c : comps) {
             if (c->created_ && !c->destroyQueued_) {
@@ -263,7 +277,8 @@ void World::FlushDestroyed() {
                 c->OnDestroy();
             }
         }
-        for (SceneObject* o : objects) callDestroy(*o);
+        for (SceneObject* o : objects)
+            callDestroy(*o);
         for (Component* c : comps) {
             std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
             std::replace(setUpQueue_.begin(), setUpQueue_.end(), c, static_cast<Component*>(nullptr));
@@ -272,10 +287,12 @@ void World::FlushDestroyed() {
                                       [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
                        list.end());
         }
-        for (SceneObject* o : objects) FreeObject(o);
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<SceneObject>& o) { return o->destroyQueued_; }),
-                       objects_.end());
+        for (SceneObject* o : objects)
+            FreeObject(o);
+        objects_.erase(
+            std::remove_if(objects_.begin(), objects_.end(),
+                           [](const std::unique_ptr<SceneObject>& o) { return o->destroyQueued_; }),
+            objects_.end());
     }
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
 }
@@ -326,14 +343,16 @@ void World::RunFrame(float frameTime) {
         RunPhase([](Component& c) { c.OnPhysicsStep(); });
         inStepCallbacks_ = false;
         ++phase_;  // contacts are a phase of their own
-        for (System* s : systems_) s->PhysicsStep(kFixedStep);
+        for (System* s : systems_)
+            s->PhysicsStep(kFixedStep);
     }
 
     RunSetUpPoint();
     deltaTime_ = frameTime;
     RunPhase([](Component& c) { c.OnFrame(); });
     ++phase_;
-    for (System* s : systems_) s->AfterFrameCallbacks();
+    for (System* s : systems_)
+        s->AfterFrameCallbacks();
     RunDelayed();
     FlushDestroyed();
     if (requestedScene_) {
@@ -400,17 +419,18 @@ void World::RunDelayed() {
         delayed_[i].op = nullptr;  // fired
         if (Component* c = d.target.get()) d.op->call(*c);
     }
-    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                  [](const Delayed& d) { return !d.op || !d.target; }),
-                   delayed_.end());
+    delayed_.erase(
+        std::remove_if(delayed_.begin(), delayed_.end(), [](const Delayed& d) { return !d.op || !d.target; }),
+        delayed_.end());
 
     const size_t m = routines_.size();
     for (size_t i = 0; i < m; ++i) {
         if (!routines_[i].owner || routines_[i].resumeAt > time_ + kTimeEpsilon) continue;
         AdvanceRoutine(routines_[i]);
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return !r.owner; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return !r.owner; }),
+        routines_.end());
 }
 
 bool World::TakeSceneLoadedFlag() {
@@ -438,13 +458,15 @@ void World::UnloadScene() {
             c->life_->alive = false;
             c->activeState_ = false;
         }
-        for (SceneObject* child : o.children_) mark(*child);
+        for (SceneObject* child : o.children_)
+            mark(*child);
     };
     for (SceneObject* r : leaving) {
         mark(*r);
         r->Detach();
     }
-    for (System* s : systems_) s->SceneUnloading();
+    for (System* s : systems_)
+        s->SceneUnloading();
     // The old scene's delayed calls and routines now point at dead components: they never fire and are
     // swept by the next pass over them.
     destroyedObjects_.insert(destroyedObjects_.end(), leaving.begin(), leaving.end());
@@ -472,7 +494,8 @@ void World::LoadSceneFromJson(const nlohmann::json& data, const std::string& fil
         }
         ctx.RunFixups();
     } catch (...) {
-        while (objects_.size() > before) objects_.pop_back();
+        while (objects_.size() > before)
+            objects_.pop_back();
         throw;
     }
 
@@ -486,7 +509,8 @@ void World::LoadSceneFromJson(const nlohmann::json& data, const std::string& fil
     sceneLoadedFlag_ = true;
     // Creation runs depth first in file order.
     BeginStructuralChange();
-    for (SceneObject* r : newRoots) Sync(*r);
+    for (SceneObject* r : newRoots)
+        Sync(*r);
     EndStructuralChange();
 }
 

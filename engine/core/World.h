@@ -43,7 +43,7 @@ struct Services {
 // A platform service that takes part in the frame (physics, UI, rendering). The World calls the hooks at
 // fixed points of the frame; see World::RunFrame.
 class System {
-public:
+  public:
     virtual ~System() = default;
     // After the physics-step callbacks of one step: run the step and deliver its contacts.
     virtual void PhysicsStep(float step) { (void)step; }
@@ -58,7 +58,7 @@ public:
 // A routine: steps of "wait, then do", run on a component. It stops when the component's object is
 // deactivated or destroyed. Steps up to the first wait run inside StartRoutine.
 class Routine {
-public:
+  public:
     Routine& Wait(float seconds) {
         steps_.push_back({seconds, nullptr});
         return *this;
@@ -68,7 +68,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     friend class World;
     struct Step {
         float wait;
@@ -80,7 +80,7 @@ private:
 // The running game: scene objects and their components, the frame with its fixed physics step, delayed calls
 // and routines, scene loading and the platform systems.
 class World {
-public:
+  public:
     static constexpr float kFixedStep = 0.02f;
     // Frame times above this are cut, so a stall does not trigger a burst of physics steps.
     static constexpr float kMaxFrameTime = 0.1f;
@@ -110,7 +110,8 @@ public:
     // callbacks its active flag implies, before returning. Throws DataError for bad template data.
     SceneObject& Instantiate(const Template& t, SceneObject* parent = nullptr);
     SceneObject& Instantiate(const Template& t, Vec3 position, Vec3 up, SceneObject* parent = nullptr);
-    // Destruction is deferred to the end of the frame; the object and its descendants count as absent at once.
+    // Destruction is deferred to the end of the frame; the object and its descendants count as absent at
+    // once.
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
     void DontDestroyOnLoad(SceneObject& object);
@@ -121,7 +122,8 @@ public:
     // Every active component of type T, in scene order (depth first, self first).
     template <class T>
     void FindAll(std::vector<T*>& out, bool includeInactive = false) const {
-        for (SceneObject* r : roots_) r->GetComponentsInChildren<T>(out, includeInactive);
+        for (SceneObject* r : roots_)
+            r->GetComponentsInChildren<T>(out, includeInactive);
     }
     template <class T>
     [[nodiscard]] T* FindFirst(bool includeInactive = false) const {
@@ -166,14 +168,16 @@ public:
 
     // Platform systems, called in the order added. Not owned.
     void AddSystem(System* system) { systems_.push_back(system); }
-    void RemoveSystem(System* system) { systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end()); }
+    void RemoveSystem(System* system) {
+        systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+    }
 
     // Used by contact and UI dispatch: whether a component may receive callbacks now.
     [[nodiscard]] static bool ReceivesCallbacks(const Component& c) {
         return c.activeState_ && c.setUpDone_ && c.life_->alive;
     }
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
     friend class SceneBuilder;

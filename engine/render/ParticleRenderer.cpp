@@ -117,6 +117,8 @@ float ParticleRenderer::SizeOf(const Particle& p) const {
     return Lerp(startSize_, endSize_, t);
 }
 
-int ParticleRenderer::ResolveSprite(const SpriteLibrary& library) const { return lookup_.Find(sprite_, library); }
+int ParticleRenderer::ResolveSprite(const SpriteLibrary& library) const {
+    return lookup_.Find(sprite_, library);
+}
 
 }  // namespace eng

@@ -10,7 +10,6 @@
 
 namespace eng {
 
-
 // A small particle emitter for effects (sparks, smoke, splashes). Particles leave the object's position in
 // world space within a cone around the object's up direction, fly at a fixed speed with optional drag, and
 // fade from startColor to endColor and from startSize to endSize over their lifetime. It runs on its own

@@ -16,7 +16,8 @@ void SpriteLibrary::LoadDirectory(const std::string& folder) {
         if (entry.is_regular_file() && entry.path().extension() == ".sprite") files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());  // a fixed order whatever the file system lists
-    for (const fs::path& file : files) AddSheet(file.stem().string(), LoadSpriteSheet(file.string()));
+    for (const fs::path& file : files)
+        AddSheet(file.stem().string(), LoadSpriteSheet(file.string()));
 }
 
 void SpriteLibrary::AddSheet(const std::string& sheetName, SpriteSheet sheet) {

@@ -11,7 +11,7 @@ namespace eng {
 // Every sprite frame of the game by its "file/frame" name ("norbert/down_0" is frame "down_0" of
 // sprites/norbert.sprite). Pure data: the renderer turns the frames into textures.
 class SpriteLibrary {
-public:
+  public:
     struct Entry {
         std::string name;  // "file/frame"
         SpriteSheet::Frame frame;
@@ -35,7 +35,7 @@ public:
     static const SpriteLibrary* ForLoading() { return forLoading_; }
     static void SetForLoading(const SpriteLibrary* library) { forLoading_ = library; }
 
-private:
+  private:
     std::vector<Entry> entries_;
     std::unordered_map<std::string, int> byName_;
     int generation_ = 0;
@@ -46,7 +46,7 @@ private:
 // frame. The owner calls Reset() whenever the name changes; a different library or one that gained frames
 // since is searched again.
 class SpriteLookup {
-public:
+  public:
     void Reset() { library_ = nullptr; }
     // The index of `name` in `library` (see SpriteLibrary::Find); -1 when the name is empty or unknown.
     int Find(const std::string& name, const SpriteLibrary& library) const {
@@ -59,7 +59,7 @@ public:
         return index_;
     }
 
-private:
+  private:
     mutable int index_ = -1;
     mutable int generation_ = -1;
     mutable const SpriteLibrary* library_ = nullptr;

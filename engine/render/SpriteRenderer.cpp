@@ -10,6 +10,8 @@ void SpriteRenderer::SetSprite(const std::string& name) {
     lookup_.Reset();
 }
 
-int SpriteRenderer::ResolveSprite(const SpriteLibrary& library) const { return lookup_.Find(sprite_, library); }
+int SpriteRenderer::ResolveSprite(const SpriteLibrary& library) const {
+    return lookup_.Find(sprite_, library);
+}
 
 }  // namespace eng

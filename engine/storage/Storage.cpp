@@ -14,7 +14,7 @@ namespace {
 
 // Closes a POSIX file descriptor on every path out of a scope.
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -30,7 +30,7 @@ public:
         return fd < 0 || ::close(fd) == 0;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -50,7 +50,8 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 }  // namespace
 
 Storage::Storage(std::string folder) : folder_(std::move(folder)) {
-    while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+    while (folder_.size() > 1 && folder_.back() == '/')
+        folder_.pop_back();
 }
 
 bool Storage::IsPlainName(const std::string& name) {
@@ -61,7 +62,9 @@ bool Storage::IsPlainName(const std::string& name) {
     return true;
 }
 
-std::string Storage::PathOf(const std::string& name) const { return folder_ + "/" + name; }
+std::string Storage::PathOf(const std::string& name) const {
+    return folder_ + "/" + name;
+}
 
 bool Storage::Exists(const std::string& name) const {
     if (!IsPlainName(name)) return false;

@@ -16,7 +16,7 @@ namespace eng {
 // A write goes to "NAME.tmp" in the same folder, is flushed to the device and then renamed over NAME, so a
 // crash or power loss at any moment leaves either the old or the new file, never a torn one.
 class Storage {
-public:
+  public:
     using Bytes = std::vector<uint8_t>;
     // Decides whether existing contents are worth keeping as the backup.
     using Check = std::function<bool(const Bytes&)>;
@@ -51,7 +51,7 @@ public:
     // Successful writes since construction.
     [[nodiscard]] int writeCount() const { return writeCount_; }
 
-private:
+  private:
     [[nodiscard]] std::string PathOf(const std::string& name) const;
     bool ReplaceFile(const std::string& name, const Bytes& data);
     bool EnsureFolder() const;

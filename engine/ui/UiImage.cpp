@@ -10,6 +10,8 @@ void UiImage::SetSprite(const std::string& name) {
     lookup_.Reset();
 }
 
-int UiImage::ResolveSprite(const SpriteLibrary& library) const { return lookup_.Find(sprite_, library); }
+int UiImage::ResolveSprite(const SpriteLibrary& library) const {
+    return lookup_.Find(sprite_, library);
+}
 
 }  // namespace eng

@@ -14,9 +14,12 @@ eng::Ref<GameManager> GameManager::gm;
 
 const char* GameManager::SceneName(SceneIDs id) {
     switch (id) {
-        case Game: return "GameScene";
-        case Home: return "Homescreen";
-        case Tutorial: return "Tutorial";
+        case Game:
+            return "GameScene";
+        case Home:
+            return "Homescreen";
+        case Tutorial:
+            return "Tutorial";
     }
     return "";
 }
@@ -61,10 +64,13 @@ void GameManager::GetValues(const SaveData& data) {
     const int nKnown = static_cast<int>(AssetManager::SkinIDs::nIDs);
     const bool knownSkin = data.iterator >= 0 && data.iterator < nKnown;
     skin = static_cast<AssetManager::SkinIDs>(knownSkin ? data.iterator : 0);
-    for (size_t i = 0; i < bought.size() && i < data.OwningSkin.size(); ++i) bought[i] = data.OwningSkin[i];
+    for (size_t i = 0; i < bought.size() && i < data.OwningSkin.size(); ++i)
+        bought[i] = data.OwningSkin[i];
 }
 
-void GameManager::Save() { SaveManager::SaveData(); }
+void GameManager::Save() {
+    SaveManager::SaveData();
+}
 
 void GameManager::GetAllComponents() {
     ads = object().GetComponent<AdManager>();
@@ -87,13 +93,19 @@ void GameManager::LoadScene(SceneIDs id) {
             }
             break;
         case Home:
-        case Tutorial: world().LoadScene(SceneName(id)); break;
+        case Tutorial:
+            world().LoadScene(SceneName(id));
+            break;
     }
 }
 
-void GameManager::StartGame() { LoadScene(Game); }
+void GameManager::StartGame() {
+    LoadScene(Game);
+}
 
-void GameManager::Homescreen() { LoadScene(Home); }
+void GameManager::Homescreen() {
+    LoadScene(Home);
+}
 
 void GameManager::StartTutorial() {
     joystick = true;
@@ -101,15 +113,18 @@ void GameManager::StartTutorial() {
 }
 
 void GameManager::LoadSceneCR(SceneIDs id) {
-    world().StartRoutine(*this, eng::Routine()
-                                    .Do([this] { Transition(); })
-                                    .Wait(kTransitionWait)
-                                    .Do([this, id] { LoadScene(id); }));
+    world().StartRoutine(
+        *this,
+        eng::Routine().Do([this] { Transition(); }).Wait(kTransitionWait).Do([this, id] { LoadScene(id); }));
 }
 
-void GameManager::LoadSceneWithTransition(SceneIDs id) { LoadSceneCR(id); }
+void GameManager::LoadSceneWithTransition(SceneIDs id) {
+    LoadSceneCR(id);
+}
 
-void GameManager::StartGameWithTransition() { LoadSceneCR(Game); }
+void GameManager::StartGameWithTransition() {
+    LoadSceneCR(Game);
+}
 
 void GameManager::StartTutorialWithTransition() {
     joystick = true;

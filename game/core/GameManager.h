@@ -17,7 +17,7 @@ class Referee;
 // The one component that lives for the whole process: the player's persistent values (loaded from and saved
 // to the save file), the two advert components on its object, and every scene change.
 class GameManager : public eng::Component {
-public:
+  public:
     enum SceneIDs : int { Game, Home, Tutorial };
 
     // The one live persistent manager (empty before the first scene holding one loads).
@@ -68,7 +68,7 @@ public:
 
     static constexpr float kTransitionWait = 1.3f;
 
-protected:
+  protected:
     void OnCreate() override;
 };
 

@@ -21,7 +21,7 @@ class UIManager;
 // them in a fixed order when the scene starts, carries the scene-wide flags and owns game over, restart,
 // return home, pause and the end of the tutorial.
 class GameMaster : public eng::Component {
-public:
+  public:
     // The one live hub (empty while no game or tutorial scene is loaded).
     static eng::Ref<GameMaster> master;
 
@@ -53,7 +53,7 @@ public:
     void EndPause();
     void EndTutorial();
 
-protected:
+  protected:
     void OnCreate() override;
 };
 

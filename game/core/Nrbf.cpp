@@ -11,7 +11,7 @@ constexpr int kMaxDepth = 32;
 // The reader's position in the input. Every read checks the remaining length first; the first failure is
 // kept and every later read fails, so callers test `ok()` once after a group of reads.
 class Cursor {
-public:
+  public:
     Cursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     [[nodiscard]] bool ok() const { return error_.empty(); }
@@ -36,7 +36,8 @@ public:
     uint64_t Fixed(size_t n) {
         if (!Need(n)) return 0;
         uint64_t v = 0;
-        for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
+        for (size_t i = 0; i < n; ++i)
+            v |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
         pos_ += n;
         return v;
     }
@@ -78,7 +79,7 @@ public:
         return s;
     }
 
-private:
+  private:
     bool Need(size_t n) {
         if (!ok()) return false;
         if (n > remaining()) return Fail("unexpected end of data");
@@ -92,7 +93,9 @@ private:
     size_t errorOffset_ = 0;
 };
 
-bool ValidPrimitive(uint8_t t) { return t >= 1 && t <= 18 && t != 4; }
+bool ValidPrimitive(uint8_t t) {
+    return t >= 1 && t <= 18 && t != 4;
+}
 
 // Primitives that may stand as a member value or an array element (Null and String are record kinds there).
 bool ValueablePrimitive(PrimitiveType t) {
@@ -103,23 +106,28 @@ size_t FixedSize(PrimitiveType t) {
     switch (t) {
         case PrimitiveType::Boolean:
         case PrimitiveType::Byte:
-        case PrimitiveType::SByte: return 1;
+        case PrimitiveType::SByte:
+            return 1;
         case PrimitiveType::Int16:
-        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::UInt16:
+            return 2;
         case PrimitiveType::Int32:
         case PrimitiveType::UInt32:
-        case PrimitiveType::Single: return 4;
+        case PrimitiveType::Single:
+            return 4;
         case PrimitiveType::Int64:
         case PrimitiveType::UInt64:
         case PrimitiveType::Double:
         case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: return 8;
-        default: return 0;  // Char and Decimal have variable length
+        case PrimitiveType::DateTime:
+            return 8;
+        default:
+            return 0;  // Char and Decimal have variable length
     }
 }
 
 class Parser {
-public:
+  public:
     Parser(const uint8_t* data, size_t size) : in_(data, size), elementBudget_(size) {}
 
     std::optional<Stream> Run(ReadError* error) {
@@ -132,7 +140,7 @@ public:
         return std::move(stream_);
     }
 
-private:
+  private:
     void ReadStream() {
         if (in_.U8() != static_cast<uint8_t>(RecordType::SerializedStreamHeader) && in_.ok()) {
             in_.Fail("not a serialization header");
@@ -154,15 +162,21 @@ private:
                 case RecordType::MessageEnd:
                     if (in_.remaining() != 0) in_.Fail("data after the message end");
                     return;
-                case RecordType::BinaryLibrary: ReadLibrary(); break;
+                case RecordType::BinaryLibrary:
+                    ReadLibrary();
+                    break;
                 case RecordType::ClassWithId:
                 case RecordType::SystemClassWithMembersAndTypes:
                 case RecordType::ClassWithMembersAndTypes:
                 case RecordType::BinaryObjectString:
                 case RecordType::ArraySinglePrimitive:
                 case RecordType::ArraySingleObject:
-                case RecordType::ArraySingleString: ReadObject(static_cast<RecordType>(type), 0); break;
-                default: Unexpected(type); return;
+                case RecordType::ArraySingleString:
+                    ReadObject(static_cast<RecordType>(type), 0);
+                    break;
+                default:
+                    Unexpected(type);
+                    return;
             }
         }
     }
@@ -188,18 +202,28 @@ private:
         }
         Object o;
         switch (type) {
-            case RecordType::ClassWithId: ReadClassWithId(o, depth); break;
+            case RecordType::ClassWithId:
+                ReadClassWithId(o, depth);
+                break;
             case RecordType::SystemClassWithMembersAndTypes:
-            case RecordType::ClassWithMembersAndTypes: ReadClass(o, type, depth); break;
+            case RecordType::ClassWithMembersAndTypes:
+                ReadClass(o, type, depth);
+                break;
             case RecordType::BinaryObjectString:
                 o.kind = Object::Kind::String;
                 o.id = in_.I32();
                 o.text = in_.Text();
                 break;
-            case RecordType::ArraySinglePrimitive: ReadPrimitiveArray(o); break;
+            case RecordType::ArraySinglePrimitive:
+                ReadPrimitiveArray(o);
+                break;
             case RecordType::ArraySingleObject:
-            case RecordType::ArraySingleString: ReadReferenceArray(o, type, depth); break;
-            default: in_.Fail("not an object record"); return 0;
+            case RecordType::ArraySingleString:
+                ReadReferenceArray(o, type, depth);
+                break;
+            default:
+                in_.Fail("not an object record");
+                return 0;
         }
         if (!in_.ok()) return 0;
         if (o.id == 0) {
@@ -220,7 +244,8 @@ private:
         const size_t count = in_.Count("member count", 2);
         if (!in_.ok()) return;
         info->members.resize(count);
-        for (MemberInfo& m : info->members) m.name = in_.Text();
+        for (MemberInfo& m : info->members)
+            m.name = in_.Text();
         for (MemberInfo& m : info->members) {
             const uint8_t t = in_.U8();
             if (in_.ok() && t > static_cast<uint8_t>(BinaryType::PrimitiveArray)) {
@@ -238,12 +263,15 @@ private:
                     m.primitive = p;
                     break;
                 }
-                case BinaryType::SystemClass: m.className = in_.Text(); break;
+                case BinaryType::SystemClass:
+                    m.className = in_.Text();
+                    break;
                 case BinaryType::Class:
                     m.className = in_.Text();
                     in_.I32();  // the library of the member's class: not needed to read the values
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         if (type == RecordType::ClassWithMembersAndTypes) info->libraryId = in_.I32();
@@ -322,14 +350,17 @@ private:
             const uint8_t type = in_.U8();
             if (!in_.ok()) return v;
             switch (static_cast<RecordType>(type)) {
-                case RecordType::BinaryLibrary: ReadLibrary(); continue;
+                case RecordType::BinaryLibrary:
+                    ReadLibrary();
+                    continue;
                 case RecordType::MemberReference:
                     v.kind = Value::Kind::Reference;
                     v.id = in_.I32();
                     if (in_.ok() && v.id == 0) in_.Fail("reference to id 0");
                     if (in_.ok()) references_.push_back(v.id);
                     return v;
-                case RecordType::ObjectNull: return v;
+                case RecordType::ObjectNull:
+                    return v;
                 case RecordType::ObjectNullMultiple256:
                 case RecordType::ObjectNullMultiple: {
                     if (!nulls) {
@@ -365,7 +396,9 @@ private:
                     }
                     return v;
                 }
-                default: Unexpected(type); return v;
+                default:
+                    Unexpected(type);
+                    return v;
             }
         }
     }
@@ -387,7 +420,8 @@ private:
         }
         o.elementType = t;
         o.elements.reserve(static_cast<size_t>(length));
-        for (int32_t i = 0; i < length && in_.ok(); ++i) o.elements.push_back(ReadPrimitive(t));
+        for (int32_t i = 0; i < length && in_.ok(); ++i)
+            o.elements.push_back(ReadPrimitive(t));
     }
 
     void ReadReferenceArray(Object& o, RecordType type, int depth) {
@@ -495,8 +529,10 @@ void Writer::ClassWithMembersAndTypes(int32_t objectId, const std::string& class
     Int32(objectId);
     String(className);
     Int32(static_cast<int32_t>(members.size()));
-    for (const MemberInfo& m : members) String(m.name);
-    for (const MemberInfo& m : members) Byte(static_cast<uint8_t>(m.type));
+    for (const MemberInfo& m : members)
+        String(m.name);
+    for (const MemberInfo& m : members)
+        Byte(static_cast<uint8_t>(m.type));
     for (const MemberInfo& m : members) {
         if (m.type == BinaryType::Primitive || m.type == BinaryType::PrimitiveArray) {
             Byte(static_cast<uint8_t>(m.primitive));
@@ -517,13 +553,18 @@ void Writer::MemberReference(int32_t id) {
     Int32(id);
 }
 
-void Writer::ObjectNull() { Record(RecordType::ObjectNull); }
+void Writer::ObjectNull() {
+    Record(RecordType::ObjectNull);
+}
 
-void Writer::MessageEnd() { Record(RecordType::MessageEnd); }
+void Writer::MessageEnd() {
+    Record(RecordType::MessageEnd);
+}
 
 void Writer::Int32(int32_t value) {
     const auto u = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) Byte(static_cast<uint8_t>(u >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        Byte(static_cast<uint8_t>(u >> (8 * i)));
 }
 
 void Writer::String(const std::string& text) {

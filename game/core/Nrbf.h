@@ -157,7 +157,7 @@ inline std::optional<Stream> Read(const std::vector<uint8_t>& data, ReadError* e
 // Appends records to a byte buffer. The caller writes the records in stream order and the member values right
 // after their class record.
 class Writer {
-public:
+  public:
     void Header(int32_t rootId, int32_t headerId);
     void Library(int32_t libraryId, const std::string& name);
     void ClassWithMembersAndTypes(int32_t objectId, const std::string& className,
@@ -178,7 +178,7 @@ public:
     [[nodiscard]] const std::vector<uint8_t>& bytes() const { return bytes_; }
     std::vector<uint8_t> Take() { return std::move(bytes_); }
 
-private:
+  private:
     void Record(RecordType type) { Byte(static_cast<uint8_t>(type)); }
 
     std::vector<uint8_t> bytes_;

@@ -75,7 +75,8 @@ std::vector<uint8_t> SaveData::Encode() const {
     w.Boolean(mute);
     w.Boolean(joystick);
     w.ArraySinglePrimitive(kArrayId, static_cast<int32_t>(OwningSkin.size()), PrimitiveType::Boolean);
-    for (const bool owned : OwningSkin) w.Boolean(owned);
+    for (const bool owned : OwningSkin)
+        w.Boolean(owned);
     w.MessageEnd();
     return w.Take();
 }
@@ -111,7 +112,8 @@ std::optional<SaveData> SaveData::Decode(const std::vector<uint8_t>& bytes) {
             return std::nullopt;
         }
         data.OwningSkin.reserve(array->elements.size());
-        for (const nrbf::Value& e : array->elements) data.OwningSkin.push_back(e.bits != 0);
+        for (const nrbf::Value& e : array->elements)
+            data.OwningSkin.push_back(e.bits != 0);
     } else if (owning->kind != nrbf::Value::Kind::Null) {
         return std::nullopt;
     }

@@ -15,7 +15,9 @@ int gSaveCount = 0;
 eng::Ref<GameManager> gSavedBy;
 bool gLastSaveFailed = false;
 
-eng::Storage* StorageOf(const GameManager& gm) { return gm.world().services().storage; }
+eng::Storage* StorageOf(const GameManager& gm) {
+    return gm.world().services().storage;
+}
 
 std::optional<game::SaveData> ReadRecord(const eng::Storage& storage, const std::string& name) {
     const auto bytes = storage.Read(name, SaveManager::kMaxFileBytes);
@@ -67,6 +69,8 @@ std::optional<game::SaveData> SaveManager::LoadData(const eng::Storage& storage,
     return std::nullopt;
 }
 
-int SaveManager::saveCount() { return gSaveCount; }
+int SaveManager::saveCount() {
+    return gSaveCount;
+}
 
 }  // namespace game

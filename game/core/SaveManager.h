@@ -15,7 +15,7 @@ namespace game {
 // manager's world). Each write replaces the file atomically and keeps the previous readable file as
 // "sav.sav.bak"; a read falls back to that backup when the file is damaged.
 class SaveManager {
-public:
+  public:
     SaveManager() = delete;
 
     static constexpr const char* kFileName = "sav.sav";

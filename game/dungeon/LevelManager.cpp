@@ -2,10 +2,8 @@
 
 namespace game {
 
-void LevelManager::Init() {
-}
+void LevelManager::Init() {}
 
-void LevelManager::RecycleBin() {
-}
+void LevelManager::RecycleBin() {}
 
 }  // namespace game

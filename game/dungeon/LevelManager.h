@@ -7,7 +7,7 @@ namespace game {
 
 // The room sequence of a run: rooms by difficulty bucket, entering and leaving them.
 class LevelManager : public Manager {
-public:
+  public:
     void Init() override;
     void RecycleBin();
 };

@@ -2,7 +2,6 @@
 
 namespace game {
 
-void TimerManager::Init() {
-}
+void TimerManager::Init() {}
 
 }  // namespace game

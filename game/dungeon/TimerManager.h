@@ -7,7 +7,7 @@ namespace game {
 
 // The room's countdown.
 class TimerManager : public Manager {
-public:
+  public:
     void Init() override;
 };
 

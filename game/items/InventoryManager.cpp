@@ -2,7 +2,6 @@
 
 namespace game {
 
-void InventoryManager::Trash() {
-}
+void InventoryManager::Trash() {}
 
 }  // namespace game

@@ -6,7 +6,7 @@ namespace game {
 
 // The player's item slot and key.
 class InventoryManager : public eng::Component {
-public:
+  public:
     bool bGotKey = false;
 
     void Trash();

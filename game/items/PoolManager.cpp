@@ -2,7 +2,6 @@
 
 namespace game {
 
-void PoolManager::Init() {
-}
+void PoolManager::Init() {}
 
 }  // namespace game

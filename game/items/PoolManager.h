@@ -7,7 +7,7 @@ namespace game {
 
 // The object pools, filled once at scene start.
 class PoolManager : public Manager {
-public:
+  public:
     void Init() override;
 };
 

@@ -17,7 +17,9 @@ void AdManager::ShowPlacement(AdIDs adid) {
     if (adid == rewarded || adid == video) ShowPlacement(pids[static_cast<size_t>(adid)]);
 }
 
-void AdManager::ShowPlacement(const std::string& pid) { (void)pid; }
+void AdManager::ShowPlacement(const std::string& pid) {
+    (void)pid;
+}
 
 bool AdManager::PlacementReady(AdIDs adid) const {
     if (adid != rewarded && adid != video) return false;
@@ -29,19 +31,33 @@ bool AdManager::PlacementReady(const std::string& pid) const {
     return false;
 }
 
-bool AdManager::PlacementShowing() const { return false; }
+bool AdManager::PlacementShowing() const {
+    return false;
+}
 
 std::string AdManager::GetPlacementId(AdIDs adid) const {
     return adid == video ? pids[video] : pids[rewarded];
 }
 
-void AdManager::VideoforCoins() { ShowPlacement(rewarded); }
-void AdManager::VideoforLife() { ShowPlacement(rewarded); }
-void AdManager::VideoforDeath() { ShowPlacement(video); }
+void AdManager::VideoforCoins() {
+    ShowPlacement(rewarded);
+}
+void AdManager::VideoforLife() {
+    ShowPlacement(rewarded);
+}
+void AdManager::VideoforDeath() {
+    ShowPlacement(video);
+}
 
-void AdManager::OnAdReady(const std::string& placementId) { (void)placementId; }
-void AdManager::OnAdError(const std::string& message) { (void)message; }
-void AdManager::OnAdStart(const std::string& placementId) { (void)placementId; }
+void AdManager::OnAdReady(const std::string& placementId) {
+    (void)placementId;
+}
+void AdManager::OnAdError(const std::string& message) {
+    (void)message;
+}
+void AdManager::OnAdStart(const std::string& placementId) {
+    (void)placementId;
+}
 
 void AdManager::OnAdFinish(const std::string& placementId, AdResult result) {
     if (pids.empty() || placementId != pids[rewarded] || !GameManager::gm || !GameManager::gm->reff) return;

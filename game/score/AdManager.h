@@ -10,7 +10,7 @@ namespace game {
 // The game's two advert placements on the rewarded-video service: initialises the service, shows placements
 // that are ready and receives their results.
 class AdManager : public eng::Component {
-public:
+  public:
     enum AdIDs : int { rewarded, video, nIDs };
     enum AdResult : int { Failed, Skipped, Finished };
 

@@ -7,7 +7,7 @@ namespace game {
 // Decides what a death leads to: a revival through a rewarded advert, or the interstitial advert after
 // enough deaths.
 class Referee : public eng::Component {
-public:
+  public:
     int Threshold = 5;
     int nDeaths = 0;
 

@@ -6,7 +6,7 @@ namespace game {
 
 // The numbers of one run: score, hearts, coins, difficulty and kills in the current room.
 class StatsManager : public eng::Component {
-public:
+  public:
     int DifficultyThreshold = 3;
     int nDifficulties = 5;
     int Coins = 0;

@@ -2,7 +2,6 @@
 
 namespace game {
 
-void SoundManager::Init() {
-}
+void SoundManager::Init() {}
 
 }  // namespace game

@@ -7,7 +7,7 @@ namespace game {
 
 // The background music switch.
 class SoundManager : public Manager {
-public:
+  public:
     void Init() override;
 };
 

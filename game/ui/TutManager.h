@@ -1,20 +1,20 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "game/core/Manager.h"
 #include "engine/core/Handle.h"
+#include "game/core/Manager.h"
 
 namespace game {
 
 // Marks the scene as the tutorial and keeps its notes.
 class TutManager : public Manager {
-public:
+  public:
     static eng::Ref<TutManager> instance;
 
     // Sets the hub's tutorial flag.
     void Init() override;
 
-protected:
+  protected:
     void OnCreate() override;
 };
 

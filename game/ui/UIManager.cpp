@@ -2,8 +2,7 @@
 
 namespace game {
 
-void UIManager::Init() {
-}
+void UIManager::Init() {}
 
 void UIManager::UpdateGameOverScreen(bool show) {
     (void)show;

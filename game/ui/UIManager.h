@@ -7,7 +7,7 @@ namespace game {
 
 // The in-game HUD and its screens.
 class UIManager : public Manager {
-public:
+  public:
     void Init() override;
     void UpdateGameOverScreen(bool show);
     void PauseScreen(bool show);

@@ -16,7 +16,9 @@ namespace {
 
 using Bytes = eng::Storage::Bytes;
 
-Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes B(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 void WriteRaw(const std::string& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
@@ -29,7 +31,8 @@ std::string ReadRaw(const std::string& path) {
 
 size_t FilesIn(const std::string& folder) {
     size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator(folder)) ++n;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        ++n;
     return n;
 }
 
@@ -58,7 +61,8 @@ TEST(StorageTest, WritesAndReadsBackAndCreatesTheFolder) {
 TEST(StorageTest, EachWriteKeepsThePreviousContentsAsTheBackup) {
     TempFolder tmp;
     eng::Storage storage(tmp.path());
-    for (const char* contents : {"one", "two", "three"}) ASSERT_TRUE(storage.Write("sav.sav", B(contents)));
+    for (const char* contents : {"one", "two", "three"})
+        ASSERT_TRUE(storage.Write("sav.sav", B(contents)));
     EXPECT_EQ(storage.Read("sav.sav"), B("three"));
     EXPECT_EQ(storage.Read("sav.sav.bak"), B("two"));
 }
@@ -160,7 +164,8 @@ TEST(StorageTest, AWriterKilledMidWriteLeavesEitherTheOldOrTheNewFile) {
         if (child == 0) {
             ::alarm(10);
             eng::Storage storage(tmp.path());
-            for (int i = 0;; ++i) storage.Write("sav.sav", i % 2 ? a : b);
+            for (int i = 0;; ++i)
+                storage.Write("sav.sav", i % 2 ? a : b);
         }
         ::usleep(static_cast<useconds_t>(3000 + 4000 * round));
         ::kill(child, SIGKILL);

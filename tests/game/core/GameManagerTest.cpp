@@ -1,11 +1,10 @@
-#include "game/core/GameManager.h"
-
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "HubFixture.h"
 #include "engine/core/Random.h"
+#include "game/core/GameManager.h"
 #include "game/core/SaveManager.h"
 #include "game/core/TransitionManager.h"
 #include "game/score/AdManager.h"
@@ -25,8 +24,8 @@ std::string Transitions(int n) {
         children += std::string(i ? ", " : "") + R"({"name": "T)" + std::to_string(i) +
                     R"(", "components": [{"type": "Transition"}]})";
     }
-    return R"({"name": "Transitions", "components": [{"type": "TransitionManager"}], "children": [)" + children +
-           "]}";
+    return R"({"name": "Transitions", "components": [{"type": "TransitionManager"}], "children": [)" +
+           children + "]}";
 }
 
 class GameManagerTest : public HubFixture {};
@@ -62,7 +61,8 @@ TEST_F(GameManagerTest, FirstStartGoesToTheTutorialAndSavesTwice) {
     EXPECT_EQ(game::SaveData::Decode(*file), game::SaveData(13));
     world.RunFrame(0.02f);
     EXPECT_EQ(world.sceneName(), "Tutorial");
-    EXPECT_EQ(GameManager::gm.get(), &gm);  // the persistent manager survived; the scene's copy destroyed itself
+    EXPECT_EQ(GameManager::gm.get(),
+              &gm);  // the persistent manager survived; the scene's copy destroyed itself
 }
 
 TEST_F(GameManagerTest, GameStartAfterTheTutorialSavesOnceAndLoadsTheGame) {
@@ -86,7 +86,8 @@ TEST_F(GameManagerTest, SceneWithACopyReinitialisesTheManagerAndOneWithoutLeaves
     EXPECT_FALSE(gm.revived);
     world.RunFrame(0.02f);
     int copies = 0;
-    for (eng::SceneObject* r : world.roots()) copies += r->GetComponent<GameManager>() != nullptr;
+    for (eng::SceneObject* r : world.roots())
+        copies += r->GetComponent<GameManager>() != nullptr;
     EXPECT_EQ(copies, 1);
 }
 
@@ -138,7 +139,8 @@ TEST_F(GameManagerTest, DelayedLoadShowsATransitionWaitsAndSurvivesTheLoad) {
     GameManager& gm = *GameManager::gm;
     gm.LoadSceneWithTransition(GameManager::Home);
     int shown = 0;
-    for (const auto& t : TransitionManager::tm->transitions) shown += t->object().activeSelf();
+    for (const auto& t : TransitionManager::tm->transitions)
+        shown += t->object().activeSelf();
     EXPECT_EQ(shown, 1);  // at once, inside the call
     const int saves = game::SaveManager::saveCount();
     RunFor(1.28f);
@@ -169,7 +171,8 @@ TEST_F(GameManagerTest, GetValuesPadsOrTrimsTheOwnedSkins) {
         data.iterator = 4;
         gm.GetValues(data);
         ASSERT_EQ(gm.bought.size(), 13u);
-        for (size_t i = 0; i < 13; ++i) EXPECT_EQ(gm.bought[i], static_cast<int>(i) < entries) << entries << " " << i;
+        for (size_t i = 0; i < 13; ++i)
+            EXPECT_EQ(gm.bought[i], static_cast<int>(i) < entries) << entries << " " << i;
         EXPECT_EQ(gm.skin, game::AssetManager::SkinIDs::Merlin);
     }
 }
@@ -177,7 +180,8 @@ TEST_F(GameManagerTest, GetValuesPadsOrTrimsTheOwnedSkins) {
 TEST_F(GameManagerTest, RefereeCountsDeathsTowardsTheInterstitial) {
     Load(("{\"objects\": [" + std::string(kPersistent) + "]}").c_str());
     game::Referee& reff = *GameManager::gm->reff;
-    for (int i = 0; i < 4; ++i) reff.AddDeath();
+    for (int i = 0; i < 4; ++i)
+        reff.AddDeath();
     reff.DeathThroughTime();
     EXPECT_EQ(reff.nDeaths, 0);  // the fifth death requested the advert and restarted the count
     reff.DeathThroughTime();

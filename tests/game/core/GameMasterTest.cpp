@@ -1,10 +1,9 @@
-#include "game/core/GameMaster.h"
-
 #include <string>
 #include <vector>
 
 #include "HubFixture.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameMaster.h"
 #include "game/core/SaveManager.h"
 #include "game/dungeon/LevelManager.h"
 #include "game/dungeon/TimerManager.h"
@@ -34,7 +33,7 @@ void Record(const std::string& step) {
 // The hub finds its managers by type, so subclasses that record their Init stand in for the real ones.
 template <class Base>
 class Traced : public Base {
-public:
+  public:
     static std::string label;
     void Init() override {
         Record(label);
@@ -45,7 +44,7 @@ template <class Base>
 std::string Traced<Base>::label;
 
 class TracedTutManager : public game::TutManager {
-public:
+  public:
     void Init() override {
         Trace().push_back("tutorial");
         TutManager::Init();
@@ -53,7 +52,7 @@ public:
 };
 
 class GameMasterTest : public HubFixture {
-protected:
+  protected:
     void SetUp() override {
         Trace().clear();
         auto reg = [this](auto* tag, const char* name, const char* label) {
@@ -83,8 +82,8 @@ protected:
 };
 
 TEST_F(GameMasterTest, InitialisesManagersInTheFixedOrderWithTheTutorialFirst) {
-    Load(("{\"objects\": [{\"name\": \"Tut\", \"components\": [{\"type\": \"TracedTutManager\"}]}, " + Hub("Hub") +
-          "]}")
+    Load(("{\"objects\": [{\"name\": \"Tut\", \"components\": [{\"type\": \"TracedTutManager\"}]}, " +
+          Hub("Hub") + "]}")
              .c_str());
     // Every step after the tutorial manager already sees the tutorial flag.
     EXPECT_EQ(Trace(), (std::vector<std::string>{"tutorial", "assets*", "levels*", "ui*", "timer*", "pools*",
@@ -97,7 +96,8 @@ TEST_F(GameMasterTest, InitialisesManagersInTheFixedOrderWithTheTutorialFirst) {
 
 TEST_F(GameMasterTest, GameSceneWithoutTutorialManagerSkipsOnlyThatStep) {
     Load(("{\"objects\": [" + Hub("Hub") + "]}").c_str());
-    EXPECT_EQ(Trace(), (std::vector<std::string>{"assets", "levels", "ui", "timer", "pools", "touch", "sound"}));
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{"assets", "levels", "ui", "timer", "pools", "touch", "sound"}));
     EXPECT_FALSE(GameMaster::master->bTutorial);
 }
 

@@ -14,7 +14,7 @@
 // A world with every engine and game component registered, reading the real assets and templates, with an
 // empty persistent data folder of its own.
 class HubFixture : public ::testing::Test {
-protected:
+  protected:
     HubFixture() {
         eng::RegisterEngineComponents(world.registry());
         game::RegisterAll(world.registry());
@@ -29,7 +29,8 @@ protected:
     // Runs frames of 1/50 s for `seconds` of game time.
     void RunFor(float seconds) {
         const int frames = static_cast<int>(seconds / 0.02f + 0.5f);
-        for (int i = 0; i < frames; ++i) world.RunFrame(0.02f);
+        for (int i = 0; i < frames; ++i)
+            world.RunFrame(0.02f);
     }
     TempFolder folder;
     eng::Storage storage{folder.path()};

@@ -47,7 +47,8 @@ Bytes Layout(const std::string& text) {
             continue;
         }
         size_t end = i;
-        while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) ++end;
+        while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end])))
+            ++end;
         if (end == i || (end - i) % 2 != 0)
             throw std::invalid_argument("bad hex in layout at " + std::to_string(i));
         for (size_t k = i; k < end; k += 2)
@@ -90,7 +91,8 @@ const std::string kEnd = "0B";
 
 std::string Join(std::initializer_list<std::string> parts) {
     std::string s;
-    for (const std::string& p : parts) s += p + "\n";
+    for (const std::string& p : parts)
+        s += p + "\n";
     return s;
 }
 
@@ -116,7 +118,8 @@ TEST(SaveFileTest, TheDefaultRecordIsWrittenByteForByteInThePublishedLayout) {
 TEST(SaveFileTest, RecordsReadBackWithTheSameSevenValues) {
     SaveData empty(0);
     SaveData many(200);
-    for (size_t i = 0; i < many.OwningSkin.size(); i += 3) many.OwningSkin[i] = true;
+    for (size_t i = 0; i < many.OwningSkin.size(); i += 3)
+        many.OwningSkin[i] = true;
     many.Highscore = INT_MIN;
     many.Coins = 1 << 30;
     many.iterator = -1;
@@ -306,7 +309,8 @@ TEST(SaveFileTest, DamagedStreamsFailToReadWithoutCrashing) {
     cases.emplace_back("zeros", Bytes(64, 0));
     std::mt19937 random(1234);
     Bytes noise(1000);
-    for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+    for (uint8_t& b : noise)
+        b = static_cast<uint8_t>(random());
     cases.emplace_back("noise", noise);
 
     for (const auto& [what, bytes] : cases) {
@@ -353,12 +357,18 @@ TEST(SaveFileTest, MutatedFilesNeverCrashTheReader) {
         for (int e = 0; e < edits && !bytes.empty(); ++e) {
             const size_t at = random() % bytes.size();
             switch (random() % 6) {
-                case 0: bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8)); break;
-                case 1: bytes[at] = static_cast<uint8_t>(random()); break;
+                case 0:
+                    bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8));
+                    break;
+                case 1:
+                    bytes[at] = static_cast<uint8_t>(random());
+                    break;
                 case 2:
                     bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<uint8_t>(random()));
                     break;
-                case 3: bytes.erase(bytes.begin() + static_cast<long>(at)); break;
+                case 3:
+                    bytes.erase(bytes.begin() + static_cast<long>(at));
+                    break;
                 case 4: {
                     static const uint32_t extremes[] = {0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0, 1, 0x40000000};
                     const uint32_t v = extremes[random() % 6];
@@ -366,7 +376,9 @@ TEST(SaveFileTest, MutatedFilesNeverCrashTheReader) {
                         bytes[at + k] = static_cast<uint8_t>(v >> (8 * k));
                     break;
                 }
-                default: bytes.resize(at); break;
+                default:
+                    bytes.resize(at);
+                    break;
             }
         }
         const auto record = SaveData::Decode(bytes);
@@ -380,7 +392,7 @@ TEST(SaveFileTest, MutatedFilesNeverCrashTheReader) {
 }
 
 class SaveManagerFileTest : public ::testing::Test {
-protected:
+  protected:
     // Damage in place, as a bad sector or a crashed foreign tool would: no backup logic involved.
     void Overwrite(const std::string& name, const Bytes& bytes) {
         std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
