@@ -12,13 +12,13 @@
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
-#include "game/Game.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/SaveManager.h"
 #include "game/core/TransitionManager.h"
 #include "tests/engine/TempFolder.h"
 #include "tests/engine/render/RenderFixture.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace {
 
@@ -40,15 +40,11 @@ void PrintTo(const Case& c, std::ostream* os) {
 class HomeToGameTest : public rendertest::RenderFixture, public ::testing::WithParamInterface<Case> {
   protected:
     void SetUp() override {
-        eng::RegisterEngineComponents(world.registry());
-        game::RegisterAll(world.registry());
         sprites = eng::SpriteLibrary();
         sprites.LoadDirectory(std::string(RUNEDASH_ASSET_DIR) + "/sprites");
         SetUpRenderer(540, 960);
-        world.SetAssetRoot(RUNEDASH_ASSET_DIR);
-        world.UseVirtualClock(true);
         world.services().storage = &storage;
-        world.LoadTemplates();
+        UseTheRealGame(world);
     }
     void TearDown() override {
         world.services().storage = nullptr;  // the folder goes before the world does

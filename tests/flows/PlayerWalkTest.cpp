@@ -6,40 +6,30 @@
 #include <fstream>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/core/World.h"
-#include "engine/physics/Physics.h"
 #include "engine/platform/TouchScript.h"
 #include "engine/render/Camera.h"
-#include "game/Game.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/core/GameMaster.h"
 #include "game/input/TouchManager.h"
 #include "game/items/AssetManager.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace {
 
 // The real game scene with real physics, played headlessly by a scripted finger at 60 frames a second.
-class PlayerWalkTest : public ::testing::Test {
+class PlayerWalkTest : public GameTestWorld {
   protected:
     PlayerWalkTest() {
-        eng::RegisterEngineComponents(world.registry());
-        game::RegisterAll(world.registry());
-        world.SetAssetRoot(RUNEDASH_ASSET_DIR);
-        world.UseVirtualClock(true);
-        world.services().physics = &physics;
-        world.AddSystem(&physics);
-        world.LoadTemplates();
         world.LoadSceneNow("GameScene");
         script = eng::TouchScript::Load(std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/PlayerWalk.touch");
     }
     // Plays frames until game time `until`, calling `each` after every frame.
     template <class F>
     void PlayUntil(double until, F each) {
-        while (now + kFrame / 2 < until) {
-            now += kFrame;
+        while (now + kScreenFrame / 2 < until) {
+            now += kScreenFrame;
             script.Feed(world.input(), now);
-            world.RunFrame(static_cast<float>(kFrame));
+            world.RunFrame(static_cast<float>(kScreenFrame));
             each();
         }
     }
@@ -47,9 +37,7 @@ class PlayerWalkTest : public ::testing::Test {
         PlayUntil(until, [] {});
     }
 
-    static constexpr double kFrame = 1.0 / 60.0;
-    eng::Physics physics;
-    eng::World world;
+    static constexpr double kScreenFrame = 1.0 / 60.0;
     eng::TouchScript script;
     double now = 0.0;
 };

@@ -1,4 +1,4 @@
-#include "../input/GameTestWorld.h"
+#include "tests/game/GameTestWorld.h"
 #include "game/actors/CameraScript.h"
 #include "game/items/AssetManager.h"
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "../input/GameTestWorld.h"
+#include "tests/game/GameTestWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Animator.h"
 #include "game/actors/CharacterMotor.h"

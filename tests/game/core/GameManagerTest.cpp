@@ -2,7 +2,7 @@
 #include <fstream>
 #include <set>
 
-#include "HubFixture.h"
+#include "tests/game/core/HubFixture.h"
 #include "engine/core/Random.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveManager.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "HubFixture.h"
+#include "tests/game/core/HubFixture.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
 #include "game/core/SaveManager.h"

@@ -5,23 +5,18 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/Engine.h"
 #include "engine/core/World.h"
 #include "engine/storage/Storage.h"
-#include "game/Game.h"
 #include "tests/engine/TempFolder.h"
+#include "tests/game/GameTestWorld.h"
 
 // A world with every engine and game component registered, reading the real assets and templates, with an
 // empty persistent data folder of its own.
 class HubFixture : public ::testing::Test {
   protected:
     HubFixture() {
-        eng::RegisterEngineComponents(world.registry());
-        game::RegisterAll(world.registry());
-        world.SetAssetRoot(RUNEDASH_ASSET_DIR);
-        world.LoadTemplates();
-        world.UseVirtualClock(true);
         world.services().storage = &storage;
+        UseTheRealGame(world);
     }
     void Load(const char* json, const std::string& name = "Test") {
         world.LoadSceneFromJson(nlohmann::json::parse(json), name + ".json", name);

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "GameTestWorld.h"
+#include "tests/game/GameTestWorld.h"
 #include "engine/ui/RectWidget.h"
 #include "game/core/GameManager.h"
 #include "game/input/JoystickScript.h"

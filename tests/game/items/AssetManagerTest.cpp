@@ -2,7 +2,7 @@
 #include <set>
 #include <string>
 
-#include "../input/GameTestWorld.h"
+#include "tests/game/GameTestWorld.h"
 #include "engine/core/DataError.h"
 #include "engine/core/Template.h"
 #include "engine/physics/CircleCollider.h"

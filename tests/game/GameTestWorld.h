@@ -11,20 +11,26 @@
 #include "game/Game.h"
 #include "game/core/GameMaster.h"
 
+// Makes `world` the game's: every engine and game component registered, the real assets and templates, and
+// a virtual clock so that tests decide how much time passes.
+inline void UseTheRealGame(eng::World& world) {
+    eng::RegisterEngineComponents(world.registry());
+    game::RegisterAll(world.registry());
+    world.SetAssetRoot(RUNEDASH_ASSET_DIR);
+    world.UseVirtualClock(true);
+    world.LoadTemplates();
+}
+
 // A world with every engine and game component, the real templates and real physics, for game components
-// tested in small scenes. LoadHub builds a scene with the game hub (its eleven components), a main camera at
-// the origin looking at a 10-unit-high view (96 pixels per unit on the default 540x960 screen), a canvas,
-// and whatever objects are given.
+// tested in small scenes and for flows through the real scene files. LoadHub builds a scene with the game hub
+// (its eleven components), a main camera at the origin looking at a 10-unit-high view (96 pixels per unit on
+// the default 540x960 screen), a canvas, and whatever objects are given.
 class GameTestWorld : public ::testing::Test {
   protected:
     GameTestWorld() {
-        eng::RegisterEngineComponents(world.registry());
-        game::RegisterAll(world.registry());
-        world.SetAssetRoot(RUNEDASH_ASSET_DIR);
-        world.UseVirtualClock(true);
         world.services().physics = &physics;
         world.AddSystem(&physics);
-        world.LoadTemplates();
+        UseTheRealGame(world);
     }
 
     // `assets` are extra AssetManager settings, `objects` extra root objects, both as JSON text without the
