@@ -82,26 +82,20 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 }
 
 SceneObject& World::Instantiate(const Template& t, SceneObject* parent) {
-    LoadContext ctx(t.file, templates_);
-    SceneBuilder builder(*this, ctx);
-    const size_t before = objects_.size();
-    SceneObject* root = nullptr;
-    try {
-        root = &builder.BuildTemplate(t, nullptr);
-    } catch (...) {
-        while (objects_.size() > before)
-            objects_.pop_back();
-        throw;
-    }
-    root->Attach(parent, parent ? parent->children_.size() : roots_.size());
-    BeginStructuralChange();
-    UpdateHierarchyFlags(*root);
-    Sync(*root);
-    EndStructuralChange();
-    return *root;
+    SceneObject& root = BuildInstance(t, parent);
+    SyncNewSubtree(root);
+    return root;
 }
 
 SceneObject& World::Instantiate(const Template& t, Vec3 position, Vec3 up, SceneObject* parent) {
+    SceneObject& root = BuildInstance(t, parent);
+    root.SetPosition(position);
+    root.SetUp(up);
+    SyncNewSubtree(root);
+    return root;
+}
+
+SceneObject& World::BuildInstance(const Template& t, SceneObject* parent) {
     LoadContext ctx(t.file, templates_);
     SceneBuilder builder(*this, ctx);
     const size_t before = objects_.size();
@@ -114,13 +108,14 @@ SceneObject& World::Instantiate(const Template& t, Vec3 position, Vec3 up, Scene
         throw;
     }
     root->Attach(parent, parent ? parent->children_.size() : roots_.size());
-    root->SetPosition(position);
-    root->SetUp(up);
-    BeginStructuralChange();
-    UpdateHierarchyFlags(*root);
-    Sync(*root);
-    EndStructuralChange();
     return *root;
+}
+
+void World::SyncNewSubtree(SceneObject& root) {
+    BeginStructuralChange();
+    UpdateHierarchyFlags(root);
+    Sync(root);
+    EndStructuralChange();
 }
 
 void World::DiscardUncreated(SceneObject& object) {

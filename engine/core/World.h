@@ -195,6 +195,10 @@ class World {
     };
 
     SceneObject& NewObject(std::string name);
+    // Instantiate's two halves: build a deep copy of `t` under `parent` (nothing of it is left when building
+    // fails), then run the callbacks the copy's active flags call for.
+    SceneObject& BuildInstance(const Template& t, SceneObject* parent);
+    void SyncNewSubtree(SceneObject& root);
     void AttachComponent(SceneObject& object, Component& c);
     // Runs creation / activation / deactivation callbacks for the subtree to match the active flags.
     void Sync(SceneObject& object);
