@@ -8,8 +8,11 @@
 
 #include "engine/platform/TouchScript.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectWidget.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/core/GameMaster.h"
+#include "game/input/JoystickScript.h"
 #include "game/input/TouchManager.h"
 #include "game/items/AssetManager.h"
 #include "tests/game/GameTestWorld.h"
@@ -84,6 +87,25 @@ TEST_F(PlayerWalkTest, ADragWalksThePlayerUpThenIntoTheEastWallAndTheCameraSettl
     EXPECT_LE(eng::Distance(camera.position().xy(), player.position().xy()), 0.1f + 1e-4f);
     EXPECT_EQ(camera.position().z, cameraDepth);
 }
+
+// Both playable scenes on a phone-sized screen: the joystick goes on the scene's HUD canvas (not on the
+// transitions' overlay, which is a canvas too) and so grows with the canvas scale like the rest of the HUD.
+class PlayableSceneTest : public GameTestWorld, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlayableSceneTest, TheJoystickLivesOnTheHudCanvasAndScalesWithIt) {
+    world.input().SetScreenSize({1170.0f, 2532.0f});
+    world.LoadSceneNow(GetParam());
+    Frame();
+    const game::AssetManager& assets = *hub().assets;
+    ASSERT_TRUE(assets.canvas);
+    EXPECT_EQ(assets.canvas->object().name(), "Canvas");
+    const game::JoystickScript* joystick = hub().touchInput->joystick.get();
+    ASSERT_NE(joystick, nullptr);
+    EXPECT_EQ(joystick->object().parent(), &assets.canvas->object());
+    EXPECT_NEAR(joystick->pivot->size().x, 168.0f * 1170.0f / 540.0f, 0.5f);  // 168 units on a 540-wide HUD
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PlayableSceneTest, ::testing::Values("GameScene", "Tutorial"));
 
 // The same walk through the game's executable, headless, as a player's phone would run it, with a screenshot
 // of the last frame.
