@@ -8,9 +8,11 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,16 @@ std::string JsonNumber(double v) {
     return buffer;
 }
 
+// A short fingerprint of the save file's bytes, so that the page test can tell the same file from another.
+std::string Fnv1a(const eng::Storage::Bytes& bytes) {
+    uint32_t h = 2166136261u;
+    for (const uint8_t b : bytes)
+        h = (h ^ b) * 16777619u;
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", h);
+    return text;
+}
+
 bool IsTestFileName(const char* name) {
     return name && std::string(name).rfind(kTestFilePrefix, 0) == 0 && eng::Storage::IsPlainName(name);
 }
@@ -187,7 +199,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
              ",\"insets\":{\"left\":" + JsonNumber(in.left) + ",\"right\":" + JsonNumber(in.right) +
              ",\"top\":" + JsonNumber(in.top) + ",\"bottom\":" + JsonNumber(in.bottom) + "}}";
         const eng::Storage* storage = a.storage();
-        s += ",\"saveExists\":" + std::string(storage && storage->Exists(kSaveFile) ? "true" : "false");
+        const std::optional<eng::Storage::Bytes> save = storage ? storage->Read(kSaveFile) : std::nullopt;
+        s += ",\"saveExists\":" + std::string(save ? "true" : "false");
+        s += ",\"saveDigest\":" + (save ? JsonString(Fnv1a(*save)) : std::string("null"));
     }
     s += "}";
     g.stateJson = std::move(s);

@@ -1,9 +1,10 @@
 // Plays the web build in headless Chromium emulating a phone (touch only, 390x844 CSS pixels at device
 // scale 3, a notch and a home bar): the loading indicator on a slow connection, the first scene drawn at
 // the full device resolution with the safe-area insets passed on, a drag of the floating joystick with
-// real touch events that walks the player, a file in the persistent folder that survives a reload, the
-// pause while the page is hidden, a clear message for a scene that does not exist, and the mouse as the
-// finger in a desktop browser. Screenshots of every step go to the screenshot folder.
+// real touch events that walks the player, the save file of a first tap on Play and a file in the
+// persistent folder surviving a reload, the pause while the page is hidden, a clear message for a scene that
+// does not exist, and the mouse as the finger in a desktop browser. Screenshots of every step go to the
+// screenshot folder.
 //
 //   node web-test.js [--site DIR] [--shots DIR] [--chromium PATH]
 //
@@ -268,14 +269,39 @@ async function main() {
     // The drag went up and to the right on the screen, which is +x and +y in the world.
     check(dx > 0 && dy > 0, `the player walked the wrong way: (${dx.toFixed(2)}, ${dy.toFixed(2)})`);
 
-    // 3. Persistence: a file written through the game's storage survives a reload.
+    // 3. Persistence: the save file that the game writes when Play is first tapped on the home screen (the
+    //    first start leads to the tutorial) and a file written through the game's storage survive a reload.
+    await page.goto(url);
+    await waitForGame(page);
+    await sleep(300);
+    const home = await state();
+    check(home.scene === 'Homescreen', `the page starts in ${home.scene}, not the home screen`);
+    check(!home.saveExists, 'a save file exists before anything was played');
+    {
+      // The Play button's centre: 270 reference pixels (of 540x960) above the bottom of the safe area.
+      const { width, height, insets } = home.screen;
+      const scale = Math.min((width - insets.left - insets.right) / 540, (height - insets.top - insets.bottom) / 960);
+      const x = (insets.left + (width - insets.left - insets.right) / 2) / dpr;
+      const y = (height - insets.bottom - 270 * scale) / dpr;
+      await touch('touchStart', x, y);
+      await sleep(100);
+      await touch('touchEnd', x, y);
+    }
+    try {
+      await page.waitForFunction(() => window.runedash.state().scene === 'Tutorial', null, { timeout: 15000 });
+    } catch (e) {
+      throw new Failure(`Play on a first start led to ${(await state()).scene}, not the tutorial`);
+    }
+    await sleep(300);
+    await screenshot('first-play-tutorial');
     const token = `web-test ${Date.now()}`;
     check(await page.evaluate((t) => window.runedash.writeTestFile('web-test.txt', t), token),
       'writing a file in the persistent folder failed');
     check(!(await page.evaluate(() => window.runedash.writeTestFile('../escape.txt', 'x'))),
       'a path outside the persistent folder was accepted');
     await page.waitForFunction(() => !window.runedash.state().syncing, null, { timeout: 10000 });
-    const saveBefore = (await state()).saveExists;
+    const saveBefore = (await state()).saveDigest;
+    check(saveBefore, 'Play wrote no save file');
     await page.reload();
     await waitForGame(page);
     await sleep(300);
@@ -285,7 +311,8 @@ async function main() {
     check(s.persistent, 'the persistent folder is not backed by IndexedDB after the reload');
     const read = await page.evaluate(() => window.runedash.readTestFile('web-test.txt'));
     check(read === token, `the file written before the reload reads ${JSON.stringify(read)}, not ${JSON.stringify(token)}`);
-    check(!saveBefore || s.saveExists, 'the save file written before the reload is gone');
+    check(s.saveDigest === saveBefore,
+      `the save file written before the reload is ${s.saveDigest ? 'changed' : 'gone'} after it`);
 
     // 4. Hidden page: the loop and the sound pause, and resume where they were. (A tap first: after the
     //    reload the sound waits for a gesture again.)
