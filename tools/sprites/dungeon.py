@@ -244,13 +244,7 @@ frames = dict(floor_0=floor_0, floor_1=floor_1, floor_2=floor_2, wall_top=wall_t
               coin_0=coin_0, coin_1=coin_1, coin_2=coin_2, coin_3=coin_3,
               chest_closed=chest_closed, chest_open=chest_open, shadow=shadow)
 
-LETTERS = {"fire": "1234", "water": "5678", "life": "90@#", "energy": "$%&*", "psy": "+=?!"}
-for el_, cols in ELEMENTS.items():
-    for ch, col in zip(LETTERS[el_], cols):
-        PAL[ch] = col
-def el(block, element):
-    l = LETTERS[element]
-    return recolor(block, {"1": l[0], "2": l[1], "3": l[2], "4": l[3]})
+PAL.update(element_colours())
 
 PORTAL_CLOSED = rows("""
 ..kkkkkkkkkkkk..
@@ -326,8 +320,8 @@ PORTAL_GLYPH = {
 """),
 }
 for name in ELEMENTS:
-    frames["portal_%s_closed" % name] = el(paste(PORTAL_CLOSED, PORTAL_GLYPH[name], 5, 5), name)
-    frames["portal_%s_open" % name] = el(PORTAL_OPEN, name)
+    frames["portal_%s_closed" % name] = in_element(paste(PORTAL_CLOSED, PORTAL_GLYPH[name], 5, 5), name)
+    frames["portal_%s_open" % name] = in_element(PORTAL_OPEN, name)
 
 frames["step_up"] = rows("""
 ................

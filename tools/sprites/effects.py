@@ -4,7 +4,6 @@ sys.dont_write_bytecode = True  # keep the folder free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from spr import *
 
-LETTERS = {"fire": "1234", "water": "5678", "life": "90@#", "energy": "$%&*", "psy": "+=?!"}
 PAL = {"k": "#1a1423", "w": "#ffffff", "y": "#fff1a8", "o": "#ffc93c", "O": "#ff7b2e", "r": "#e8402a",
        "R": "#8a1c24", "g": "#5a4a5e", "G": "#4a3f52", "d": "#c8c0d4d0", "D": "#8a8098a0", "e": "#eae4f0e0",
        "m": "#c8583a", "M": "#8a3422", "b": "#e8d8c0", "B": "#b0a088",
@@ -12,12 +11,7 @@ PAL = {"k": "#1a1423", "w": "#ffffff", "y": "#fff1a8", "o": "#ffc93c", "O": "#ff
        "i": "#8d8aa0", "I": "#5d5a6e", "u": "#b8643a", "U": "#7a3a22", "x": "#e0905a",
        "s": "#ffffff90", "S": "#fff1a860", "h": "#ff3b3b", "H": "#ff3b3b80", "n": "#4e4870", "N": "#302a48",
        "p": "#9a94c0"}
-for el_, cols in ELEMENTS.items():
-    for ch, col in zip(LETTERS[el_], cols):
-        PAL[ch] = col
-def el(block, element):
-    l = LETTERS[element]
-    return recolor(block, {"1": l[0], "2": l[1], "3": l[2], "4": l[3]})
+PAL.update(element_colours())
 
 frames = {}
 
@@ -50,7 +44,7 @@ FIREBALL = [rows("""
 ....4...
 """)]
 for i, f in enumerate(FIREBALL):
-    frames["fireball_%d" % i] = el(f, "fire")
+    frames["fireball_%d" % i] = in_element(f, "fire")
 
 # The explosion: a flash, a fireball, a ring of smoke, then wisps.
 def explosion(step):
@@ -107,7 +101,7 @@ for name in ELEMENTS:
         hx = 4 + i * 4
         f[1] = f[1][:hx] + "111" + f[1][hx + 3:]
         f[2] = f[2][:hx] + "111" + f[2][hx + 3:]
-        frames["wave_%s_%d" % (name, i)] = el(f, name)
+        frames["wave_%s_%d" % (name, i)] = in_element(f, name)
 
 # Arrows and turret bolts, pointing up.
 ARROW = rows("""
@@ -123,7 +117,7 @@ ARROW = rows("""
 .3.3.
 """)
 for name in ELEMENTS:
-    frames["arrow_%s" % name] = el(ARROW, name)
+    frames["arrow_%s" % name] = in_element(ARROW, name)
 
 frames["lightball_0"] = field(10, lambda dx, dy: 'w' if math.hypot(dx, dy) < 2 else (
     'y' if math.hypot(dx, dy) < 3.2 else ('S' if math.hypot(dx, dy) < 4.6 else '.')))

@@ -14,14 +14,11 @@ PAL = {"k": "#1a1423", "q": "#6a5f7a", "Q": "#8a80a0", "z": "#463d55", "Z": "#34
        "c": "#5ee8ff", "C": "#2aa8d8", "u": "#c0f8ff", "U": "#1a6e98",
        "r": "#b8583a", "R": "#7a3422", "x": "#d8805a",
        "g": "#fff6c2"}
-for el, cols in ELEMENTS.items():
-    for ch, col in zip(LETTERS[el], cols):
-        PAL[ch] = col
+PAL.update(element_colours(LETTERS))
 
 def el(block, element):
     """Draws a block in the element's letters: n light, m mid, d main, D dark."""
-    l = LETTERS[element]
-    return recolor(block, {"n": l[0], "m": l[1], "d": l[2], "D": l[3]})
+    return in_element(block, element, "nmdD", LETTERS)
 
 STONE = rows("""
 ................

@@ -19,6 +19,18 @@ ELEMENTS = {
     "psy": ("#ffd8ff", "#e08cff", "#a24ee0", "#4e1c8a"),
 }
 
+# The palette letters of each element's four colours, for a sheet that draws in every element.
+ELEMENT_LETTERS = {"fire": "1234", "water": "5678", "life": "90@#", "energy": "$%&*", "psy": "+=?!"}
+
+
+def element_colours(letters=ELEMENT_LETTERS):
+    """Palette entries for every element: letters[element] name its light, mid, main and dark colours."""
+    return {ch: col for element, cols in ELEMENTS.items() for ch, col in zip(letters[element], cols)}
+
+def in_element(block, element, tones="1234", letters=ELEMENT_LETTERS):
+    """Recolours a block drawn in the four `tones` (light, mid, main, dark) into the element's letters."""
+    return recolor(block, dict(zip(tones, letters[element])))
+
 
 def out_path(name):
     folder = os.environ.get("SPRITE_OUT", os.path.join(ROOT, "assets", "sprites"))
