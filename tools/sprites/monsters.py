@@ -65,15 +65,7 @@ DUMMY_UP = rows("""
 
 def hop(frame):
     """Up a pixel with the post squashed: the hop of a walking dummy."""
-    return frame[1:14] + [frame[15], '.' * 16, '.' * 16][:3]
-
-def dummy_attack(frame, mouth_row, mouth):
-    f = list(frame)
-    f[mouth_row] = mouth
-    # Arms flung up.
-    f[8] = ".kk.kkbbbbkk.kk."
-    f[9] = "kwWkksgssSkkwWk."[:16]
-    return f
+    return frame[1:14] + [frame[15], '.' * 16, '.' * 16]
 
 def dummy_sheet(name, pal, glyph=None):
     down, side, up = list(DUMMY_DOWN), list(DUMMY_SIDE), list(DUMMY_UP)
@@ -146,7 +138,7 @@ mnm
 }
 for el, (light, mid, main, dark) in ELEMENTS.items():
     pal = {"s": main, "S": dark, "q": mid, "n": light, "m": light, "d": mid, "g": main}
-    dummy_sheet("dummy_" + el, pal, recolor(GLYPH[el], {}))
+    dummy_sheet("dummy_" + el, pal, GLYPH[el])
 
 # ---- The other monsters: same frame names as the dummies.
 def lift(frame, n=1):
@@ -307,7 +299,6 @@ knpnnnk
 knnnnNk
 .kNNNk.
 """)
-BOMB = [r.ljust(7, '.') for r in BOMB]
 bomber_pal = {"u": "#c8583a", "U": "#8a3422", "b": "#e8d8c0", "y": "#ffd84a", "n": "#4e4870", "N": "#302a48",
               "p": "#9a94c0"}
 def carry(f, x, y):
