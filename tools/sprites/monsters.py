@@ -63,49 +63,59 @@ DUMMY_UP = rows("""
 ......kkkk......
 """)
 
+# The frame names and layout every monster sheet shares; `walk` defaults to the frames lifted a pixel.
+def lift(frame, n=1):
+    return frame[n:] + ['.' * len(frame[0])] * n
+
+def monster_sheet(name, pal, down, side, up, attacks, sleep, walk=None, pivot=(8, 12)):
+    walk = walk or (lift(down), lift(side), lift(up))
+    frames = {"down_0": down, "down_1": walk[0], "right_0": side, "right_1": walk[1], "up_0": up,
+              "up_1": walk[2], "down_attack": attacks[0], "right_attack": attacks[1], "up_attack": attacks[2],
+              "sleep": sleep}
+    p = dict(BASE)
+    p.update(pal)
+    write(out_path(name), p, frames, ppu=16, pivot=list(pivot))
+
 def hop(frame):
     """Up a pixel with the post squashed: the hop of a walking dummy."""
     return frame[1:14] + [frame[15], '.' * 16, '.' * 16]
 
-def dummy_sheet(name, pal, glyph=None):
-    down, side, up = list(DUMMY_DOWN), list(DUMMY_SIDE), list(DUMMY_UP)
-    if glyph:
-        down = paste(down, glyph, 6, 9)
-    frames = {
-        "down_0": down, "down_1": hop(down), "right_0": side, "right_1": hop(side), "up_0": up, "up_1": hop(up),
-        "down_attack": paste(paste(down, rows("""
+# The dummy's attack: mouth wide open, arms flung up (the same arms seen from the front and from behind).
+DUMMY_MOUTH = rows("""
 kxxxxk
 kxrrxk
 .kxxk.
-"""), 5, 5), rows("""
+""")
+DUMMY_ARMS = rows("""
 kk..........kk
 kwk........kWk
 .kwk......kWk.
 ..kk......kk..
-"""), 1, 6),
-        "right_attack": paste(paste(side, rows("""
+""")
+DUMMY_MOUTH_SIDE = rows("""
 kxxk
 xrrk
 kxxk
-"""), 9, 5), rows("""
+""")
+DUMMY_ARM_SIDE = rows("""
 ........kk
 .......kwk
 ......kwk.
 .....kwk..
-"""), 6, 6),
-        "up_attack": paste(up, rows("""
-kk..........kk
-kwk........kWk
-.kwk......kWk.
-..kk......kk..
-"""), 1, 6),
-        "sleep": paste(down, rows("""
+""")
+DUMMY_EYES_SHUT = rows("""
 .kkk..kkk.
-"""), 3, 4),
-    }
-    p = dict(BASE)
-    p.update(pal)
-    write(out_path(name), p, frames, ppu=16, pivot=[8, 12])
+""")
+
+def dummy_sheet(name, pal, glyph=None):
+    down, side, up = DUMMY_DOWN, DUMMY_SIDE, DUMMY_UP
+    if glyph:
+        down = paste(down, glyph, 6, 9)
+    attacks = (paste(paste(down, DUMMY_MOUTH, 5, 5), DUMMY_ARMS, 1, 6),
+               paste(paste(side, DUMMY_MOUTH_SIDE, 9, 5), DUMMY_ARM_SIDE, 6, 6),
+               paste(up, DUMMY_ARMS, 1, 6))
+    monster_sheet(name, pal, down, side, up, attacks, paste(down, DUMMY_EYES_SHUT, 3, 4),
+                  walk=(hop(down), hop(side), hop(up)))
 
 SACK = {"s": "#c8a070", "S": "#9a7448", "q": "#e8c890", "g": "#c8a070"}
 dummy_sheet("dummy", SACK)
@@ -139,19 +149,6 @@ mnm
 for el, (light, mid, main, dark) in ELEMENTS.items():
     pal = {"s": main, "S": dark, "q": mid, "n": light, "m": light, "d": mid, "g": main}
     dummy_sheet("dummy_" + el, pal, GLYPH[el])
-
-# ---- The other monsters: same frame names as the dummies.
-def lift(frame, n=1):
-    return frame[n:] + ['.' * len(frame[0])] * n
-
-def monster_sheet(name, pal, down, side, up, attacks, sleep, walk=None, pivot=(8, 12)):
-    walk = walk or (lift(down), lift(side), lift(up))
-    frames = {"down_0": down, "down_1": walk[0], "right_0": side, "right_1": walk[1], "up_0": up,
-              "up_1": walk[2], "down_attack": attacks[0], "right_attack": attacks[1], "up_attack": attacks[2],
-              "sleep": sleep}
-    p = dict(BASE)
-    p.update(pal)
-    write(out_path(name), p, frames, ppu=16, pivot=list(pivot))
 
 # The living candle: a stub of wax with a face, carried on a brass dish; its flame flares to attack.
 C_DOWN = rows("""
