@@ -215,19 +215,13 @@ FLARE = rows("""
 ......r...
 """)
 def flicker(f):
-    g = list(f)
-    g[0] = "........e......."
-    g[1] = ".......eae......"
-    g[2] = "......rarr......"
-    return g
+    return replace_rows(f, 0, ["........e.......", ".......eae......", "......rarr......"])
 def flare(f):
     return paste([r if i > 3 else '.' * 16 for i, r in enumerate(f)], FLARE, 3, 0)
 candle_pal = {"w": "#f4ecd8", "W": "#c8bca0", "x": "#3a2418", "r": "#ff5a2a", "a": "#ffa32b", "e": "#ffe27a",
               "o": "#f6c23e", "O": "#c07a1f"}
-c_sleep = list(C_DOWN)
-c_sleep[0:4] = ['.' * 16] * 3 + [".......r........"]
-c_sleep[7] = "....kwwwwwWk...."
-c_sleep[8] = "....kxxwxxWk...."
+c_sleep = replace_rows(C_DOWN, 0, ['.' * 16] * 3 + [".......r........"])
+c_sleep = replace_rows(c_sleep, 7, ["....kwwwwwWk....", "....kxxwxxWk...."])
 monster_sheet("candle", candle_pal, C_DOWN, C_SIDE, C_UP,
               (flare(C_DOWN), flare(C_SIDE), flare(C_UP)), c_sleep,
               walk=(lift(flicker(C_DOWN)), lift(flicker(C_SIDE)), lift(flicker(C_UP))))
@@ -300,9 +294,7 @@ bomber_pal = {"u": "#c8583a", "U": "#8a3422", "b": "#e8d8c0", "y": "#ffd84a", "n
               "p": "#9a94c0"}
 def carry(f, x, y):
     return paste(f, BOMB, x, y)
-b_sleep = list(B_DOWN)
-b_sleep[6] = "..kuuuuuuuuuUk.."
-b_sleep[7] = "..kukkuuukkuUk.."
+b_sleep = replace_rows(B_DOWN, 6, ["..kuuuuuuuuuUk..", "..kukkuuukkuUk.."])
 monster_sheet("bomber", bomber_pal, B_DOWN, B_SIDE, B_UP,
               (carry(B_DOWN, 9, 9), carry(B_SIDE, 9, 7), carry(B_UP, 9, 0)), b_sleep)
 
@@ -370,10 +362,7 @@ kGk
 kgk
 kGk
 """), 13, 6))
-p_sleep = list(P_DOWN)
-p_sleep[5] = "..kwwwwwwwwwWk.."
-p_sleep[6] = "..kwkkkwwkkkWk.."
-p_sleep[7] = "..kwwwwwwwwwWk.."
+p_sleep = replace_rows(P_DOWN, 5, ["..kwwwwwwwwwWk..", "..kwkkkwwkkkWk..", "..kwwwwwwwwwWk.."])
 owl_pal = {"w": "#f4ecd8", "W": "#c8bca0", "e": "#ffd84a", "o": "#f6a02b", "g": "#b8843a", "G": "#7a5424"}
 SPARK2 = rows("""
 ..y..
@@ -442,17 +431,10 @@ G_UP = rows("""
 ................
 """)
 def wobble(f):
-    g = lift(f)
-    g[11] = "...kGgggGgGgk..."
-    g[12] = "...kkGkGGkGkk..."
-    g[13] = "....k.kk.kk.k..."
-    return g
+    return replace_rows(lift(f), 11, ["...kGgggGgGgk...", "...kkGkGGkGkk...", "....k.kk.kk.k..."])
 ghost_pal = {"k": "#1a142370", "g": "#e8e0ffa0", "G": "#a898d8a0"}
-g_att = list(G_DOWN)
-g_att[7] = "...kggkkkkggk..."
-g_att[8] = "...kggkkkkggk..."
-g_sleep = list(G_DOWN)
-g_sleep[4] = "...kggggggggk..."
-g_sleep[5] = "...kgkkggkkGk..."
-monster_sheet("invisible", ghost_pal, G_DOWN, G_SIDE, G_UP, (g_att, G_SIDE[:7] + ["...kgggggkkkk..."] + G_SIDE[8:], G_UP),
+g_att = replace_rows(G_DOWN, 7, ["...kggkkkkggk...", "...kggkkkkggk..."])
+g_att_side = replace_rows(G_SIDE, 7, ["...kgggggkkkk..."])
+g_sleep = replace_rows(G_DOWN, 4, ["...kggggggggk...", "...kgkkggkkGk..."])
+monster_sheet("invisible", ghost_pal, G_DOWN, G_SIDE, G_UP, (g_att, g_att_side, G_UP),
               g_sleep, walk=(wobble(G_DOWN), wobble(G_SIDE), wobble(G_UP)))
