@@ -364,15 +364,8 @@ kGk
 """), 13, 6))
 p_sleep = replace_rows(P_DOWN, 5, ["..kwwwwwwwwwWk..", "..kwkkkwwkkkWk..", "..kwwwwwwwwwWk.."])
 owl_pal = {"w": "#f4ecd8", "W": "#c8bca0", "e": "#ffd84a", "o": "#f6a02b", "g": "#b8843a", "G": "#7a5424"}
-SPARK2 = rows("""
-..y..
-.yoy.
-yoOoy
-.yoy.
-..y..
-""")
 monster_sheet("patreon", owl_pal, P_DOWN, P_SIDE, P_UP,
-              (paste(P_DOWN, SPARK2, 5, 11), paste(P_SIDE, SPARK2, 11, 6), paste(P_UP, SPARK2, 5, 0)), p_sleep,
+              (paste(P_DOWN, SPARK, 5, 11), paste(P_SIDE, SPARK, 11, 6), paste(P_UP, SPARK, 5, 0)), p_sleep,
               walk=(flap(P_DOWN), flap(P_SIDE), flap(P_UP)))
 
 # The invisible one: what a psy wave leaves of a monster, a faint ghost.

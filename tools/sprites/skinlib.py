@@ -64,14 +64,6 @@ def step(stand, feet, raise_hand=None):
         f = [''.join(r) for r in rows_]
     return f
 
-SPARK = rows("""
-..y..
-.yoy.
-yoOoy
-.yoy.
-..y..
-""")
-
 def canvas24(base):
     return paste(blank(24, 24), base, 4, 2)
 

@@ -77,6 +77,15 @@ def mirror(base):
 def recolor(base, mapping):
     return [''.join(mapping.get(c, c) for c in r) for r in base]
 
+# The spark of a wand or spell on attack frames, in the palette's y (light), o and O (deep).
+SPARK = rows("""
+..y..
+.yoy.
+yoOoy
+.yoy.
+..y..
+""")
+
 def write(path, palette, frames, ppu=None, pivot=None, frame_extra=None):
     frame_extra = frame_extra or {}
     used = set()
