@@ -225,20 +225,6 @@ ssssssssssss
 ..ssssssss..
 """)
 
-torch_0 = rows("""
-......e.
-.....eae
-....raea
-....raar
-.....rr.
-....kOOk
-....kOOk
-.....kk.
-.....Wv.
-.....Wv.
-.....kk.
-""")
-
 frames = dict(floor_0=floor_0, floor_1=floor_1, floor_2=floor_2, wall_top=wall_top(), wall_front=wall_front(),
               door_closed=door_closed, door_open=door_open, key=key,
               coin_0=coin_0, coin_1=coin_1, coin_2=coin_2, coin_3=coin_3,
@@ -361,7 +347,6 @@ frames["step_down"] = rows("""
 """)
 
 def wormhole(phase):
-    import math
     out = []
     for y in range(16):
         row = ''
