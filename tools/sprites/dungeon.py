@@ -455,23 +455,19 @@ frames["pot"] = rows("""
 
 # Wall caps with a lit ledge on the side that borders the floor; the corner ones light only the corner, for the
 # caps that touch the floor diagonally.
-def wall_rim(sides):
-    img = [list(r) for r in wall_top()]
+def wall_rim(cap, side):
+    img = [list(r) for r in cap]
     for y in range(16):
         for x in range(16):
             edge = {"n": y, "s": 15 - y, "w": x, "e": 15 - x}
-            for side in sides:
-                if len(side) == 1:
-                    d = edge[side]
-                else:
-                    d = max(edge[side[0]], edge[side[1]])
-                if d == 0:
-                    img[y][x] = 'h'
-                elif d == 1 and img[y][x] != 'h':
-                    img[y][x] = 'b'
+            d = max(edge[s] for s in side)  # a corner is lit only where it is near both of its edges
+            if d == 0:
+                img[y][x] = 'h'
+            elif d == 1:
+                img[y][x] = 'b'
     return [''.join(r) for r in img]
 for side in ("n", "s", "e", "w", "ne", "nw", "se", "sw"):
-    frames["wall_top_" + side] = wall_rim([side])
+    frames["wall_top_" + side] = wall_rim(frames["wall_top"], side)
 
 frames["sign"] = rows("""
 ................
