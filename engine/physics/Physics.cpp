@@ -27,6 +27,17 @@ bool InMask(int layer, LayerMask mask) {
     return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
 }
 
+b2BodyType Box2DType(Rigidbody::BodyType type) {
+    switch (type) {
+        case Rigidbody::BodyType::Static:
+            return b2_staticBody;
+        case Rigidbody::BodyType::Kinematic:
+            return b2_kinematicBody;
+        default:
+            return b2_dynamicBody;
+    }
+}
+
 // The nearest live Rigidbody on the object or an ancestor.
 Rigidbody* FindRigidbody(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->parent()) {
@@ -279,17 +290,7 @@ b2Body& Physics::EnsureBody(Rigidbody& rb) {
     if (rb.body_) return *rb.body_;
     SceneObject& object = rb.object();
     b2BodyDef def;
-    switch (rb.bodyType_) {
-        case Rigidbody::BodyType::Static:
-            def.type = b2_staticBody;
-            break;
-        case Rigidbody::BodyType::Kinematic:
-            def.type = b2_kinematicBody;
-            break;
-        default:
-            def.type = b2_dynamicBody;
-            break;
-    }
+    def.type = Box2DType(rb.bodyType_);
     Vec2 p;
     PoseOf(object, p, def.angle);
     def.position.Set(p.x, p.y);
@@ -419,9 +420,7 @@ void Physics::RigidbodyDestroyed(Rigidbody& rb) {
 void Physics::RigidbodySettingsChanged(Rigidbody& rb) {
     b2Body* body = rb.body_;
     if (!body) return;
-    b2BodyType type = b2_dynamicBody;
-    if (rb.bodyType_ == Rigidbody::BodyType::Static) type = b2_staticBody;
-    if (rb.bodyType_ == Rigidbody::BodyType::Kinematic) type = b2_kinematicBody;
+    const b2BodyType type = Box2DType(rb.bodyType_);
     if (body->GetType() != type) body->SetType(type);
     if (body->IsFixedRotation() != rb.fixedRotation_) body->SetFixedRotation(rb.fixedRotation_);
     body->SetLinearDamping(rb.linearDamping_);
