@@ -151,7 +151,7 @@ hrrrrh...hrrrRh
 ...............
 ...............
 """)
-heart_break_2 = [r.replace('r', 'q').replace('R', 'Q').replace('w', 'q') for r in heart_break_2]
+heart_break_2 = recolor(heart_break_2, {"r": "q", "R": "Q", "w": "q"})
 
 def rounded(w, h, rim, fill, radius=2, rim2=None):
     out = []
@@ -173,7 +173,6 @@ def rounded(w, h, rim, fill, radius=2, rim2=None):
 
 slot = rounded(20, 20, 'A', 'a', 3, 'b')
 panel = rounded(40, 48, 'k', 'z', 3, 'u')
-panel = [r[:2] + r[2:-2] + r[-2:] for r in panel]
 for y in (2, 45):
     panel[y] = panel[y][:2] + panel[y][2:-2].replace('z', 'U') + panel[y][-2:]
 button_square = rows("""
@@ -276,7 +275,7 @@ kppPkk..
 kpkk....
 kk......
 """)
-arrow_left = [r[::-1] for r in arrow_right]
+arrow_left = mirror(arrow_right)
 lock = rows("""
 ...kkkk...
 ..kpPPpk..
