@@ -10,11 +10,12 @@ PAL = {
     "y": "#fff1a8", "o": "#f6c23e", "O": "#c07a1f", "G": "#8f5414",
     # joystick: translucent ring and knob
     "a": "#1a142360", "A": "#1a1423a0", "b": "#f4ecff90", "B": "#f4ecffd0", "c": "#c9bfe070", "n": "#0c0a1230",
-    "K": "#f4ecffe0", "L": "#ffffffff", "M": "#b7acd0e0", "N": "#8a80a8e0", "j": "#1a1423d0",
+    "K": "#f4ecffe0", "L": "#ffffffff", "M": "#b7acd0e0", "N": "#8a80a8e0",
+    "j": "#0d0a1290",  # the knob's rim, and the drop shadow of the title
     # pause and buttons
     "p": "#f4ecff", "P": "#b7acd0",
     "t": "#ffe08a", "u": "#f2b33d", "U": "#b87422", "v": "#7a4a18", "h": "#e8344e80", "q": "#e8344e80", "Q": "#a01e3a80", "z": "#2a2433ee",
-    "j": "#0d0a1290", "s": "#ffffffc0",
+    "s": "#ffffffc0",
 }
 
 def disc(n, fn):
