@@ -113,16 +113,6 @@ void ForEachLine(const Font& font, std::string_view text, float pixelHeight, flo
     }
 }
 
-// The active renderables of a subtree, in tree order.
-void Collect(const SceneObject& object, std::vector<Renderable*>& out) {
-    if (!object.IsAlive() || !object.activeInHierarchy()) return;
-    for (const auto& c : object.components()) {
-        if (auto* r = dynamic_cast<Renderable*>(c.get()); r && r->IsActive()) out.push_back(r);
-    }
-    for (const SceneObject* child : object.children())
-        Collect(*child, out);
-}
-
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, const std::string& fontPath) : sdl_(renderer), font_(fontPath) {
@@ -322,11 +312,11 @@ void Renderer::Render(World& world) {
 
 void Renderer::DrawWorld(World& world, const Camera& camera) {
     collected_.clear();
-    for (const SceneObject* root : world.roots())
-        Collect(*root, collected_);
+    world.FindAll(collected_);
     sorted_.clear();
-    for (Renderable* r : collected_)
-        sorted_.push_back({r, r->object().position().y});
+    for (Renderable* r : collected_) {
+        if (r->IsActive()) sorted_.push_back({r, r->object().position().y});
+    }
     std::sort(sorted_.begin(), sorted_.end(), [](const Sorted& a, const Sorted& b) {
         if (a.renderable->sortingLayer() != b.renderable->sortingLayer()) {
             return a.renderable->sortingLayer() < b.renderable->sortingLayer();
