@@ -96,11 +96,8 @@ WAVE = rows("""
 """)
 for name in ELEMENTS:
     for i in range(3):
-        f = list(WAVE)
         # the shimmer: a bright highlight that runs across the crest
-        hx = 4 + i * 4
-        f[1] = f[1][:hx] + "111" + f[1][hx + 3:]
-        f[2] = f[2][:hx] + "111" + f[2][hx + 3:]
+        f = paste(WAVE, ["111", "111"], 4 + i * 4, 1)
         frames["wave_%s_%d" % (name, i)] = in_element(f, name)
 
 # Arrows and turret bolts, pointing up.
