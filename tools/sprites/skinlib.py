@@ -148,9 +148,7 @@ def skin(path, pal, heads, bodies=None, weapon='wand', feet=None):
     up_0 = heads[2] + bodies[2]
     for fr in (down_0, right_0, up_0):
         assert len(fr) == 20 and all(len(r) == 16 for r in fr), fr
-    f = feet or {}
-    def foot(key, default):
-        return f.get(key, default)
+    foot = (feet or {}).get
     fr = dict(
         up_0=up_0, up_1=step(up_0, foot('up_1', ".........kffk..."), 13),
         up_2=step(up_0, foot('up_2', "...kffk........."), 2),
