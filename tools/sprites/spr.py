@@ -63,14 +63,6 @@ def replace_rows(base, start, new):
         out[start + j] = r
     return out
 
-def shift_down(base, n, keep_bottom):
-    """Moves the rows above `keep_bottom` rows down by n (dropping the rows just above the kept ones)."""
-    h = len(base)
-    top = base[:h - keep_bottom]
-    bottom = base[h - keep_bottom:]
-    moved = ['.' * len(base[0])] * n + top[:len(top) - n]
-    return moved + bottom
-
 def mirror(base):
     return [r[::-1] for r in base]
 
