@@ -15,10 +15,6 @@ PAL.update(element_colours())
 
 frames = {}
 
-def field(n, fn):
-    c = (n - 1) / 2.0
-    return [''.join(fn(x - c, y - c) for x in range(n)) for y in range(n)]
-
 # Fireball: flies along the object's up direction, so the trail points down.
 FIREBALL = [rows("""
 ...11...

@@ -63,6 +63,11 @@ def replace_rows(base, start, new):
         out[start + j] = r
     return out
 
+def field(n, fn):
+    """An n x n frame whose pixels are fn(dx, dy), the offset of each pixel's centre from the frame's centre."""
+    c = (n - 1) / 2.0
+    return [''.join(fn(x - c, y - c) for x in range(n)) for y in range(n)]
+
 def mirror(base):
     return [r[::-1] for r in base]
 

@@ -18,35 +18,27 @@ PAL = {
     "s": "#ffffffc0",
 }
 
-def disc(n, fn):
-    c = (n - 1) / 2.0
-    out = []
-    for y in range(n):
-        row = ''
-        for x in range(n):
-            row += fn(math.hypot(x - c, y - c), x - c, y - c)
-        out.append(row)
-    return out
-
 R = 20.0
-def base(d, dx, dy):
+def base(dx, dy):
+    d = math.hypot(dx, dy)
     if d > R - 0.3: return '.'
     if d > R - 1.3: return 'A'      # dark rim outside, so the ring shows on light floors too
     if d > R - 3.3: return 'B' if dx + dy < 0 else 'b'
     if d > R - 4.3: return 'a'
     if d > 6.2 and d < 7.2: return 'c'   # a faint inner guide ring
     return 'n'
-joystick_base = disc(42, base)
+joystick_base = field(42, base)
 
 r2 = 9.0
-def knob(d, dx, dy):
+def knob(dx, dy):
+    d = math.hypot(dx, dy)
     if d > r2 - 0.2: return '.'
     if d > r2 - 1.2: return 'j'
     if (dx + 2.2) ** 2 + (dy + 2.2) ** 2 < 4.5: return 'L'
     if dx + dy > 5.5: return 'N'
     if dx + dy > 2.5: return 'M'
     return 'K'
-joystick_knob = disc(19, knob)
+joystick_knob = field(19, knob)
 
 heart_full = rows("""
 .kkk...kkk.
