@@ -91,7 +91,7 @@ mnnDdnnm
 """),
 }
 
-def glow(block, element):
+def glow(block):
     """A soft halo: every empty pixel next to the glyph gets the element's dark tone."""
     h, w = len(block), len(block[0])
     out = [list(r) for r in block]
@@ -106,7 +106,7 @@ def glow(block, element):
 
 frames = {}
 for name in ELEMENTS:
-    g = glow(GLYPHS[name], name)
+    g = glow(GLYPHS[name])
     frames["rune_" + name] = paste(STONE, el(g, name), 4, 3)
 
 CROSSBOW = rows("""
