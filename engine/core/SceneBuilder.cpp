@@ -116,7 +116,7 @@ SceneObject& SceneBuilder::Build(const json& desc, const std::string& path, Scen
             }
         }
         built = &world_.NewObject("Object");
-        if (parent) built->Attach(parent, parent->children_.size());
+        if (parent) built->Attach(parent);
         ApplyCommon(*built, desc, path);
         if (auto c = desc.find("components"); c != desc.end())
             AddComponents(*built, *c, path + "/components");
@@ -141,7 +141,7 @@ SceneObject& SceneBuilder::BuildTemplate(const Template& t, SceneObject* parent)
         ~DepthGuard() { --depth; }
     } guard;
     SceneObject* root = &world_.NewObject(t.name);
-    if (parent) root->Attach(parent, parent->children_.size());
+    if (parent) root->Attach(parent);
     inner.SetTemplateRoot(root);
     builder.ApplyCommon(*root, t.data, "");
     for (auto it = t.data.begin(); it != t.data.end(); ++it) {

@@ -29,7 +29,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     const float worldRot = rotation();
     const Vec3 worldScale = lossyScale();
     Detach();
-    Attach(parent, parent ? parent->children_.size() : world_->roots_.size());
+    Attach(parent);
     if (keepWorld) {
         const Vec3 ps = parent ? parent->lossyScale() : Vec3{1.0f, 1.0f, 1.0f};
         auto div = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : a; };
@@ -45,10 +45,9 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     NotifyMoved(false);
 }
 
-void SceneObject::Attach(SceneObject* parent, size_t index) {
+void SceneObject::Attach(SceneObject* parent) {
     parent_ = parent;
-    auto& list = parent ? parent->children_ : world_->roots_;
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), this);
+    (parent ? parent->children_ : world_->roots_).push_back(this);
 }
 
 void SceneObject::Detach() {

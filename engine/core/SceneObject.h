@@ -106,7 +106,8 @@ class SceneObject {
     friend class SceneBuilder;
 
     void NotifyMoved(bool asMove);
-    void Attach(SceneObject* parent, size_t index);
+    // Appends to the parent's children (nullptr = the scene roots).
+    void Attach(SceneObject* parent);
     void Detach();
 
     World* world_;

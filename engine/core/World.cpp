@@ -76,7 +76,7 @@ void World::AttachComponent(SceneObject& object, Component& c) {
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     SceneObject& o = NewObject(std::move(name));
-    o.Attach(parent, parent ? parent->children_.size() : roots_.size());
+    o.Attach(parent);
     UpdateHierarchyFlags(o);
     return o;
 }
@@ -107,7 +107,7 @@ SceneObject& World::BuildInstance(const Template& t, SceneObject* parent) {
             objects_.pop_back();
         throw;
     }
-    root->Attach(parent, parent ? parent->children_.size() : roots_.size());
+    root->Attach(parent);
     return *root;
 }
 
@@ -496,7 +496,7 @@ void World::LoadSceneFromJson(const nlohmann::json& data, const std::string& fil
 
     UnloadScene();
     for (SceneObject* r : newRoots) {
-        r->Attach(nullptr, roots_.size());
+        r->Attach(nullptr);
         UpdateHierarchyFlags(*r);
     }
     sceneName_ = name;
