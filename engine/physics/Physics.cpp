@@ -505,19 +505,21 @@ void Physics::BuildFixtures(Collider& c) {
     if (rb) ApplyMass(*rb);
 }
 
-void Physics::RemoveFixtures(Collider& c, bool keepContacts) {
+void Physics::DestroyFixtures(Collider& c) {
     if (c.body_) {
-        if (keepContacts) impl_->rebuilding = &c;
         for (int i = 0; i < c.fixtureCount_; ++i)
             c.body_->DestroyFixture(c.fixtures_[i]);
-        impl_->rebuilding = nullptr;
     }
-    for (b2Fixture*& f : c.fixtures_)
-        f = nullptr;
     c.fixtureCount_ = 0;
-    Rigidbody* rb = c.attachedTo_;
     c.body_ = nullptr;
     c.attachedTo_ = nullptr;
+}
+
+void Physics::RemoveFixtures(Collider& c, bool keepContacts) {
+    Rigidbody* rb = c.attachedTo_;
+    if (keepContacts) impl_->rebuilding = &c;
+    DestroyFixtures(c);
+    impl_->rebuilding = nullptr;
     if (rb) ApplyMass(*rb);
     if (!keepContacts) EndLimboPairsOf(c);
 }
@@ -761,16 +763,7 @@ void Physics::DropDead() {
     m.events.clear();
     // Shapes of dead colliders first, then dead bodies, then the static bodies of dead colliders.
     for (Collider* c : m.colliders) {
-        if (c->IsAlive()) continue;
-        if (c->body_) {
-            for (int i = 0; i < c->fixtureCount_; ++i)
-                c->body_->DestroyFixture(c->fixtures_[i]);
-        }
-        for (b2Fixture*& f : c->fixtures_)
-            f = nullptr;
-        c->fixtureCount_ = 0;
-        c->body_ = nullptr;
-        c->attachedTo_ = nullptr;
+        if (!c->IsAlive()) DestroyFixtures(*c);
     }
     for (Rigidbody* rb : m.bodies) {
         if (rb->IsAlive() || !rb->body_) continue;

@@ -104,6 +104,9 @@ class Physics final : public System {
     void Unlink(const SceneObject& object);
     b2Body& EnsureBody(Rigidbody& rb);
     void BuildFixtures(Collider& c);
+    // Takes the collider's shapes off its body and forgets the body; RemoveFixtures adds the mass and
+    // contact bookkeeping.
+    void DestroyFixtures(Collider& c);
     void RemoveFixtures(Collider& c, bool keepContacts);
     void ReattachColliders(SceneObject& root);
     void ApplyMass(Rigidbody& rb);
