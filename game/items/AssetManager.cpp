@@ -10,6 +10,7 @@
 #include "game/actors/MonsterTargetManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
+#include "game/items/Tags.h"
 
 namespace game {
 
@@ -50,15 +51,15 @@ eng::Component* FindComponentByClassName(eng::World& world, const char* classNam
 }  // namespace
 
 const AssetManager::Element AssetManager::kElements[] = {
-    {Rune::Fire, "Heat", Item::FireRune, Item::FireCrossBow, Effect::FireWave, Effect::FireCrossBow,
+    {Rune::Fire, Tags::Heat, Item::FireRune, Item::FireCrossBow, Effect::FireWave, Effect::FireCrossBow,
      Effect::FireArrow, Monster::DummyFire},
-    {Rune::Water, "Cold", Item::WaterRune, Item::WaterCrossBow, Effect::WaterWave, Effect::WaterCrossBow,
+    {Rune::Water, Tags::Cold, Item::WaterRune, Item::WaterCrossBow, Effect::WaterWave, Effect::WaterCrossBow,
      Effect::WaterArrow, Monster::DummyWater},
-    {Rune::Life, "Life", Item::LifeRune, Item::LifeCrossBow, Effect::LifeWave, Effect::LifeCrossBow,
+    {Rune::Life, Tags::Life, Item::LifeRune, Item::LifeCrossBow, Effect::LifeWave, Effect::LifeCrossBow,
      Effect::LifeArrow, Monster::DummyLife},
-    {Rune::Energy, "Energy", Item::EnergyRune, Item::EnergyCrossBow, Effect::EnergyWave,
+    {Rune::Energy, Tags::Energy, Item::EnergyRune, Item::EnergyCrossBow, Effect::EnergyWave,
      Effect::EnergyCrossBow, Effect::EnergyArrow, Monster::DummyEnergy},
-    {Rune::Psy, "Magic", Item::PsyRune, Item::PsyCrossBow, Effect::PsyWave, Effect::PsyCrossBow,
+    {Rune::Psy, Tags::Magic, Item::PsyRune, Item::PsyCrossBow, Effect::PsyWave, Effect::PsyCrossBow,
      Effect::PsyArrow, Monster::DummyPsy},
 };
 
@@ -70,7 +71,7 @@ const AssetManager::Element* AssetManager::GetElement(RuneIDs element) {
 
 std::string_view AssetManager::ElementTag(RuneIDs element) {
     const Element* e = GetElement(element);
-    return e ? e->tag : std::string_view("Finish");
+    return e ? e->tag : Tags::Finish;
 }
 
 void AssetManager::Init() {
