@@ -4,10 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Registry.h"
-#include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleRenderer.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteNameSetting.h"
 
 namespace eng {
 
@@ -67,24 +66,6 @@ void AddRanged(ClassBuilder<C>& builder, const char* name, T C::*member, T def, 
     builder.info().AddSetting(std::make_unique<RangedSetting<C, T>>(name, member, def, min, max));
 }
 
-// The particle sprite: a "file/frame" name checked against the loaded sprites.
-class ParticleSpriteSetting final : public SettingBase {
-  public:
-    explicit ParticleSpriteSetting(std::string ParticleRenderer::*member)
-        : SettingBase("sprite"), member_(member) {}
-    void ApplyDefault(Component& c) const override { (static_cast<ParticleRenderer&>(c).*member_).clear(); }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
-              const std::string& path) const override {
-        std::string name;
-        detail::ReadString(name, j, ctx, path);
-        CheckSpriteName(c.object().world(), name, ctx, path);
-        static_cast<ParticleRenderer&>(c).*member_ = std::move(name);
-    }
-
-  private:
-    std::string ParticleRenderer::*member_;
-};
-
 }  // namespace
 
 void RegisterAnimationComponents(Registry& registry) {
@@ -108,7 +89,7 @@ void RegisterAnimationComponents(Registry& registry) {
     AddRanged(particles, "endSize", &P::endSize_, 0.05f, 0.0f, kBig);
     particles.Field("startColor", &P::startColor_, Color{1.0f, 1.0f, 1.0f, 1.0f})
         .Field("endColor", &P::endColor_, Color{1.0f, 1.0f, 1.0f, 0.0f});
-    particles.info().AddSetting(std::make_unique<ParticleSpriteSetting>(&P::sprite_));
+    AddSpriteSetting(particles, "sprite", [](P& p, const std::string& name) { p.sprite_ = name; });
     AddRanged(particles, "duration", &P::duration_, 0.0f, 0.0f, kBig);
     AddRanged(particles, "maxParticles", &P::maxParticles_, 64, 0, 100000);
     particles.Field("seed", &P::seed_, 0);

@@ -8,15 +8,6 @@
 
 namespace eng {
 
-class LoadContext;
-class World;
-
-// Load-time check of a sprite setting: throws DataError (file and JSON path) when `name` is not empty and the
-// sprite library the world loads against (its services' sprites, else SpriteLibrary::ForLoading()) has no
-// frame of that name. Without a library nothing is checked.
-void CheckSpriteName(const World& world, const std::string& name, const LoadContext& ctx,
-                     const std::string& jsonPath);
-
 // Draws one sprite frame at its object's position: the frame's pivot on the position, sized by the frame's
 // pixels per unit times the object's scale, rotated with the object.
 //

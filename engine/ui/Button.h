@@ -61,7 +61,6 @@ class Button final : public Component {
 
   private:
     friend void RegisterUiComponents(Registry& registry);
-    friend class PressedSpriteSetting;
 
     void ShowPressed(bool pressed);
 

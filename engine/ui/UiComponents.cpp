@@ -4,7 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/render/PositiveSetting.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteNameSetting.h"
 #include "engine/ui/ActiveSwitch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -60,38 +60,6 @@ struct SettingCodec<UiBinding> {
     }
 };
 
-namespace {
-
-// A "sprite" setting of a UI image, checked against the loaded sprites.
-class ImageSpriteSetting final : public SettingBase {
-  public:
-    ImageSpriteSetting() : SettingBase("sprite") {}
-    void ApplyDefault(Component& c) const override { static_cast<UiImage&>(c).SetSprite(""); }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
-              const std::string& path) const override {
-        std::string name;
-        detail::ReadString(name, j, ctx, path);
-        CheckSpriteName(c.object().world(), name, ctx, path);
-        static_cast<UiImage&>(c).SetSprite(name);
-    }
-};
-
-}  // namespace
-
-// A button's "pressedSprite", checked against the loaded sprites.
-class PressedSpriteSetting final : public SettingBase {
-  public:
-    PressedSpriteSetting() : SettingBase("pressedSprite") {}
-    void ApplyDefault(Component& c) const override { static_cast<Button&>(c).pressedSprite_.clear(); }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
-              const std::string& path) const override {
-        std::string name;
-        detail::ReadString(name, j, ctx, path);
-        CheckSpriteName(c.object().world(), name, ctx, path);
-        static_cast<Button&>(c).pressedSprite_ = name;
-    }
-};
-
 void RegisterUiComponents(Registry& registry) {
     registry.Register<Canvas>("Canvas")
         .Field("sortingOrder", &Canvas::sortingOrder_, 0)
@@ -106,7 +74,7 @@ void RegisterUiComponents(Registry& registry) {
         .Field("size", &RectWidget::sizeDelta_, Vec2{100.0f, 100.0f});
 
     auto image = registry.Register<UiImage>("UiImage");
-    image.info().AddSetting(std::make_unique<ImageSpriteSetting>());
+    AddSpriteSetting(image, "sprite", [](UiImage& i, const std::string& name) { i.SetSprite(name); });
     image.Field("color", &UiImage::color_, Color{})
         .Field("preserveAspect", &UiImage::preserveAspect_, false)
         .Field("raycastTarget", &UiImage::raycastTarget_, true)
@@ -126,7 +94,8 @@ void RegisterUiComponents(Registry& registry) {
     button.Field("onPress", &Button::onPress_, std::vector<UiBinding>())
         .Field("onRelease", &Button::onRelease_, std::vector<UiBinding>())
         .Field("interactable", &Button::interactable_, true);
-    button.info().AddSetting(std::make_unique<PressedSpriteSetting>());
+    AddSpriteSetting(button, "pressedSprite",
+                     [](Button& b, const std::string& name) { b.pressedSprite_ = name; });
 
     registry.Register<ActiveSwitch>("ActiveSwitch")
         .Field("target", &ActiveSwitch::target_, Ref<SceneObject>())
