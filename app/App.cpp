@@ -37,11 +37,12 @@ constexpr const char* kBuiltInAssets = RUNEDASH_WEB_ASSET_DIR;
 constexpr const char* kBuiltInAssets = RUNEDASH_ASSET_DIR;
 #endif
 
-const eng::SceneObject* FindTagged(const eng::SceneObject& object, const std::string& tag) {
-    if (!object.IsAlive()) return nullptr;
+// Depth first, self first; an inactive object's children are inactive too.
+const eng::SceneObject* FindTagged(const eng::SceneObject& object, const std::string& tag, bool activeOnly) {
+    if (!object.IsAlive() || (activeOnly && !object.activeInHierarchy())) return nullptr;
     if (object.CompareTag(tag)) return &object;
     for (const eng::SceneObject* child : object.children()) {
-        if (const eng::SceneObject* found = FindTagged(*child, tag)) return found;
+        if (const eng::SceneObject* found = FindTagged(*child, tag, activeOnly)) return found;
     }
     return nullptr;
 }
@@ -234,10 +235,11 @@ std::string App::Summary() const {
     return s;
 }
 
-std::optional<eng::Vec3> App::PlayerPosition() const {
+std::optional<eng::Vec3> App::PlayerPosition(bool activeOnly) const {
     if (!world_) return std::nullopt;
     for (const eng::SceneObject* root : world_->roots()) {
-        if (const eng::SceneObject* player = FindTagged(*root, "Player")) return player->position();
+        if (const eng::SceneObject* player = FindTagged(*root, "Player", activeOnly))
+            return player->position();
     }
     return std::nullopt;
 }

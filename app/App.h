@@ -61,8 +61,9 @@ class App {
     void Finish();
     // "runedash: scene Tutorial (from Homescreen), 120 frames, 2.0 s game time, player at (1.50, -2.00)".
     [[nodiscard]] std::string Summary() const;
-    // Where the object tagged "Player" is, when the scene has one.
-    [[nodiscard]] std::optional<eng::Vec3> PlayerPosition() const;
+    // Where the object tagged "Player" is, when the scene has one (with `activeOnly`, one that is active in
+    // the hierarchy).
+    [[nodiscard]] std::optional<eng::Vec3> PlayerPosition(bool activeOnly = false) const;
 
     [[nodiscard]] eng::World& world() { return *world_; }
     [[nodiscard]] eng::Input& input();

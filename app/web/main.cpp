@@ -20,7 +20,6 @@
 #include "app/Options.h"
 #include "app/web/BrowserPage.h"
 #include "engine/core/Input.h"
-#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/storage/Storage.h"
 
@@ -57,15 +56,6 @@ void Fail(const std::string& message) {
     g.failed = true;
     emscripten_cancel_main_loop();
     web::SignalFailed(message);
-}
-
-const eng::SceneObject* FindActiveTagged(const eng::SceneObject& object, const std::string& tag) {
-    if (!object.IsAlive() || !object.activeInHierarchy()) return nullptr;
-    if (object.CompareTag(tag)) return &object;
-    for (const eng::SceneObject* child : object.children()) {
-        if (const eng::SceneObject* found = FindActiveTagged(*child, tag)) return found;
-    }
-    return nullptr;
 }
 
 void Frame() {
@@ -181,13 +171,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
         s += ",\"frames\":" + std::to_string(a.framesRun());
         s += ",\"paused\":" + std::string(a.paused() ? "true" : "false");
         s += ",\"frameMs\":" + JsonNumber(g.frameCpuMs);
-        const eng::SceneObject* player = nullptr;
-        for (const eng::SceneObject* root : world.roots()) {
-            if ((player = FindActiveTagged(*root, "Player"))) break;
-        }
-        if (player) {
-            const eng::Vec3 p = player->position();
-            s += ",\"player\":{\"x\":" + JsonNumber(p.x) + ",\"y\":" + JsonNumber(p.y) + "}";
+        if (const std::optional<eng::Vec3> p = a.PlayerPosition(/*activeOnly=*/true)) {
+            s += ",\"player\":{\"x\":" + JsonNumber(p->x) + ",\"y\":" + JsonNumber(p->y) + "}";
         } else {
             s += ",\"player\":null";
         }
