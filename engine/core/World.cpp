@@ -380,17 +380,14 @@ bool World::CallOperation(Component& target, const std::string& operation) {
 void World::StartRoutine(Component& owner, Routine routine) {
     if (!owner.IsAlive() || !owner.object_->activeInHierarchy_) return;
     routines_.push_back({Ref<Component>(&owner), std::move(routine), 0, time_});
-    // Run the steps up to the first wait now. The element may move while its actions run, so go by index.
-    const size_t index = routines_.size() - 1;
-    AdvanceRoutine(routines_[index]);
+    // Run the steps up to the first wait now.
+    AdvanceRoutine(routines_.size() - 1);
 }
 
-void World::AdvanceRoutine(RunningRoutine& r) {
-    // `r` may be invalidated by actions that start routines: copy what the loop needs.
-    Ref<Component> owner = r.owner;
-    const size_t self = static_cast<size_t>(&r - routines_.data());
+void World::AdvanceRoutine(size_t index) {
     while (true) {
-        RunningRoutine& cur = routines_[self];
+        // Actions may start routines and so move the element: look it up again on every step.
+        RunningRoutine& cur = routines_[index];
         if (!cur.owner || cur.next >= cur.routine.steps_.size()) {
             cur.owner = nullptr;
             return;
@@ -403,7 +400,6 @@ void World::AdvanceRoutine(RunningRoutine& r) {
         }
         step.action();
     }
-    (void)owner;
 }
 
 void World::RunDelayed() {
@@ -421,7 +417,7 @@ void World::RunDelayed() {
     const size_t m = routines_.size();
     for (size_t i = 0; i < m; ++i) {
         if (!routines_[i].owner || routines_[i].resumeAt > time_ + kTimeEpsilon) continue;
-        AdvanceRoutine(routines_[i]);
+        AdvanceRoutine(i);
     }
     routines_.erase(
         std::remove_if(routines_.begin(), routines_.end(), [](const RunningRoutine& r) { return !r.owner; }),

@@ -210,7 +210,7 @@ class World {
     template <class F>
     void RunPhase(F&& callback);
     void RunDelayed();
-    void AdvanceRoutine(RunningRoutine& r);
+    void AdvanceRoutine(size_t index);
     void FlushDestroyed();
     void MarkDestroyed(SceneObject& object);
     void UnloadScene();
