@@ -71,6 +71,20 @@ bool SamePose(const b2Body& body, Vec2 position, float angle) {
            std::fabs(WrapAngle(body.GetAngle() - angle)) < kPoseEpsilon;
 }
 
+// Puts the body where the object is, at once, and wakes it (static bodies never sleep or wake). A non-finite
+// placement leaves the body where it is, awake so that the next step puts the object back there.
+void PlaceBody(b2Body& body, const SceneObject& o) {
+    const Vec2 p = o.position().xy();
+    const float angle = o.rotation();
+    if (!Finite(p, angle)) {
+        body.SetAwake(true);
+        return;
+    }
+    if (SamePose(body, p, angle)) return;
+    body.SetTransform(b2Vec2(p.x, p.y), angle);
+    body.SetAwake(true);
+}
+
 int Depth(const SceneObject& o) {
     int d = 0;
     for (const SceneObject* p = o.parent(); p; p = p->parent())
@@ -328,24 +342,11 @@ void Physics::ReattachColliders(SceneObject& root) {
 
 void Physics::TeleportBody(Rigidbody& rb) {
     rb.hasMove_ = false;
-    if (!rb.body_) return;
-    const Vec2 p = rb.object().position().xy();
-    const float angle = rb.object().rotation();
-    if (!Finite(p, angle)) {
-        rb.body_->SetAwake(true);  // so the step puts the object back where the body is
-        return;
-    }
-    if (SamePose(*rb.body_, p, angle)) return;
-    rb.body_->SetTransform(b2Vec2(p.x, p.y), angle);
-    rb.body_->SetAwake(true);
+    if (rb.body_) PlaceBody(*rb.body_, rb.object());
 }
 
 void Physics::TeleportOwnBody(Collider& c) {
-    if (!c.ownBody_) return;
-    const Vec2 p = c.object().position().xy();
-    const float angle = c.object().rotation();
-    if (!Finite(p, angle) || SamePose(*c.ownBody_, p, angle)) return;
-    c.ownBody_->SetTransform(b2Vec2(p.x, p.y), angle);
+    if (c.ownBody_) PlaceBody(*c.ownBody_, c.object());
 }
 
 void Physics::ApplyMass(Rigidbody& rb) {
