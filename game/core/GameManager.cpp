@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/core/SaveManager.h"
+#include "game/core/Singleton.h"
 #include "game/core/TransitionManager.h"
 #include "game/score/AdManager.h"
 #include "game/score/Referee.h"
@@ -25,11 +26,7 @@ const char* GameManager::SceneName(SceneIDs id) {
 }
 
 void GameManager::OnCreate() {
-    if (!gm) {
-        gm = this;
-    } else if (gm != this) {
-        world().Destroy(object());
-    }
+    ClaimInstance(gm, *this);
     world().DontDestroyOnLoad(object());
     gm->Init();
     eng::Random::Seed(world().TickCount());

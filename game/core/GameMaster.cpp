@@ -6,6 +6,7 @@
 #include "game/actors/MonsterTargetManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveManager.h"
+#include "game/core/Singleton.h"
 #include "game/dungeon/LevelManager.h"
 #include "game/dungeon/TimerManager.h"
 #include "game/input/TouchManager.h"
@@ -22,11 +23,7 @@ namespace game {
 eng::Ref<GameMaster> GameMaster::master;
 
 void GameMaster::OnCreate() {
-    if (!master) {
-        master = this;
-    } else if (master != this) {
-        world().Destroy(object());
-    }
+    ClaimInstance(master, *this);
     master->GetAllComponents();
     master->InitAllComponents();
 }

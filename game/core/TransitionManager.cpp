@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "game/core/Singleton.h"
 
 namespace game {
 
@@ -19,11 +20,7 @@ void Transition::SetActive(bool input) {
 }
 
 void TransitionManager::OnCreate() {
-    if (!tm) {
-        tm = this;
-    } else if (tm != this) {
-        world().Destroy(object());
-    }
+    ClaimInstance(tm, *this);
     tm->Init();
 }
 

@@ -1,18 +1,14 @@
 #include "game/ui/TutManager.h"
 
-#include "engine/core/World.h"
 #include "game/core/GameMaster.h"
+#include "game/core/Singleton.h"
 
 namespace game {
 
 eng::Ref<TutManager> TutManager::instance;
 
 void TutManager::OnCreate() {
-    if (!instance) {
-        instance = this;
-    } else if (instance != this) {
-        world().Destroy(object());
-    }
+    ClaimInstance(instance, *this);
 }
 
 void TutManager::Init() {
