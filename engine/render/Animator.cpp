@@ -48,6 +48,15 @@ constexpr const char* kDirectionSuffix[4] = {"_up", "_right", "_down", "_left"};
 
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
+// The index of the element called `name` among `items` (clips, states, parameters), or -1.
+template <class T>
+int IndexByName(const std::vector<T>& items, std::string_view name) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool IsIdentifier(std::string_view s) {
     if (s.empty()) return false;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -176,8 +185,6 @@ class GraphBuilder {
                           const char* use, int* index);
     void LinkTargets(const Part& part, std::vector<Animator::Transition>& transitions);
     void LinkClips(Animator::State& s);
-    [[nodiscard]] int FindClip(const std::string& name) const;
-    [[nodiscard]] int FindState(const std::string& name) const;
 
     const Animator::Sources& src_;
     const SpriteLibrary* sprites_;
@@ -220,7 +227,7 @@ Animator::Graph GraphBuilder::Build() {
     const Part& start = src_.parts[kStart];
     if (start.set) {
         g_.start = String(start, start.value, start.path);
-        g_.startState = FindState(g_.start);
+        g_.startState = IndexByName(g_.states, g_.start);
         if (g_.startState < 0) Fail(start, start.path, "unknown state \"" + g_.start + "\"");
         if (g_.states[static_cast<size_t>(g_.startState)].clip.empty()) {
             Fail(start, start.path, "the start state \"" + g_.start + "\" has no clip of its own");
@@ -301,14 +308,14 @@ void GraphBuilder::ReadParameters() {
 
 void GraphBuilder::DeclareParameter(const Part& part, const std::string& path, const std::string& name,
                                     bool isBool, const char* use, int* index) {
-    for (size_t i = 0; i < g_.parameters.size(); ++i) {
-        if (g_.parameters[i].name != name) continue;
-        if (g_.parameters[i].isBool != isBool) {
+    if (const int i = IndexByName(g_.parameters, name); i >= 0) {
+        const bool declaredBool = g_.parameters[static_cast<size_t>(i)].isBool;
+        if (declaredBool != isBool) {
             Fail(part, path,
-                 "parameter \"" + name + "\" is a " + (g_.parameters[i].isBool ? "bool" : "float") +
-                     " (declared at " + parameterPaths_[i] + ") but " + use);
+                 "parameter \"" + name + "\" is a " + (declaredBool ? "bool" : "float") + " (declared at " +
+                     parameterPaths_[static_cast<size_t>(i)] + ") but " + use);
         }
-        *index = static_cast<int>(i);
+        *index = i;
         return;
     }
     Animator::Parameter p;
@@ -414,7 +421,7 @@ void GraphBuilder::ReadConditions(const Part& part, const json& j, const std::st
 
 void GraphBuilder::LinkTargets(const Part& part, std::vector<Animator::Transition>& transitions) {
     for (auto& t : transitions) {
-        t.target = FindState(t.to);
+        t.target = IndexByName(g_.states, t.to);
         if (t.target < 0) Fail(part, t.path + "/to", "unknown state \"" + t.to + "\"");
     }
 }
@@ -424,14 +431,14 @@ void GraphBuilder::LinkClips(Animator::State& s) {
     const Part& part = src_.parts[kStates];
     const std::string path = s.path + "/clip";
     if (!s.directional) {
-        const int c = FindClip(s.clip);
+        const int c = IndexByName(g_.clips, s.clip);
         if (c < 0) Fail(part, path, "unknown clip \"" + s.clip + "\"");
         for (int& slot : s.clips)
             slot = c;
         return;
     }
     for (int d = 0; d < 4; ++d) {
-        s.clips[d] = FindClip(s.clip + kDirectionSuffix[d]);
+        s.clips[d] = IndexByName(g_.clips, s.clip + kDirectionSuffix[d]);
     }
     for (int d = 0; d < 3; ++d) {
         if (s.clips[d] < 0) {
@@ -444,20 +451,6 @@ void GraphBuilder::LinkClips(Animator::State& s) {
         s.clips[Animator::kLeft] = s.clips[Animator::kRight];
         s.mirrorLeft = true;
     }
-}
-
-int GraphBuilder::FindClip(const std::string& name) const {
-    for (size_t i = 0; i < g_.clips.size(); ++i) {
-        if (g_.clips[i].name == name) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-int GraphBuilder::FindState(const std::string& name) const {
-    for (size_t i = 0; i < g_.states.size(); ++i) {
-        if (g_.states[i].name == name) return static_cast<int>(i);
-    }
-    return -1;
 }
 
 }  // namespace
@@ -535,17 +528,11 @@ void Animator::Reset() {
 }
 
 int Animator::FindState(std::string_view name) const {
-    for (size_t i = 0; i < graph_.states.size(); ++i) {
-        if (graph_.states[i].name == name) return static_cast<int>(i);
-    }
-    return -1;
+    return IndexByName(graph_.states, name);
 }
 
 int Animator::FindParameter(std::string_view name) const {
-    for (size_t i = 0; i < graph_.parameters.size(); ++i) {
-        if (graph_.parameters[i].name == name) return static_cast<int>(i);
-    }
-    return -1;
+    return IndexByName(graph_.parameters, name);
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
