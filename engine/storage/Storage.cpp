@@ -129,12 +129,10 @@ bool Storage::ReplaceFile(const std::string& name, const Bytes& data) {
 
 bool Storage::Write(const std::string& name, const Bytes& data, const Check& keepAsBackup) {
     if (!IsPlainName(name) || !IsPlainName(BackupName(name)) || !EnsureFolder()) return false;
-    if (Exists(name)) {
-        // The old file is copied rather than renamed away, so NAME exists at every moment. A failed backup
-        // write leaves the previous backup in place and does not stop the save itself.
-        const std::optional<Bytes> previous = Read(name);
-        if (previous && (!keepAsBackup || keepAsBackup(*previous))) ReplaceFile(BackupName(name), *previous);
-    }
+    // The old file (when there is a readable one) is copied rather than renamed away, so NAME exists at every
+    // moment. A failed backup write leaves the previous backup in place and does not stop the save itself.
+    const std::optional<Bytes> previous = Read(name);
+    if (previous && (!keepAsBackup || keepAsBackup(*previous))) ReplaceFile(BackupName(name), *previous);
     if (!ReplaceFile(name, data)) return false;
     ++writeCount_;
     if (afterWrite_) afterWrite_();
