@@ -12,11 +12,6 @@
 
 namespace game {
 
-bool PlayerController::Paused() {
-    const GameMaster* hub = GameMaster::master.get();
-    return hub && hub->gamePaused;
-}
-
 void PlayerController::OnActivate() {
     if (lookedUp_) return;
     lookedUp_ = true;
@@ -25,14 +20,14 @@ void PlayerController::OnActivate() {
 }
 
 void PlayerController::OnFrame() {
-    if (Paused()) return;
+    if (GameMaster::Paused()) return;
     GetInput();
     UpdateMovement();
     UpdateAnimator();
 }
 
 void PlayerController::OnPhysicsStep() {
-    if (Paused()) return;
+    if (GameMaster::Paused()) return;
     UpdateFixedMovement();
 }
 

@@ -50,8 +50,6 @@ class PlayerController : public eng::Component {
     void OnTriggerBegin(eng::Collider& other) override;
 
   private:
-    [[nodiscard]] static bool Paused();
-
     bool lookedUp_ = false;
 };
 

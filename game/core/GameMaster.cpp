@@ -74,6 +74,10 @@ void GameMaster::Home() {
     if (GameManager::gm) GameManager::gm->LoadScene(GameManager::Home);
 }
 
+bool GameMaster::Paused() {
+    return master && master->gamePaused;
+}
+
 bool GameMaster::PlayerMobile() const {
     return assets && assets->playerMotor && assets->playerMotor->mobile;
 }

@@ -47,6 +47,9 @@ class GameMaster : public eng::Component {
     void GameOver();
     void RestartGame();
     void Home();
+    // Whether a live hub has the game paused: the test of every per-frame and per-physics-step update that
+    // stands still while paused. False without a hub.
+    [[nodiscard]] static bool Paused();
     [[nodiscard]] bool PlayerMobile() const;
     [[nodiscard]] bool NewHigscore() const;
     void PauseGame();

@@ -38,8 +38,7 @@ void TouchManager::Init() {
 }
 
 void TouchManager::OnFrame() {
-    const GameMaster* hub = GameMaster::master.get();
-    if ((hub && hub->gamePaused) || sleep) return;
+    if (GameMaster::Paused() || sleep) return;
     UpdateInputs();
     UpdateTimer();
 }
