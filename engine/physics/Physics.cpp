@@ -23,6 +23,14 @@ Collider* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider*>(f->GetUserData().pointer);
 }
 
+// Appends the colliders with shapes on the body, each once (an edge has two shapes).
+void CollidersOn(b2Body& body, std::vector<Collider*>& out) {
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        Collider* c = ColliderOf(f);
+        if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+}
+
 bool InMask(int layer, LayerMask mask) {
     return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
 }
@@ -366,16 +374,13 @@ void Physics::RigidbodyActivated(Rigidbody& rb) {
     b2Body& body = EnsureBody(rb);
     TeleportBody(rb);
     // Colliders that stayed on the body while it was away but are inactive now leave it.
-    std::vector<Collider*>& stale = impl_->queryScratch;
-    stale.clear();
-    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
-        Collider* c = ColliderOf(f);
-        if (c && !c->IsActive() && std::find(stale.begin(), stale.end(), c) == stale.end())
-            stale.push_back(c);
+    std::vector<Collider*>& attached = impl_->queryScratch;
+    attached.clear();
+    CollidersOn(body, attached);
+    for (Collider* c : attached) {
+        if (!c->IsActive()) RemoveFixtures(*c, false);
     }
-    for (Collider* c : stale)
-        RemoveFixtures(*c, false);
-    stale.clear();
+    attached.clear();
     if (!body.IsEnabled()) body.SetEnabled(true);
     body.SetAwake(true);
 }
@@ -389,10 +394,7 @@ void Physics::RigidbodyDeactivated(Rigidbody& rb) {
 void Physics::RigidbodyDestroyed(Rigidbody& rb) {
     if (rb.body_) {
         std::vector<Collider*> attached;
-        for (b2Fixture* f = rb.body_->GetFixtureList(); f; f = f->GetNext()) {
-            Collider* c = ColliderOf(f);
-            if (c && std::find(attached.begin(), attached.end(), c) == attached.end()) attached.push_back(c);
-        }
+        CollidersOn(*rb.body_, attached);
         for (Collider* c : attached)
             RemoveFixtures(*c, false);
         impl_->world.DestroyBody(rb.body_);
