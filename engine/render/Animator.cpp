@@ -57,6 +57,12 @@ int IndexByName(const std::vector<T>& items, std::string_view name) {
     return -1;
 }
 
+// A heading in degrees brought into [0, 360).
+float WrapDegrees(float degrees) {
+    const float a = std::fmod(degrees, 360.0f);
+    return a < 0.0f ? a + 360.0f : a;
+}
+
 bool IsIdentifier(std::string_view s) {
     if (s.empty()) return false;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -570,8 +576,7 @@ const std::string& Animator::currentState() const {
 
 Animator::Direction Animator::DirectionOf(float degrees) {
     if (!std::isfinite(degrees)) return kUp;
-    float a = std::fmod(degrees, 360.0f);
-    if (a < 0.0f) a += 360.0f;
+    const float a = WrapDegrees(degrees);
     if (a < 45.0f) return kUp;
     if (a < 135.0f) return kRight;
     if (a < 225.0f) return kDown;
@@ -582,9 +587,7 @@ Animator::Direction Animator::DirectionOf(float degrees) {
 Animator::Direction Animator::DirectionOf(float degrees, Direction current, float hysteresis) {
     const Direction plain = DirectionOf(degrees);
     if (plain == current || hysteresis <= 0.0f || !std::isfinite(degrees)) return plain;
-    float a = std::fmod(degrees, 360.0f);
-    if (a < 0.0f) a += 360.0f;
-    float fromCentre = std::fabs(a - 90.0f * static_cast<float>(current));
+    float fromCentre = std::fabs(WrapDegrees(degrees) - 90.0f * static_cast<float>(current));
     if (fromCentre > 180.0f) fromCentre = 360.0f - fromCentre;
     return fromCentre > 45.0f + hysteresis ? plain : current;
 }
