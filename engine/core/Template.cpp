@@ -2,20 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/DataError.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 
 nlohmann::json ReadJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(path + ": cannot open the file");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    const std::string text = ReadTextFile(path);
     try {
-        return nlohmann::json::parse(buffer.str());
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw DataError(path + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
     }
