@@ -2,21 +2,18 @@
 #include <fstream>
 #include <set>
 
-#include "tests/game/core/HubFixture.h"
 #include "engine/core/Random.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveManager.h"
 #include "game/core/TransitionManager.h"
 #include "game/score/AdManager.h"
 #include "game/score/Referee.h"
+#include "tests/game/core/HubFixture.h"
 
 namespace {
 
 using game::GameManager;
 using game::TransitionManager;
-
-constexpr const char* kPersistent =
-    R"({"name": "GameManager", "components": [{"type": "GameManager"}, {"type": "AdManager"}, {"type": "Referee"}]})";
 
 std::string Transitions(int n) {
     std::string children;
@@ -76,12 +73,12 @@ TEST_F(GameManagerTest, GameStartAfterTheTutorialSavesOnceAndLoadsTheGame) {
 }
 
 TEST_F(GameManagerTest, SceneWithACopyReinitialisesTheManagerAndOneWithoutLeavesIt) {
-    Load(("{\"objects\": [" + std::string(kPersistent) + "]}").c_str(), "WithCopy");
+    Load(kPersistent, "WithCopy");
     GameManager& gm = *GameManager::gm;
     gm.revived = true;
-    Load(R"({"objects": [{"name": "Empty"}]})", "WithoutCopy");
+    Load(R"({"name": "Empty"})", "WithoutCopy");
     EXPECT_TRUE(gm.revived);
-    Load(("{\"objects\": [" + std::string(kPersistent) + "]}").c_str(), "WithCopy");
+    Load(kPersistent, "WithCopy");
     EXPECT_EQ(GameManager::gm.get(), &gm);
     EXPECT_FALSE(gm.revived);
     world.RunFrame(0.02f);
@@ -97,7 +94,7 @@ TEST_F(GameManagerTest, TransitionChoiceNeverPicksTheLastOfSeveral) {
         std::set<int> possible;
     };
     for (const Case& c : {Case{3, {0, 1}}, Case{2, {0}}, Case{1, {0}}}) {
-        Load(("{\"objects\": [" + Transitions(c.transitions) + "]}").c_str());
+        Load(Transitions(c.transitions));
         ASSERT_TRUE(TransitionManager::tm);
         TransitionManager& tm = *TransitionManager::tm;
         ASSERT_EQ(tm.transitions.size(), static_cast<size_t>(c.transitions));
@@ -120,7 +117,7 @@ TEST_F(GameManagerTest, TransitionChoiceNeverPicksTheLastOfSeveral) {
 }
 
 TEST_F(GameManagerTest, TransitionsAreHiddenAtStartAndADuplicateManagerDestroysItself) {
-    Load(("{\"objects\": [" + Transitions(2) + ", " + Transitions(1) + "]}").c_str());
+    Load(Transitions(2) + ", " + Transitions(1));
     TransitionManager& tm = *TransitionManager::tm;
     EXPECT_EQ(tm.object().name(), "Transitions");
     EXPECT_EQ(world.roots().size(), 1u);  // the second is gone at once
@@ -135,7 +132,7 @@ TEST_F(GameManagerTest, TransitionsAreHiddenAtStartAndADuplicateManagerDestroysI
 }
 
 TEST_F(GameManagerTest, DelayedLoadShowsATransitionWaitsAndSurvivesTheLoad) {
-    Load(("{\"objects\": [" + std::string(kPersistent) + ", " + Transitions(3) + "]}").c_str());
+    Load(std::string(kPersistent) + ", " + Transitions(3));
     GameManager& gm = *GameManager::gm;
     gm.LoadSceneWithTransition(GameManager::Home);
     int shown = 0;
@@ -153,7 +150,7 @@ TEST_F(GameManagerTest, DelayedLoadShowsATransitionWaitsAndSurvivesTheLoad) {
 }
 
 TEST_F(GameManagerTest, StartTutorialTurnsTheJoystickOn) {
-    Load(("{\"objects\": [" + std::string(kPersistent) + ", " + Transitions(1) + "]}").c_str());
+    Load(std::string(kPersistent) + ", " + Transitions(1));
     GameManager& gm = *GameManager::gm;
     gm.joystick = false;
     gm.StartTutorialWithTransition();
@@ -163,7 +160,7 @@ TEST_F(GameManagerTest, StartTutorialTurnsTheJoystickOn) {
 }
 
 TEST_F(GameManagerTest, GetValuesPadsOrTrimsTheOwnedSkins) {
-    Load(("{\"objects\": [" + std::string(kPersistent) + "]}").c_str());
+    Load(kPersistent);
     GameManager& gm = *GameManager::gm;
     for (const int entries : {10, 15}) {
         game::SaveData data(entries);
@@ -178,7 +175,7 @@ TEST_F(GameManagerTest, GetValuesPadsOrTrimsTheOwnedSkins) {
 }
 
 TEST_F(GameManagerTest, RefereeCountsDeathsTowardsTheInterstitial) {
-    Load(("{\"objects\": [" + std::string(kPersistent) + "]}").c_str());
+    Load(kPersistent);
     game::Referee& reff = *GameManager::gm->reff;
     for (int i = 0; i < 4; ++i)
         reff.AddDeath();
@@ -250,7 +247,7 @@ TEST_F(GameManagerTest, ANextStartAfterDamageUsesTheBackup) {
 }
 
 TEST_F(GameManagerTest, AnUnknownSkinInTheFileFallsBackToTheFirstSkin) {
-    Load(("{\"objects\": [" + std::string(kPersistent) + "]}").c_str());
+    Load(kPersistent);
     GameManager& gm = *GameManager::gm;
     for (const int id : {-1, 13, 1 << 30}) {
         game::SaveData data(13);

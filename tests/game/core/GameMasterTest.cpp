@@ -1,7 +1,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/core/HubFixture.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
 #include "game/core/SaveManager.h"
@@ -14,6 +13,7 @@
 #include "game/ui/SoundManager.h"
 #include "game/ui/TutManager.h"
 #include "game/ui/UIManager.h"
+#include "tests/game/core/HubFixture.h"
 
 namespace {
 
@@ -77,14 +77,10 @@ class GameMasterTest : public HubFixture {
             {"type": "TracedTimer"}, {"type": "TracedUi"}, {"type": "TracedLevels"}, {"type": "TracedAssets"},
             {"type": "MonsterTargetManager"}, {"type": "StatsManager"}, {"type": "InventoryManager"}]})";
     }
-    static constexpr const char* kPersistent =
-        R"({"name": "GameManager", "components": [{"type": "GameManager"}, {"type": "AdManager"}, {"type": "Referee"}]})";
 };
 
 TEST_F(GameMasterTest, InitialisesManagersInTheFixedOrderWithTheTutorialFirst) {
-    Load(("{\"objects\": [{\"name\": \"Tut\", \"components\": [{\"type\": \"TracedTutManager\"}]}, " +
-          Hub("Hub") + "]}")
-             .c_str());
+    Load(R"({"name": "Tut", "components": [{"type": "TracedTutManager"}]}, )" + Hub("Hub"));
     // Every step after the tutorial manager already sees the tutorial flag.
     EXPECT_EQ(Trace(), (std::vector<std::string>{"tutorial", "assets*", "levels*", "ui*", "timer*", "pools*",
                                                  "touch*", "sound*"}));
@@ -95,14 +91,14 @@ TEST_F(GameMasterTest, InitialisesManagersInTheFixedOrderWithTheTutorialFirst) {
 }
 
 TEST_F(GameMasterTest, GameSceneWithoutTutorialManagerSkipsOnlyThatStep) {
-    Load(("{\"objects\": [" + Hub("Hub") + "]}").c_str());
+    Load(Hub("Hub"));
     EXPECT_EQ(Trace(),
               (std::vector<std::string>{"assets", "levels", "ui", "timer", "pools", "touch", "sound"}));
     EXPECT_FALSE(GameMaster::master->bTutorial);
 }
 
 TEST_F(GameMasterTest, DuplicateHubDestroysItselfYetReinitialisesTheRegisteredOne) {
-    Load(("{\"objects\": [" + Hub("First") + ", " + Hub("Second") + "]}").c_str());
+    Load(Hub("First") + ", " + Hub("Second"));
     EXPECT_EQ(Trace().size(), 14u);  // the whole sequence twice, both times on the first hub's managers
     ASSERT_TRUE(GameMaster::master);
     EXPECT_EQ(GameMaster::master->object().name(), "First");
@@ -112,17 +108,16 @@ TEST_F(GameMasterTest, DuplicateHubDestroysItselfYetReinitialisesTheRegisteredOn
 }
 
 TEST_F(GameMasterTest, AfterASceneReloadTheNewHubRegisters) {
-    const std::string scene = "{\"objects\": [" + Hub("Hub") + "]}";
-    Load(scene.c_str());
+    Load(Hub("Hub"));
     GameMaster* first = GameMaster::master.get();
-    Load(scene.c_str());
+    Load(Hub("Hub"));
     ASSERT_TRUE(GameMaster::master);
     EXPECT_NE(GameMaster::master.get(), first);
     EXPECT_EQ(Trace().size(), 14u);
 }
 
 TEST_F(GameMasterTest, NewHighScoreOnlyWhenStrictlyGreater) {
-    Load(("{\"objects\": [" + std::string(kPersistent) + ", " + Hub("Hub") + "]}").c_str());
+    Load(std::string(kPersistent) + ", " + Hub("Hub"));
     GameManager::gm->HiScore = 5;
     struct Case {
         int score;
@@ -135,7 +130,7 @@ TEST_F(GameMasterTest, NewHighScoreOnlyWhenStrictlyGreater) {
 }
 
 TEST_F(GameMasterTest, HomeCreditsThePausedRunAndRestartCreditsNothing) {
-    Load(("{\"objects\": [" + std::string(kPersistent) + ", " + Hub("Hub") + "]}").c_str());
+    Load(std::string(kPersistent) + ", " + Hub("Hub"));
     GameManager& gm = *GameManager::gm;
     gm.HiScore = 3;
     gm.Coins = 10;
@@ -159,7 +154,7 @@ TEST_F(GameMasterTest, HomeCreditsThePausedRunAndRestartCreditsNothing) {
 }
 
 TEST_F(GameMasterTest, GameOverPausesCreditsAndSaves) {
-    Load(("{\"objects\": [" + std::string(kPersistent) + ", " + Hub("Hub") + "]}").c_str());
+    Load(std::string(kPersistent) + ", " + Hub("Hub"));
     GameMaster& hub = *GameMaster::master;
     hub.stats->Coins = 2;
     hub.stats->iScore = 1;

@@ -18,8 +18,10 @@ class HubFixture : public ::testing::Test {
         world.services().storage = &storage;
         UseTheRealGame(world);
     }
-    void Load(const char* json, const std::string& name = "Test") {
-        world.LoadSceneFromJson(nlohmann::json::parse(json), name + ".json", name);
+    // Loads the scene `name` made of `objects`: JSON text of its objects without the surrounding brackets.
+    void Load(const std::string& objects, const std::string& name = "Test") {
+        world.LoadSceneFromJson(nlohmann::json::parse("{\"objects\": [" + objects + "]}"), name + ".json",
+                                name);
     }
     // Runs frames of 1/50 s for `seconds` of game time.
     void RunFor(float seconds) {
@@ -27,6 +29,10 @@ class HubFixture : public ::testing::Test {
         for (int i = 0; i < frames; ++i)
             world.RunFrame(0.02f);
     }
+    // The persistent manager's object with its two advert components.
+    static constexpr const char* kPersistent =
+        R"({"name": "GameManager", "components": [{"type": "GameManager"}, {"type": "AdManager"}, {"type": "Referee"}]})";
+
     TempFolder folder;
     eng::Storage storage{folder.path()};
     eng::World world;
