@@ -89,7 +89,7 @@ void RegisterAnimationComponents(Registry& registry) {
     AddRanged(particles, "endSize", &P::endSize_, 0.05f, 0.0f, kBig);
     particles.Field("startColor", &P::startColor_, Color{1.0f, 1.0f, 1.0f, 1.0f})
         .Field("endColor", &P::endColor_, Color{1.0f, 1.0f, 1.0f, 0.0f});
-    AddSpriteSetting(particles, "sprite", [](P& p, const std::string& name) { p.sprite_ = name; });
+    AddSpriteSetting(particles, "sprite", [](P& p, const std::string& name) { p.sprite_.Set(name); });
     AddRanged(particles, "duration", &P::duration_, 0.0f, 0.0f, kBig);
     AddRanged(particles, "maxParticles", &P::maxParticles_, 64, 0, 100000);
     particles.Field("seed", &P::seed_, 0);

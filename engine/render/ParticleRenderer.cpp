@@ -5,7 +5,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/render/SpriteLibrary.h"
 
 namespace eng {
 
@@ -115,10 +114,6 @@ Color ParticleRenderer::ColorOf(const Particle& p) const {
 float ParticleRenderer::SizeOf(const Particle& p) const {
     const float t = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
     return Lerp(startSize_, endSize_, t);
-}
-
-int ParticleRenderer::ResolveSprite(const SpriteLibrary& library) const {
-    return lookup_.Find(sprite_, library);
 }
 
 }  // namespace eng

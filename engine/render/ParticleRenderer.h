@@ -55,8 +55,8 @@ class ParticleRenderer final : public Renderable {
     // Colour and size of a particle at its age.
     [[nodiscard]] Color ColorOf(const Particle& p) const;
     [[nodiscard]] float SizeOf(const Particle& p) const;
-    [[nodiscard]] const std::string& sprite() const { return sprite_; }
-    [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const;
+    [[nodiscard]] const std::string& sprite() const { return sprite_.name(); }
+    [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const { return sprite_.Find(library); }
 
   protected:
     void OnCreate() override;
@@ -81,7 +81,7 @@ class ParticleRenderer final : public Renderable {
     float endSize_ = 0.05f;
     Color startColor_{1.0f, 1.0f, 1.0f, 1.0f};
     Color endColor_{1.0f, 1.0f, 1.0f, 0.0f};
-    std::string sprite_;
+    SpriteName sprite_;
     float duration_ = 0.0f;
     int maxParticles_ = 64;
     int seed_ = 0;
@@ -92,7 +92,6 @@ class ParticleRenderer final : public Renderable {
     float sinceActivation_ = 0.0f;
     float emitCarry_ = 0.0f;  // fraction of a particle owed by the emission rate
     uint32_t randomState_ = 0;
-    SpriteLookup lookup_;
 };
 
 }  // namespace eng

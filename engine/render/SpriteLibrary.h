@@ -42,17 +42,22 @@ class SpriteLibrary {
     static const SpriteLibrary* forLoading_;
 };
 
-// Remembers where one sprite name was found in a library, so that drawing does not look the name up every
-// frame. The owner calls Reset() whenever the name changes; a different library or one that gained frames
-// since is searched again.
-class SpriteLookup {
+// A sprite frame name ("file/frame") that remembers where it was found in a library, so that drawing does
+// not look it up every frame. A new name, a different library or one that gained frames since is searched
+// again.
+class SpriteName {
   public:
-    void Reset() { library_ = nullptr; }
-    // The index of `name` in `library` (see SpriteLibrary::Find); -1 when the name is empty or unknown.
-    int Find(const std::string& name, const SpriteLibrary& library) const {
-        if (name.empty()) return -1;
+    [[nodiscard]] const std::string& name() const { return name_; }
+    void Set(const std::string& name) {
+        if (name == name_) return;
+        name_ = name;
+        library_ = nullptr;
+    }
+    // The index of the name in `library` (see SpriteLibrary::Find); -1 when the name is empty or unknown.
+    [[nodiscard]] int Find(const SpriteLibrary& library) const {
+        if (name_.empty()) return -1;
         if (library_ != &library || generation_ != library.generation()) {
-            index_ = library.Find(name);
+            index_ = library.Find(name_);
             generation_ = library.generation();
             library_ = &library;
         }
@@ -60,6 +65,7 @@ class SpriteLookup {
     }
 
   private:
+    std::string name_;
     mutable int index_ = -1;
     mutable int generation_ = -1;
     mutable const SpriteLibrary* library_ = nullptr;

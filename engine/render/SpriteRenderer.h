@@ -15,8 +15,8 @@ namespace eng {
 // sprites at load), "color" (tint, default white), "flipX", "flipY" (bool), plus sortingLayer / sortingOrder.
 class SpriteRenderer final : public Renderable {
   public:
-    [[nodiscard]] const std::string& sprite() const { return sprite_; }
-    void SetSprite(const std::string& name);
+    [[nodiscard]] const std::string& sprite() const { return sprite_.name(); }
+    void SetSprite(const std::string& name) { sprite_.Set(name); }
     [[nodiscard]] Color color() const { return color_; }
     void SetColor(Color c) { color_ = c; }
     [[nodiscard]] bool flipX() const { return flipX_; }
@@ -33,18 +33,17 @@ class SpriteRenderer final : public Renderable {
 
     // The sprite's index in `library` (see SpriteLibrary::Find), cached until the name or library changes;
     // -1 when the name is empty or unknown.
-    [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const;
+    [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const { return sprite_.Find(library); }
 
   private:
     friend void RegisterRenderComponents(Registry& registry);
 
-    std::string sprite_;
+    SpriteName sprite_;
     Color color_;
     bool flipX_ = false;
     bool flipY_ = false;
     Color animationTint_;
     bool animationFlipX_ = false;
-    SpriteLookup lookup_;
 };
 
 }  // namespace eng

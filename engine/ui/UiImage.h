@@ -21,8 +21,8 @@ class Registry;
 // pixel of those edges; default 4).
 class UiImage final : public Component {
   public:
-    [[nodiscard]] const std::string& sprite() const { return sprite_; }
-    void SetSprite(const std::string& name);
+    [[nodiscard]] const std::string& sprite() const { return sprite_.name(); }
+    void SetSprite(const std::string& name) { sprite_.Set(name); }
     [[nodiscard]] Color color() const { return color_; }
     void SetColor(Color c) { color_ = c; }
     [[nodiscard]] bool preserveAspect() const { return preserveAspect_; }
@@ -37,18 +37,17 @@ class UiImage final : public Component {
     }
 
     // The sprite's index in `library`, cached until the name or library changes; -1 when empty or unknown.
-    [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const;
+    [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const { return sprite_.Find(library); }
 
   private:
     friend void RegisterUiComponents(Registry& registry);
 
-    std::string sprite_;
+    SpriteName sprite_;
     Color color_;
     bool preserveAspect_ = false;
     bool raycastTarget_ = true;
     int slice_ = 0;
     float sliceScale_ = 4.0f;
-    SpriteLookup lookup_;
 };
 
 }  // namespace eng
