@@ -204,10 +204,6 @@ bool App::done() const {
     return options_.frames > 0 && loop_->framesRun() >= options_.frames;
 }
 
-void App::Frame(float frameTime) {
-    loop_->Frame(frameTime);
-}
-
 void App::Tick() {
     loop_->Tick(options_.frameTime);
 }

@@ -29,8 +29,8 @@ namespace app {
 // The running game, shared by the desktop and the browser main loops: the platform (window or off-screen
 // canvas), audio, saved data, the world with every engine and game component, and the frame step.
 //
-// A main loop calls Start() once, then Tick() (or Frame() with its own frame time) until done(), then
-// Finish(). Nothing here blocks, so the browser can call Tick() from its animation-frame callback.
+// A main loop calls Start() once, then Tick() until done(), then Finish(). Nothing here blocks, so the
+// browser can call Tick() from its animation-frame callback.
 class App {
   public:
     explicit App(Options options);
@@ -47,9 +47,8 @@ class App {
     // std::runtime_error when the platform cannot start.
     void Start();
 
-    // One frame of `frameTime` seconds, or one timed by the clock (the options' fixed frame time, else real
-    // time); see eng::GameLoop. Throws eng::DataError when a scene the game asks for is bad.
-    void Frame(float frameTime);
+    // One frame timed by the clock (the options' fixed frame time, else real time); see eng::GameLoop::Tick.
+    // Throws eng::DataError when a scene the game asks for is bad.
     void Tick();
 
     // The page is hidden (browser tab switched, phone screen off): pause like a lost focus, and resume.

@@ -37,7 +37,6 @@ struct WebGame {
     bool failed = false;
     bool hidden = false;
     bool readySignalled = false;
-    double lastFrameMs = 0.0;
     eng::Input::Insets insets;
     long long lastFingerId = 0;  // the platform numbers fingers from 1 upwards as they go down
     double frameCpuMs = 0.0;     // moving average of the time a frame takes to run and draw
@@ -61,22 +60,18 @@ void Fail(const std::string& message) {
 void Frame() {
     WebGame& g = Game();
     if (!g.started || g.failed || g.hidden) return;
-    const double now = emscripten_get_now();
-    const float frameTime = static_cast<float>((now - g.lastFrameMs) / 1000.0);
-    g.lastFrameMs = now;
+    const int scenesLoaded = g.app->world().scenesLoaded();
+    const double start = emscripten_get_now();
     try {
         g.app->input().SetSafeAreaInsets(g.insets);
-        g.app->Frame(frameTime);
+        g.app->Tick();
     } catch (const std::exception& e) {
         Fail(e.what());
         return;
     }
-    const double end = emscripten_get_now();
-    // A scene load's time is not game time: the next frame counts from now.
-    if (g.app->world().TakeSceneLoadedFlag()) {
-        g.lastFrameMs = end;
-    } else {
-        g.frameCpuMs += (end - now - g.frameCpuMs) * 0.05;
+    // A frame that loaded a scene says nothing about what a frame of play costs.
+    if (g.app->world().scenesLoaded() == scenesLoaded) {
+        g.frameCpuMs += (emscripten_get_now() - start - g.frameCpuMs) * 0.05;
     }
     for (const eng::Touch& t : g.app->input().rawTouches()) {
         if (t.id > g.lastFingerId) g.lastFingerId = t.id;
@@ -110,9 +105,9 @@ void StartGame(bool persistent) {
         // The first scene may have written already (the save file of a first start).
         if (storage->writeCount() > 0) web::PersistentFolder::Sync();
     }
+    // Also starts the frame clock when the page is visible.
     g.app->SetHidden(g.hidden);
     g.started = true;
-    g.lastFrameMs = emscripten_get_now();
 }
 
 std::string JsonString(const std::string& s) {
@@ -214,7 +209,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_set_hidden(int hidden) {
         g.app->input().CancelAll();
         emscripten_pause_main_loop();
     } else {
-        g.lastFrameMs = emscripten_get_now();
         emscripten_resume_main_loop();
     }
 }

@@ -190,6 +190,22 @@ TEST_F(PlatformTest, PausedLoopStopsGameTimeAndAudioAndResumesWhereItWas) {
     EXPECT_NEAR(world.time(), 0.2, 1e-6);
 }
 
+TEST_F(PlatformTest, HiddenTimeIsNotGameTimeEvenWhenNoTickRanWhileHidden) {
+    // A browser stops calling the loop while its page is hidden; the frame after the page is shown again
+    // must not count the hidden time (which would be a whole capped frame here).
+    World world;
+    GameLoop::Parts parts;
+    parts.platform = &platform;
+    parts.world = &world;
+    GameLoop loop(parts);
+    ASSERT_TRUE(loop.Tick());
+    loop.SetHidden(true);
+    SDL_Delay(static_cast<Uint32>(World::kMaxFrameTime * 1500.0f));
+    loop.SetHidden(false);
+    ASSERT_TRUE(loop.Tick());
+    EXPECT_LT(world.time(), World::kMaxFrameTime * 0.5);
+}
+
 TEST_F(PlatformTest, LoopFeedsScriptedTouchesByGameTimeNotFrames) {
     World world;
     TouchScript script = TouchScript::Parse("0.15 down 1 10 20\n", "t.txt");
