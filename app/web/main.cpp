@@ -37,7 +37,7 @@ struct WebGame {
     bool failed = false;
     bool hidden = false;
     bool readySignalled = false;
-    eng::Input::Insets insets;
+    eng::Input::Insets insets;   // the page's latest, given to the game at its start and on each change
     long long lastFingerId = 0;  // the platform numbers fingers from 1 upwards as they go down
     double frameCpuMs = 0.0;     // moving average of the time a frame takes to run and draw
     std::string stateJson;
@@ -63,7 +63,6 @@ void Frame() {
     const int scenesLoaded = g.app->world().scenesLoaded();
     const double start = emscripten_get_now();
     try {
-        g.app->input().SetSafeAreaInsets(g.insets);
         g.app->Tick();
     } catch (const std::exception& e) {
         Fail(e.what());
@@ -105,6 +104,7 @@ void StartGame(bool persistent) {
         // The first scene may have written already (the save file of a first start).
         if (storage->writeCount() > 0) web::PersistentFolder::Sync();
     }
+    g.app->input().SetSafeAreaInsets(g.insets);
     // Also starts the frame clock when the page is visible.
     g.app->SetHidden(g.hidden);
     g.started = true;
@@ -192,7 +192,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
 extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_set_safe_area(float left, float right, float top,
                                                                 float bottom) {
     auto clean = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
-    Game().insets = eng::Input::Insets{clean(left), clean(right), clean(top), clean(bottom)};
+    WebGame& g = Game();
+    g.insets = eng::Input::Insets{clean(left), clean(right), clean(top), clean(bottom)};
+    if (g.started) g.app->input().SetSafeAreaInsets(g.insets);
 }
 
 // The page was hidden (tab switched, screen off, a call) or shown again. While hidden nothing runs and the
