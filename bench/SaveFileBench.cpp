@@ -1,13 +1,9 @@
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "engine/storage/Storage.h"
 #include "game/core/SaveData.h"
 #include "game/core/SaveManager.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 
@@ -29,32 +25,22 @@ BENCHMARK(BM_SaveFileDecode);
 // One save point as the game runs it: encode, keep the old file as the backup, write, flush to the device and
 // rename. The flushes dominate; this is the pause a scene load sees.
 void BM_SaveFileWriteDurably(benchmark::State& state) {
-    std::string folder = (std::filesystem::temp_directory_path() / "runedash-bench-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) {
-        state.SkipWithError("cannot make a temporary folder");
-        return;
-    }
-    eng::Storage storage(folder);
+    const TempFolder folder;
+    eng::Storage storage(folder.path());
     game::SaveData record(13);
     for (auto _ : state) {
         ++record.Coins;
         benchmark::DoNotOptimize(game::SaveManager::SaveData(storage, record));
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveFileWriteDurably)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveFileLoad(benchmark::State& state) {
-    std::string folder = (std::filesystem::temp_directory_path() / "runedash-bench-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) {
-        state.SkipWithError("cannot make a temporary folder");
-        return;
-    }
-    eng::Storage storage(folder);
+    const TempFolder folder;
+    eng::Storage storage(folder.path());
     game::SaveManager::SaveData(storage, game::SaveData(13));
     for (auto _ : state)
         benchmark::DoNotOptimize(game::SaveManager::LoadData(storage, 13));
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveFileLoad)->Unit(benchmark::kMicrosecond);
 
