@@ -528,10 +528,7 @@ void Physics::RemoveFixtures(Collider& c, bool keepContacts) {
 }
 
 void Physics::ColliderActivated(Collider& c) {
-    if (c.physics_ != this || c.serial_ == 0) {
-        c.physics_ = this;
-        c.serial_ = impl_->nextSerial++;
-    }
+    if (c.serial_ == 0) c.serial_ = impl_->nextSerial++;
     if (std::find(impl_->colliders.begin(), impl_->colliders.end(), &c) == impl_->colliders.end()) {
         impl_->colliders.push_back(&c);
         Link(c.object()).colliders.push_back(&c);
