@@ -49,18 +49,9 @@ void World::LoadTemplates() {
 }
 
 void World::ValidateTemplate(const Template& t) {
-    LoadContext ctx(t.file, templates_);
-    SceneBuilder builder(*this, ctx);
     const size_t before = objects_.size();
-    try {
-        SceneObject& root = builder.BuildTemplate(t, nullptr);
-        DiscardUncreated(root);
-    } catch (...) {
-        // Drop whatever the failed build left behind; nothing of it was created.
-        while (objects_.size() > before)
-            objects_.pop_back();
-        throw;
-    }
+    BuildCopy(t);
+    DiscardObjectsSince(before);
 }
 
 SceneObject& World::NewObject(std::string name) {
@@ -82,33 +73,31 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 }
 
 SceneObject& World::Instantiate(const Template& t, SceneObject* parent) {
-    SceneObject& root = BuildInstance(t, parent);
+    SceneObject& root = BuildCopy(t);
+    root.Attach(parent);
     SyncNewSubtree(root);
     return root;
 }
 
 SceneObject& World::Instantiate(const Template& t, Vec3 position, Vec3 up, SceneObject* parent) {
-    SceneObject& root = BuildInstance(t, parent);
+    SceneObject& root = BuildCopy(t);
+    root.Attach(parent);
     root.SetPosition(position);
     root.SetUp(up);
     SyncNewSubtree(root);
     return root;
 }
 
-SceneObject& World::BuildInstance(const Template& t, SceneObject* parent) {
+SceneObject& World::BuildCopy(const Template& t) {
     LoadContext ctx(t.file, templates_);
     SceneBuilder builder(*this, ctx);
     const size_t before = objects_.size();
-    SceneObject* root = nullptr;
     try {
-        root = &builder.BuildTemplate(t, nullptr);
+        return builder.BuildTemplate(t, nullptr);
     } catch (...) {
-        while (objects_.size() > before)
-            objects_.pop_back();
+        DiscardObjectsSince(before);
         throw;
     }
-    root->Attach(parent);
-    return *root;
 }
 
 void World::SyncNewSubtree(SceneObject& root) {
@@ -118,25 +107,13 @@ void World::SyncNewSubtree(SceneObject& root) {
     EndStructuralChange();
 }
 
-void World::DiscardUncreated(SceneObject& object) {
-    std::vector<SceneObject*> doomed;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        doomed.push_back(&o);
-        for (SceneObject* c : o.children_)
-            collect(*c);
-    };
-    collect(object);
-    if (object.parent_ || std::find(roots_.begin(), roots_.end(), &object) != roots_.end()) object.Detach();
-    for (SceneObject* o : doomed) {
-        o->life_->alive = false;
-        for (auto& c : o->components_)
+void World::DiscardObjectsSince(size_t count) {
+    for (size_t i = count; i < objects_.size(); ++i) {
+        objects_[i]->life_->alive = false;
+        for (auto& c : objects_[i]->components_)
             c->life_->alive = false;
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [&](const std::unique_ptr<SceneObject>& o) {
-                                      return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
-                                  }),
-                   objects_.end());
+    objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(count), objects_.end());
 }
 
 void World::UpdateHierarchyFlags(SceneObject& o) {
@@ -485,8 +462,7 @@ void World::LoadSceneFromJson(const nlohmann::json& data, const std::string& fil
         }
         ctx.RunFixups();
     } catch (...) {
-        while (objects_.size() > before)
-            objects_.pop_back();
+        DiscardObjectsSince(before);
         throw;
     }
 

@@ -195,9 +195,9 @@ class World {
     };
 
     SceneObject& NewObject(std::string name);
-    // Instantiate's two halves: build a deep copy of `t` under `parent` (nothing of it is left when building
-    // fails), then run the callbacks the copy's active flags call for.
-    SceneObject& BuildInstance(const Template& t, SceneObject* parent);
+    // Instantiate's two halves: build a deep copy of `t`, not yet placed in the scene (nothing of it is left
+    // when building fails), then run the callbacks the copy's active flags call for.
+    SceneObject& BuildCopy(const Template& t);
     void SyncNewSubtree(SceneObject& root);
     void AttachComponent(SceneObject& object, Component& c);
     // Runs creation / activation / deactivation callbacks for the subtree to match the active flags.
@@ -216,7 +216,9 @@ class World {
     void UnloadScene();
     void CreatePass(const std::vector<SceneObject*>& roots);
     void FreeObject(SceneObject* object);
-    void DiscardUncreated(SceneObject& object);
+    // Drops the objects made since objects_ held `count` (a failed build, or a copy made only to check a
+    // template). None of them was created: no callbacks run, and handles to them report them gone.
+    void DiscardObjectsSince(size_t count);
 
     Registry registry_;
     Services services_;
