@@ -14,13 +14,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/App.h"
 #include "app/Options.h"
 #include "app/web/BrowserPage.h"
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
 
 namespace {
@@ -37,9 +37,8 @@ struct WebGame {
     bool failed = false;
     bool hidden = false;
     bool readySignalled = false;
-    eng::Input::Insets insets;   // the page's latest, given to the game at its start and on each change
-    long long lastFingerId = 0;  // the platform numbers fingers from 1 upwards as they go down
-    double frameCpuMs = 0.0;     // moving average of the time a frame takes to run and draw
+    eng::Input::Insets insets;  // the page's latest, given to the game at its start and on each change
+    double frameCpuMs = 0.0;    // moving average of the time a frame takes to run and draw
     std::string stateJson;
     std::string readBuffer;
 };
@@ -71,9 +70,6 @@ void Frame() {
     // A frame that loaded a scene says nothing about what a frame of play costs.
     if (g.app->world().scenesLoaded() == scenesLoaded) {
         g.frameCpuMs += (emscripten_get_now() - start - g.frameCpuMs) * 0.05;
-    }
-    for (const eng::Touch& t : g.app->input().rawTouches()) {
-        if (t.id > g.lastFingerId) g.lastFingerId = t.id;
     }
     if (!g.readySignalled) {
         g.readySignalled = true;
@@ -172,7 +168,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
             s += ",\"player\":null";
         }
         s += ",\"touches\":" + std::to_string(input.rawTouches().size());
-        s += ",\"fingersDown\":" + std::to_string(g.lastFingerId);
+        s += ",\"fingersDown\":" + std::to_string(a.platform().fingerDownCount());
         const eng::Vec2 size = input.screenSize();
         const eng::Input::Insets in = input.safeAreaInsets();
         s += ",\"screen\":{\"width\":" + JsonNumber(size.x) + ",\"height\":" + JsonNumber(size.y) +

@@ -66,6 +66,8 @@ class Platform {
     [[nodiscard]] bool paused() const { return !focused_ || minimised_; }
     [[nodiscard]] bool focused() const { return focused_; }
     [[nodiscard]] bool minimised() const { return minimised_; }
+    // How many fingers have gone down since the platform was made.
+    [[nodiscard]] long long fingerDownCount() const { return nextFinger_ - kFirstFinger; }
     // Renderer output in pixels (the screen size of Input and the UI canvas).
     [[nodiscard]] Vec2 OutputSize() const;
 

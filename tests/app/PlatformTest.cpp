@@ -115,10 +115,12 @@ TEST_F(PlatformTest, EachDeviceFingerIsItsOwnTouch) {
     EXPECT_NE(touches[0].id, touches[1].id);
     EXPECT_GE(touches[0].id, 1LL << 32);
     EXPECT_GE(touches[1].id, 1LL << 32);
+    EXPECT_EQ(platform.fingerDownCount(), 2);
     // A move or lift of a finger never seen going down is ignored.
     EXPECT_EQ(
         Deliver({Finger(SDL_FINGERUP, 5, 2, 0.5f, 0.5f), Finger(SDL_FINGERMOTION, 5, 3, 0.5f, 0.5f)}).size(),
         2u);
+    EXPECT_EQ(platform.fingerDownCount(), 2);
 }
 
 TEST_F(PlatformTest, FocusAndMinimiseDecidePauseAndCancelTouches) {
