@@ -136,11 +136,10 @@ TEST_P(PhysicsHandlerRemoval, TheSurvivingSideGetsItsEnd) {
     const bool ballOut = (std::string(c.reactor) == "Ball") == c.onSelf;
     const std::string survivor = ballOut ? "Trigger" : "Ball";
     const std::string removed = ballOut ? "Ball" : "Trigger";
-    const std::string partner = removed;
     auto seq = Kinds(survivor);
     ASSERT_GE(seq.size(), 2u);
-    EXPECT_EQ(seq.front(), "TriggerBegin:" + partner);
-    EXPECT_EQ(seq.back(), "TriggerEnd:" + partner);
+    EXPECT_EQ(seq.front(), "TriggerBegin:" + removed);
+    EXPECT_EQ(seq.back(), "TriggerEnd:" + removed);
     EXPECT_EQ(Count(survivor, "TriggerBegin"), 1);
     EXPECT_EQ(Count(survivor, "TriggerEnd"), 1);
     EXPECT_EQ(Of(survivor).back().frame, reactedAt);

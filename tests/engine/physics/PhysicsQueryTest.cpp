@@ -39,7 +39,7 @@ TEST_F(PhysicsQuery, PointQueryFindsTheSmallestShapeUnderThePoint) {
 
 TEST_F(PhysicsQuery, CircleOverlapListsEveryColliderOnceInEntryOrder) {
     SceneObject& a = Ball("A", {1.0f, 0.0f}, 0.3f);
-    SceneObject& far = Ball("Far", {5.0f, 0.0f}, 0.3f);
+    Ball("Far", {5.0f, 0.0f}, 0.3f);
     SceneObject& twin = Make("Twin", {0.0f, 1.5f});  // one object, two colliders in the circle
     twin.AddComponent<Rigidbody>();
     twin.AddComponent<eng::CircleCollider>().SetRadius(0.2f);
@@ -65,7 +65,6 @@ TEST_F(PhysicsQuery, CircleOverlapListsEveryColliderOnceInEntryOrder) {
         nullptr,          a.GetComponent<Collider>(),      twinColliders[0],
         twinColliders[1], sensor.GetComponent<Collider>(), wall.GetComponent<Collider>()};
     EXPECT_EQ(hits, expected);
-    (void)far;
 
     hits.clear();
     physics.OverlapCircle({0.0f, 0.0f}, 2.0f, hits, ~eng::LayerMask{0});
