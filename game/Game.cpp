@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "game/core/CoreComponents.h"
+#include "game/core/GameManager.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ void RegisterAll(eng::Registry& registry) {
 }
 
 const char* FirstScene() {
-    return "Homescreen";
+    return GameManager::SceneName(GameManager::Home);
 }
 
 }  // namespace game
