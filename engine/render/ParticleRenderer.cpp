@@ -17,6 +17,11 @@ float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
+// How far a particle is through its life, from 0 to 1.
+float LifeFraction(const ParticleRenderer::Particle& p) {
+    return p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+}
+
 // Spreads small seeds (1, 2, 3 ... or creation serials) over the whole state space; never returns 0, which
 // xorshift cannot leave.
 uint32_t MixSeed(uint32_t x) {
@@ -106,14 +111,13 @@ void ParticleRenderer::Step(float dt) {
 }
 
 Color ParticleRenderer::ColorOf(const Particle& p) const {
-    const float t = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    const float t = LifeFraction(p);
     return {Lerp(startColor_.r, endColor_.r, t), Lerp(startColor_.g, endColor_.g, t),
             Lerp(startColor_.b, endColor_.b, t), Lerp(startColor_.a, endColor_.a, t)};
 }
 
 float ParticleRenderer::SizeOf(const Particle& p) const {
-    const float t = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
-    return Lerp(startSize_, endSize_, t);
+    return Lerp(startSize_, endSize_, LifeFraction(p));
 }
 
 }  // namespace eng
