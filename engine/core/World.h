@@ -214,7 +214,6 @@ class World {
     void FlushDestroyed();
     void MarkDestroyed(SceneObject& object);
     void UnloadScene();
-    void CreatePass(const std::vector<SceneObject*>& roots);
     void FreeObject(SceneObject* object);
     // Drops the objects made since objects_ held `count` (a failed build, or a copy made only to check a
     // template). None of them was created: no callbacks run, and handles to them report them gone.
