@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 #include "engine/core/DataError.h"
@@ -39,18 +40,22 @@ bool ParseFinger(const std::string& token, long long* out) {
     return true;
 }
 
-const char* ActionName(TouchScript::Action a) {
-    switch (a) {
-        case TouchScript::Action::Down:
-            return "down";
-        case TouchScript::Action::Move:
-            return "move";
-        case TouchScript::Action::Up:
-            return "up";
-        case TouchScript::Action::Drag:
-            return "drag";
-    }
-    return "?";
+// How each action is written, in the order of TouchScript::Action.
+struct ActionSyntax {
+    const char* name;
+    size_t numbers;    // after the finger
+    const char* form;  // for messages
+};
+constexpr ActionSyntax kActions[] = {
+    {"down", 2, "down FINGER X Y"},
+    {"move", 2, "move FINGER X Y"},
+    {"up", 2, "up FINGER [X Y]"},  // the position may be left out
+    {"drag", 5, "drag FINGER X0 Y0 X1 Y1 SECONDS"},
+};
+static_assert(std::size(kActions) == static_cast<size_t>(TouchScript::Action::Drag) + 1);
+
+const ActionSyntax& Syntax(TouchScript::Action a) {
+    return kActions[static_cast<size_t>(a)];
 }
 
 TouchScript::Command ParseLine(const std::vector<std::string>& tokens, const std::string& file, int line) {
@@ -61,33 +66,18 @@ TouchScript::Command ParseLine(const std::vector<std::string>& tokens, const std
     }
     if (tokens.size() < 2) Fail(file, line, "missing action after the time (down, move, up or drag)");
     const std::string& action = tokens[1];
-    size_t wanted = 0;  // numbers after the finger
-    if (action == "down") {
-        c.action = TouchScript::Action::Down;
-        wanted = 2;
-    } else if (action == "move") {
-        c.action = TouchScript::Action::Move;
-        wanted = 2;
-    } else if (action == "up") {
-        c.action = TouchScript::Action::Up;
-        wanted = tokens.size() > 3 ? 2 : 0;
-    } else if (action == "drag") {
-        c.action = TouchScript::Action::Drag;
-        wanted = 5;
-    } else {
+    const auto known = std::find_if(std::begin(kActions), std::end(kActions),
+                                    [&action](const ActionSyntax& a) { return action == a.name; });
+    if (known == std::end(kActions)) {
         Fail(file, line, "unknown action \"" + action + "\" (expected down, move, up or drag)");
     }
-    if (tokens.size() < 3) Fail(file, line, std::string("missing finger number after \"") + action + "\"");
+    c.action = static_cast<TouchScript::Action>(known - std::begin(kActions));
+    if (tokens.size() < 3) Fail(file, line, "missing finger number after \"" + action + "\"");
     if (!ParseFinger(tokens[2], &c.finger)) {
         Fail(file, line, "finger \"" + tokens[2] + "\" is not a whole number from 0 to 4294967295");
     }
-    if (tokens.size() != 3 + wanted) {
-        const char* form = c.action == TouchScript::Action::Up ? "up FINGER [X Y]"
-                           : c.action == TouchScript::Action::Drag
-                               ? "drag FINGER X0 Y0 X1 Y1 SECONDS"
-                               : (action == "down" ? "down FINGER X Y" : "move FINGER X Y");
-        Fail(file, line, "expected TIME " + std::string(form));
-    }
+    const size_t wanted = c.action == TouchScript::Action::Up && tokens.size() <= 3 ? 0 : known->numbers;
+    if (tokens.size() != 3 + wanted) Fail(file, line, std::string("expected TIME ") + known->form);
     double v[5] = {};
     for (size_t i = 0; i < wanted; ++i) {
         if (!ParseNumber(tokens[3 + i], &v[i])) {
@@ -148,8 +138,8 @@ TouchScript TouchScript::Parse(const std::string& text, const std::string& file)
     for (const Event& e : script.events_) {
         auto it =
             std::find_if(down.begin(), down.end(), [&e](const Down& d) { return d.finger == e.finger; });
-        const std::string what = std::string(e.drag >= 0 ? "drag" : ActionName(e.action)) + " of finger " +
-                                 std::to_string(e.finger);
+        const std::string what = std::string(Syntax(e.drag >= 0 ? Action::Drag : e.action).name) +
+                                 " of finger " + std::to_string(e.finger);
         if (e.action == Action::Down) {
             if (it != down.end()) {
                 Fail(file, e.line, what + " while it is down since line " + std::to_string(it->line));
