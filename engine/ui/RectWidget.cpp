@@ -29,12 +29,15 @@ Rect WidgetFrame::ScreenRect() const {
     return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
-WidgetFrame RectWidget::Layout(const WidgetFrame& parent) const {
+Rect RectWidget::AnchorRect(const WidgetFrame& parent) const {
     const Vec2 parentSize = parent.rect.size();
-    const Vec2 lo = parent.rect.min + Mul(anchorMin_, parentSize);
-    const Vec2 hi = parent.rect.min + Mul(anchorMax_, parentSize);
-    const Vec2 size = (hi - lo) + sizeDelta_ * parent.unitScale;
-    const Vec2 pivotAt = lo + Mul(hi - lo, pivot_) + anchoredPosition_ * parent.unitScale;
+    return {parent.rect.min + Mul(anchorMin_, parentSize), parent.rect.min + Mul(anchorMax_, parentSize)};
+}
+
+WidgetFrame RectWidget::Layout(const WidgetFrame& parent) const {
+    const Rect anchors = AnchorRect(parent);
+    const Vec2 size = anchors.size() + sizeDelta_ * parent.unitScale;
+    const Vec2 pivotAt = anchors.min + Mul(anchors.size(), pivot_) + anchoredPosition_ * parent.unitScale;
     WidgetFrame frame;
     frame.rect.min = pivotAt - Mul(size, pivot_);
     frame.rect.max = frame.rect.min + size;
@@ -89,10 +92,8 @@ void RectWidget::SetPosition(Vec2 screenPixels) {
         return;
     }
     const Vec2 wanted = parent.FromScreen(screenPixels);
-    const Vec2 parentSize = parent.rect.size();
-    const Vec2 lo = parent.rect.min + Mul(anchorMin_, parentSize);
-    const Vec2 hi = parent.rect.min + Mul(anchorMax_, parentSize);
-    const Vec2 anchorAt = lo + Mul(hi - lo, pivot_);
+    const Rect anchors = AnchorRect(parent);
+    const Vec2 anchorAt = anchors.min + Mul(anchors.size(), pivot_);
     anchoredPosition_ = (wanted - anchorAt) / std::max(parent.unitScale, 1e-6f);
 }
 

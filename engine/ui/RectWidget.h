@@ -83,6 +83,8 @@ class RectWidget final : public Component {
 
     // The frame of the parent, or of the canvas object itself; false without a canvas.
     bool ParentFrame(WidgetFrame* out) const;
+    // The rectangle between the anchor points, in the parent's layout space.
+    [[nodiscard]] Rect AnchorRect(const WidgetFrame& parent) const;
     [[nodiscard]] WidgetFrame Layout(const WidgetFrame& parent) const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
