@@ -43,7 +43,7 @@ void Platform::Open(const PlatformConfig& config) {
 
     const Uint32 systems = config.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (SDL_InitSubSystem(systems) != 0) FailSdl("cannot start SDL");
-    sdlStarted_ = true;
+    sdlSystems_ = systems;
 
     if (config.headless) {
         canvas_ = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -74,9 +74,9 @@ void Platform::Close() {
     renderer_ = nullptr;
     canvas_ = nullptr;
     window_ = nullptr;
-    if (sdlStarted_) {
-        SDL_QuitSubSystem(config_.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS));
-        sdlStarted_ = false;
+    if (sdlSystems_ != 0) {
+        SDL_QuitSubSystem(sdlSystems_);
+        sdlSystems_ = 0;
         // The last one out shuts SDL down fully, which also closes what it keeps besides the subsystems
         // (the desktop bus connection, hint lists).
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();

@@ -91,7 +91,7 @@ class Platform {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* canvas_ = nullptr;  // headless
-    bool sdlStarted_ = false;
+    uint32_t sdlSystems_ = 0;        // the SDL subsystems Open started; 0 when closed
     bool vsync_ = false;
     bool quit_ = false;
     bool focused_ = true;
