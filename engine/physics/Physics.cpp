@@ -226,7 +226,6 @@ Physics::~Physics() {
     for (Rigidbody* rb : impl_->bodies) {
         rb->physics_ = nullptr;
         rb->body_ = nullptr;
-        rb->listed_ = false;
     }
     for (auto& [object, link] : impl_->links) {
         (void)object;
@@ -327,10 +326,7 @@ b2Body& Physics::EnsureBody(Rigidbody& rb) {
     rb.physics_ = this;
     rb.hasMove_ = false;
     rb.movedLastStep_ = false;
-    if (!rb.listed_) {
-        impl_->bodies.push_back(&rb);
-        rb.listed_ = true;
-    }
+    impl_->bodies.push_back(&rb);
     Link(object).rigidbody = &rb;
     // Colliders below that were static (or on an ancestor's body) move onto the new body.
     ReattachColliders(object);
@@ -407,11 +403,8 @@ void Physics::RigidbodyDestroyed(Rigidbody& rb) {
             }
         }
     }
-    if (rb.listed_) {
-        auto& list = impl_->bodies;
-        list.erase(std::remove(list.begin(), list.end(), &rb), list.end());
-        rb.listed_ = false;
-    }
+    auto& list = impl_->bodies;
+    list.erase(std::remove(list.begin(), list.end(), &rb), list.end());
     auto it = impl_->links.find(&rb.object());
     if (it != impl_->links.end() && it->second->rigidbody == &rb) {
         it->second->rigidbody = nullptr;
@@ -778,7 +771,6 @@ void Physics::DropDead() {
         m.world.DestroyBody(rb->body_);
         rb->body_ = nullptr;
         rb->physics_ = nullptr;
-        rb->listed_ = false;
     }
     for (Collider* c : m.colliders) {
         if (c->IsAlive()) continue;
@@ -786,9 +778,8 @@ void Physics::DropDead() {
         c->ownBody_ = nullptr;
         c->physics_ = nullptr;
     }
-    m.bodies.erase(
-        std::remove_if(m.bodies.begin(), m.bodies.end(), [](Rigidbody* rb) { return !rb->listed_; }),
-        m.bodies.end());
+    m.bodies.erase(std::remove_if(m.bodies.begin(), m.bodies.end(), [](Rigidbody* rb) { return !rb->body_; }),
+                   m.bodies.end());
     m.colliders.erase(
         std::remove_if(m.colliders.begin(), m.colliders.end(), [](Collider* c) { return !c->IsAlive(); }),
         m.colliders.end());

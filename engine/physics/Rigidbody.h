@@ -98,7 +98,6 @@ class Rigidbody final : public Component {
     float moveAngle_ = 0.0f;
     bool hasMove_ = false;
     bool movedLastStep_ = false;
-    bool listed_ = false;  // in Physics' list of bodies
 };
 
 template <>
