@@ -129,6 +129,16 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
+// The frame called `name`, or nullptr once the test has been failed for its absence.
+const SpriteSheet::Frame* FrameOrFail(const SpriteLibrary& library, const std::string& name) {
+    const int index = library.Find(name);
+    if (index < 0) {
+        ADD_FAILURE() << "missing sprite " << name;
+        return nullptr;
+    }
+    return &library.Get(index).frame;
+}
+
 bool HasOpaquePixel(const Image& image) {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -191,22 +201,14 @@ TEST(AssetSpritesTest, FramesShownByTurnsShareOneSizeAndPivot) {
     const SpriteLibrary& library = Library();
     for (const char* group : kSwappedTogether) {
         const std::vector<std::string> names = Words(group);
-        const int first = library.Find(names.front());
-        if (first < 0) {
-            ADD_FAILURE() << "missing sprite " << names.front();
-            continue;
-        }
-        const SpriteSheet::Frame& reference = library.Get(first).frame;
+        const SpriteSheet::Frame* reference = FrameOrFail(library, names.front());
+        if (!reference) continue;
         for (const std::string& name : names) {
-            const int index = library.Find(name);
-            if (index < 0) {
-                ADD_FAILURE() << "missing sprite " << name;
-                continue;
-            }
-            const SpriteSheet::Frame& f = library.Get(index).frame;
-            EXPECT_EQ(f.image.width, reference.image.width) << name << " against " << names.front();
-            EXPECT_EQ(f.image.height, reference.image.height) << name << " against " << names.front();
-            EXPECT_EQ(f.pivot, reference.pivot) << name << " against " << names.front();
+            const SpriteSheet::Frame* f = FrameOrFail(library, name);
+            if (!f) continue;
+            EXPECT_EQ(f->image.width, reference->image.width) << name << " against " << names.front();
+            EXPECT_EQ(f->image.height, reference->image.height) << name << " against " << names.front();
+            EXPECT_EQ(f->pivot, reference->pivot) << name << " against " << names.front();
         }
     }
 }
@@ -217,40 +219,28 @@ TEST(AssetSpritesTest, ActorsHaveEveryFrameWithOneSizeAndPivotPerCycle) {
     for (const ActorFamily& family : kActors) {
         for (const std::string& sheet : family.sheets) {
             const std::string first = sheet + "/" + family.cycle.front();
-            const int standing = library.Find(first);
-            if (standing < 0) {
-                ADD_FAILURE() << "missing sprite " << first;
-                continue;
-            }
-            const SpriteSheet::Frame& reference = library.Get(standing).frame;
-            EXPECT_FLOAT_EQ(reference.ppu, 16.0f) << first;
+            const SpriteSheet::Frame* reference = FrameOrFail(library, first);
+            if (!reference) continue;
+            EXPECT_FLOAT_EQ(reference->ppu, 16.0f) << first;
             for (const std::string& frame : family.cycle) {
                 const std::string name = sheet + "/" + frame;
-                const int index = library.Find(name);
-                if (index < 0) {
-                    ADD_FAILURE() << "missing sprite " << name;
-                    continue;
-                }
-                const SpriteSheet::Frame& f = library.Get(index).frame;
-                EXPECT_EQ(f.image.width, reference.image.width) << name;
-                EXPECT_EQ(f.image.height, reference.image.height) << name;
-                EXPECT_EQ(f.pivot, reference.pivot) << name;
-                EXPECT_FLOAT_EQ(f.ppu, reference.ppu) << name;
+                const SpriteSheet::Frame* f = FrameOrFail(library, name);
+                if (!f) continue;
+                EXPECT_EQ(f->image.width, reference->image.width) << name;
+                EXPECT_EQ(f->image.height, reference->image.height) << name;
+                EXPECT_EQ(f->pivot, reference->pivot) << name;
+                EXPECT_FLOAT_EQ(f->ppu, reference->ppu) << name;
             }
             // Attack frames may be larger (room for the swing) but must keep the body on the pivot: the
             // standing figure, laid over the attack frame pivot on pivot, is mostly repeated pixel for pixel
             // (a pivot one pixel off drops the share to about a half).
             for (const auto& [frame, stand] : family.attacks) {
                 const std::string name = sheet + "/" + frame;
-                const int index = library.Find(name);
-                const int standIndex = library.Find(sheet + "/" + stand);
-                if (index < 0 || standIndex < 0) {
-                    ADD_FAILURE() << "missing sprite " << (index < 0 ? name : sheet + "/" + stand);
-                    continue;
-                }
-                const SpriteSheet::Frame& f = library.Get(index).frame;
-                EXPECT_FLOAT_EQ(f.ppu, reference.ppu) << name;
-                EXPECT_GE(RepeatedShare(library.Get(standIndex).frame, f), 0.75)
+                const SpriteSheet::Frame* f = FrameOrFail(library, name);
+                const SpriteSheet::Frame* standing = f ? FrameOrFail(library, sheet + "/" + stand) : nullptr;
+                if (!standing) continue;
+                EXPECT_FLOAT_EQ(f->ppu, reference->ppu) << name;
+                EXPECT_GE(RepeatedShare(*standing, *f), 0.75)
                     << name << " is not aligned with " << stand << " on its pivot";
             }
         }
