@@ -126,6 +126,7 @@ void App::Start() {
 
     storage_ =
         std::make_unique<eng::Storage>(options_.saveDir.empty() ? DefaultSaveFolder() : options_.saveDir);
+    storage_->SetAfterWrite(afterStorageWrite_);
     physics_ = std::make_unique<eng::Physics>();
     sprites_ = std::make_unique<eng::SpriteLibrary>();
     sprites_->LoadDirectory(assetRoot_ + "/sprites");

@@ -89,16 +89,11 @@ void StartGame(bool persistent) {
     emscripten_set_main_loop(Frame, 0, false);
     try {
         g.app = std::make_unique<app::App>(g.options);
+        g.app->SetAfterStorageWrite([] { web::PersistentFolder::Sync(); });
         g.app->Start();
     } catch (const std::exception& e) {
         Fail(e.what());
         return;
-    }
-    eng::Storage* storage = g.app->storage();
-    if (storage) {
-        storage->SetAfterWrite([] { web::PersistentFolder::Sync(); });
-        // The first scene may have written already (the save file of a first start).
-        if (storage->writeCount() > 0) web::PersistentFolder::Sync();
     }
     g.app->input().SetSafeAreaInsets(g.insets);
     // Also starts the frame clock when the page is visible.
