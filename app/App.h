@@ -81,7 +81,8 @@ class App {
     std::string tempSaveFolder_;  // made for a headless run; removed at the end
     std::function<void()> afterStorageWrite_;
 
-    // Declaration order is teardown order in reverse: the world goes before the services it uses.
+    // ~App() destroys these in its own order (the world before the services it uses, the renderer among
+    // them), not in reverse declaration order.
     std::unique_ptr<eng::Platform> platform_;
     std::unique_ptr<eng::Audio> audio_;
     std::unique_ptr<eng::Storage> storage_;
