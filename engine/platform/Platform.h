@@ -43,6 +43,10 @@ struct PlatformConfig {
 // arrive.
 class Platform {
   public:
+    // Real fingers are numbered from here up, so that they never share a number with scripted ones
+    // (TouchScript takes the numbers below).
+    static constexpr long long kFirstFinger = 1LL << 32;
+
     Platform() = default;
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
@@ -97,9 +101,7 @@ class Platform {
     bool focused_ = true;
     bool minimised_ = false;
 
-    // SDL names a finger by device and finger id; the game gets one number per finger while it is down,
-    // counted from 2^32 so that real fingers never share a number with scripted ones (TouchScript).
-    static constexpr long long kFirstFinger = 1LL << 32;
+    // SDL names a finger by device and finger id; the game gets one number per finger while it is down.
     struct FingerKey {
         int64_t touchId;
         int64_t fingerId;

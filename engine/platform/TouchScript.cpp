@@ -10,6 +10,7 @@
 #include "engine/core/DataError.h"
 #include "engine/core/Input.h"
 #include "engine/data/JsonReader.h"
+#include "engine/platform/Platform.h"
 
 namespace eng {
 
@@ -34,8 +35,8 @@ bool ParseFinger(const std::string& token, long long* out) {
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(token.c_str(), &end, 10);
-    // Below 2^32: the platform numbers real fingers from there.
-    if (errno != 0 || end != token.c_str() + token.size() || v >= (1LL << 32)) return false;
+    // The platform numbers real fingers from kFirstFinger up.
+    if (errno != 0 || end != token.c_str() + token.size() || v >= Platform::kFirstFinger) return false;
     *out = v;
     return true;
 }
