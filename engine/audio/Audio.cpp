@@ -15,12 +15,12 @@ namespace {
 
 constexpr float kFadeStep = 1.0f / (Audio::kFadeSeconds * Audio::kSampleRate);
 
-bool IsPlainName(const std::string& name) {
+}  // namespace
+
+bool Audio::IsClipName(const std::string& name) {
     return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
            name.find('\0') == std::string::npos && name != "." && name != "..";
 }
-
-}  // namespace
 
 Audio::Audio() = default;
 
@@ -79,7 +79,7 @@ void Audio::Close() {
 }
 
 bool Audio::HasClip(const std::string& name) const {
-    if (!IsPlainName(name)) return false;
+    if (!IsClipName(name)) return false;
     if (clips_.count(name) != 0) return true;
     std::error_code ec;
     return std::filesystem::is_regular_file(clipFolder_ + "/" + name + ".json", ec);
@@ -92,7 +92,7 @@ std::shared_ptr<const Audio::Clip> Audio::FindClip(const std::string& name) cons
 
 void Audio::LoadClip(const std::string& name) {
     if (clips_.count(name) != 0) return;
-    if (!IsPlainName(name)) throw DataError("audio clip \"" + name + "\": not a plain clip name");
+    if (!IsClipName(name)) throw DataError("audio clip \"" + name + "\": not a plain clip name");
     const Music music = LoadMusic(clipFolder_ + "/" + name + ".json");
     AddClip(name, RenderMusic(music, kSampleRate));
 }

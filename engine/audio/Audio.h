@@ -42,7 +42,9 @@ class Audio {
     // Folder of the clips' note files, e.g. "assets/music".
     void SetClipFolder(std::string folder) { clipFolder_ = std::move(folder); }
     [[nodiscard]] const std::string& clipFolder() const { return clipFolder_; }
-    // Whether a clip of that name is loaded or its file exists. Names are plain file names (no path).
+    // Clip names are plain file names: not empty, no folder parts, not "." or "..".
+    [[nodiscard]] static bool IsClipName(const std::string& name);
+    // Whether a clip of that name is loaded or its file exists.
     [[nodiscard]] bool HasClip(const std::string& name) const;
     // Renders the clip once; later calls are free. Throws DataError naming the note file and the place for
     // bad music data, or the clip for a name that is not a plain file name.

@@ -23,7 +23,7 @@ class ClipSetting final : public SettingBase {
         std::string name;
         detail::ReadString(name, j, ctx, path);
         if (!name.empty()) {
-            if (name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
+            if (!Audio::IsClipName(name)) {
                 ctx.Fail(path, "clip \"" + name + "\" is not a clip name (a music file name without .json)");
             }
             const World& world = c.object().world();
