@@ -4,13 +4,15 @@
 #   scripts/test-web.sh
 #
 # Installs the toolchain and Chromium when missing, builds SDL2 and Box2D for wasm unless they are built
-# already (web-deps/, kept between runs), builds the site (build-web/site), installs the test's npm
-# packages (npm ci, from tests/web/package-lock.json) and runs the test. Screenshots of every step go
-# to build-web/web-test/. Each stage prints how long it took.
+# already (web-deps/, kept between runs), builds the site (build-web/site, or $WEB_BUILD_DIR/site as
+# scripts/build-web.sh does), installs the test's npm packages (npm ci, from tests/web/package-lock.json)
+# and runs the test on that site. Screenshots of every step go to build-web/web-test/ (or
+# $WEB_BUILD_DIR/web-test/). Each stage prints how long it took.
 set -euo pipefail
 
 SCRIPT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 REPO_ROOT=$(cd "$SCRIPT_DIR/.." && pwd)
+BUILD_DIR=${WEB_BUILD_DIR:-$REPO_ROOT/build-web}
 
 die() {
     echo "test-web: error: $*" >&2
@@ -31,7 +33,7 @@ install_test_packages() {
 }
 
 run_test() {
-    (cd "$REPO_ROOT/tests/web" && node web-test.js)
+    (cd "$REPO_ROOT/tests/web" && node web-test.js --site "$BUILD_DIR/site" --shots "$BUILD_DIR/web-test")
 }
 
 stage "installing the web toolchain and Chromium" "$SCRIPT_DIR/install-web-deps.sh" --browser
