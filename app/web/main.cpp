@@ -22,11 +22,11 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
+#include "game/core/SaveManager.h"
 
 namespace {
 
 constexpr const char* kPersistentFolder = "/persistent";
-constexpr const char* kSaveFile = "sav.sav";
 // Files the page's test helpers may write and read; nothing else in the persistent folder is theirs.
 constexpr const char* kTestFilePrefix = "web-test";
 
@@ -170,7 +170,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
              ",\"insets\":{\"left\":" + JsonNumber(in.left) + ",\"right\":" + JsonNumber(in.right) +
              ",\"top\":" + JsonNumber(in.top) + ",\"bottom\":" + JsonNumber(in.bottom) + "}}";
         const eng::Storage* storage = a.storage();
-        const std::optional<eng::Storage::Bytes> save = storage ? storage->Read(kSaveFile) : std::nullopt;
+        const std::optional<eng::Storage::Bytes> save =
+            storage ? storage->Read(game::SaveManager::kFileName) : std::nullopt;
         s += ",\"saveExists\":" + std::string(save ? "true" : "false");
         s += ",\"saveDigest\":" + (save ? JsonString(Fnv1a(*save)) : std::string("null"));
     }
