@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -101,30 +102,6 @@ void StartGame(bool persistent) {
     g.started = true;
 }
 
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (const char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonNumber(double v) {
-    if (!std::isfinite(v)) return "null";
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4f", v);
-    return buffer;
-}
-
 // A short fingerprint of the save file's bytes, so that the page test can tell the same file from another.
 std::string Fnv1a(const eng::Storage::Bytes& bytes) {
     uint32_t h = 2166136261u;
@@ -144,39 +121,36 @@ bool IsTestFileName(const char* name) {
 // The page's view of the game, as JSON (see web/page.js, window.runedash.state()).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
     WebGame& g = Game();
-    std::string s = "{";
-    s += "\"started\":" + std::string(g.started ? "true" : "false");
-    s += ",\"failed\":" + std::string(g.failed ? "true" : "false");
-    s += ",\"persistent\":" + std::string(web::PersistentFolder::persistent() ? "true" : "false");
-    s += ",\"syncing\":" + std::string(web::PersistentFolder::syncing() ? "true" : "false");
+    using Json = nlohmann::ordered_json;  // in the order written, for people reading the test's log
+    Json s = {{"started", g.started},
+              {"failed", g.failed},
+              {"persistent", web::PersistentFolder::persistent()},
+              {"syncing", web::PersistentFolder::syncing()}};
     if (g.started) {
         app::App& a = *g.app;
-        eng::World& world = a.world();
         eng::Input& input = a.input();
-        s += ",\"scene\":" + JsonString(world.sceneName());
-        s += ",\"frames\":" + std::to_string(a.framesRun());
-        s += ",\"paused\":" + std::string(a.paused() ? "true" : "false");
-        s += ",\"frameMs\":" + JsonNumber(g.frameCpuMs);
-        if (const std::optional<eng::Vec3> p = a.PlayerPosition(/*activeOnly=*/true)) {
-            s += ",\"player\":{\"x\":" + JsonNumber(p->x) + ",\"y\":" + JsonNumber(p->y) + "}";
-        } else {
-            s += ",\"player\":null";
-        }
-        s += ",\"touches\":" + std::to_string(input.rawTouches().size());
-        s += ",\"fingersDown\":" + std::to_string(a.platform().fingerDownCount());
+        s["scene"] = a.world().sceneName();
+        s["frames"] = a.framesRun();
+        s["paused"] = a.paused();
+        s["frameMs"] = g.frameCpuMs;
+        const std::optional<eng::Vec3> p = a.PlayerPosition(/*activeOnly=*/true);
+        s["player"] = p ? Json{{"x", p->x}, {"y", p->y}} : Json();
+        s["touches"] = input.rawTouches().size();
+        s["fingersDown"] = a.platform().fingerDownCount();
         const eng::Vec2 size = input.screenSize();
         const eng::Input::Insets in = input.safeAreaInsets();
-        s += ",\"screen\":{\"width\":" + JsonNumber(size.x) + ",\"height\":" + JsonNumber(size.y) +
-             ",\"insets\":{\"left\":" + JsonNumber(in.left) + ",\"right\":" + JsonNumber(in.right) +
-             ",\"top\":" + JsonNumber(in.top) + ",\"bottom\":" + JsonNumber(in.bottom) + "}}";
+        s["screen"] = {
+            {"width", size.x},
+            {"height", size.y},
+            {"insets", {{"left", in.left}, {"right", in.right}, {"top", in.top}, {"bottom", in.bottom}}}};
         const eng::Storage* storage = a.storage();
         const std::optional<eng::Storage::Bytes> save =
             storage ? storage->Read(game::SaveManager::kFileName) : std::nullopt;
-        s += ",\"saveExists\":" + std::string(save ? "true" : "false");
-        s += ",\"saveDigest\":" + (save ? JsonString(Fnv1a(*save)) : std::string("null"));
+        s["saveExists"] = save.has_value();
+        s["saveDigest"] = save ? Json(Fnv1a(*save)) : Json();
     }
-    s += "}";
-    g.stateJson = std::move(s);
+    // Non-finite numbers come out as null, bytes that are not UTF-8 as U+FFFD.
+    g.stateJson = s.dump(-1, ' ', false, Json::error_handler_t::replace);
     return g.stateJson.c_str();
 }
 
