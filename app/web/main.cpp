@@ -173,8 +173,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_set_hidden(int hidden) {
     if (!g.started || g.failed) return;
     g.app->SetHidden(h);
     if (h) {
-        // A finger that was down may never send its lift.
-        g.app->input().CancelAll();
         emscripten_pause_main_loop();
     } else {
         emscripten_resume_main_loop();

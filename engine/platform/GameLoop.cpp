@@ -42,6 +42,8 @@ void GameLoop::UpdatePause() {
 void GameLoop::SetHidden(bool hidden) {
     hidden_ = hidden;
     UpdatePause();
+    // A finger that was down may never send its lift.
+    if (hidden) parts_.platform->CancelTouches(parts_.world->input());
     // A hidden browser page gets no animation frames, so no Tick sees the pause: the clock restarts here.
     if (!hidden) lastTick_ = SDL_GetPerformanceCounter();
 }

@@ -47,8 +47,9 @@ class GameLoop {
     // browser, whose animation frames pace the loop, it never waits.
     bool Tick(std::optional<float> fixedFrameTime = std::nullopt);
 
-    // The page is hidden (browser tab switched, phone screen off), or shown again. Showing restarts Tick's
-    // clock, so the next frame counts from here even when no Tick ran while hidden.
+    // The page is hidden (browser tab switched, phone screen off), or shown again. Hiding cancels the
+    // touches that are down, as losing focus does; showing restarts Tick's clock, so the next frame counts
+    // from here even when no Tick ran while hidden.
     void SetHidden(bool hidden);
     [[nodiscard]] bool paused() const { return paused_; }
     [[nodiscard]] long long framesRun() const { return framesRun_; }

@@ -155,8 +155,7 @@ void Platform::HandleEvent(const SDL_Event& event, Input& input) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     focused_ = false;
-                    input.CancelAll();
-                    fingers_.clear();
+                    CancelTouches(input);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focused_ = true;
@@ -164,8 +163,7 @@ void Platform::HandleEvent(const SDL_Event& event, Input& input) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     minimised_ = true;
-                    input.CancelAll();
-                    fingers_.clear();
+                    CancelTouches(input);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
@@ -181,6 +179,11 @@ void Platform::HandleEvent(const SDL_Event& event, Input& input) {
             // by touch alone.
             break;
     }
+}
+
+void Platform::CancelTouches(Input& input) {
+    input.CancelAll();
+    fingers_.clear();
 }
 
 void Platform::Present() {

@@ -64,6 +64,9 @@ class Platform {
     void PumpEvents(Input& input);
     // Handles one event as PumpEvents does (tests push their own).
     void HandleEvent(const SDL_Event& event, Input& input);
+    // Cancels the touches that are down, whose ends will never arrive: `input` shows them as Canceled and
+    // later events of those fingers are ignored. Losing focus and being minimised do this.
+    void CancelTouches(Input& input);
 
     [[nodiscard]] bool quitRequested() const { return quit_; }
     // Focus lost or minimised.

@@ -192,6 +192,34 @@ TEST_F(PlatformTest, PausedLoopStopsGameTimeAndAudioAndResumesWhereItWas) {
     EXPECT_NEAR(world.time(), 0.2, 1e-6);
 }
 
+TEST_F(PlatformTest, HidingThePageCancelsTouchesLikeLosingFocus) {
+    World world;
+    GameLoop::Parts parts;
+    parts.platform = &platform;
+    parts.world = &world;
+    GameLoop loop(parts);
+    Input& touches = world.input();
+    platform.HandleEvent(Finger(SDL_FINGERDOWN, 1, 0, 0.5f, 0.5f), touches);
+    touches.BeginFrame();
+    ASSERT_EQ(touches.touchCount(), 1);
+    const long long first = touches.GetTouch(0).id;
+
+    loop.SetHidden(true);
+    touches.BeginFrame();
+    ASSERT_EQ(touches.touchCount(), 1);
+    EXPECT_EQ(touches.GetTouch(0).phase, TouchPhase::Canceled);
+    // The cancelled finger's later events find nothing; the next press of it is a new touch.
+    platform.HandleEvent(Finger(SDL_FINGERMOTION, 1, 0, 0.6f, 0.6f), touches);
+    touches.BeginFrame();
+    EXPECT_EQ(touches.touchCount(), 0);
+    loop.SetHidden(false);
+    platform.HandleEvent(Finger(SDL_FINGERDOWN, 1, 0, 0.5f, 0.5f), touches);
+    touches.BeginFrame();
+    ASSERT_EQ(touches.touchCount(), 1);
+    EXPECT_EQ(touches.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_NE(touches.GetTouch(0).id, first);
+}
+
 TEST_F(PlatformTest, HiddenTimeIsNotGameTimeEvenWhenNoTickRanWhileHidden) {
     // A browser stops calling the loop while its page is hidden; the frame after the page is shown again
     // must not count the hidden time (which would be a whole capped frame here).
