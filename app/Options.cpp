@@ -73,7 +73,6 @@ std::string Usage() {
 ParseResult ParseOptions(int argc, const char* const* argv) {
     ParseResult r;
     Options& o = r.options;
-    bool framesGiven = false;
     for (int i = 0; i < argc && r.error.empty(); ++i) {
         const std::string arg = argv[i];
         // The next argument as the value of `arg`, or an error.
@@ -99,7 +98,6 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             long long n = 0;
             if (v && !ParseInt(*v, 1, 100000000, &n)) bad(*v, "a number of frames from 1");
             o.frames = static_cast<int>(n);
-            framesGiven = true;
         } else if (arg == "--frame-time") {
             auto v = value("seconds");
             float s = 0.0f;
@@ -155,7 +153,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         }
     }
     if (r.error.empty() && o.headless) {
-        if (!framesGiven) o.frames = 120;
+        if (o.frames == 0) o.frames = 120;  // not given: --frames takes 1 and up
         if (!o.frameTime) o.frameTime = 1.0f / 60.0f;
     }
     return r;
