@@ -49,7 +49,6 @@ bool Audio::Open(const std::string& driver, std::string* error) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        ownsAudioSubsystem_ = true;
         const char* current = SDL_GetCurrentAudioDriver();
         driver_ = current ? current : name;
         return true;
@@ -70,10 +69,8 @@ void Audio::Close() {
     if (device_ != 0) {
         SDL_CloseAudioDevice(device_);
         device_ = 0;
-    }
-    if (ownsAudioSubsystem_) {
+        // Open started the audio subsystem for the device it kept.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        ownsAudioSubsystem_ = false;
     }
     driver_.clear();
 }

@@ -104,7 +104,6 @@ class Audio {
 
     uint32_t device_ = 0;
     std::string driver_;
-    bool ownsAudioSubsystem_ = false;
     bool paused_ = false;
 };
 
