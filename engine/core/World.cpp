@@ -171,12 +171,12 @@ void World::Destroy(SceneObject& object) {
     if (!object.IsAlive()) return;
     BeginStructuralChange();
     object.Detach();
-    MarkDestroyed(object);
+    MarkDestroyed(object, true);
     destroyedObjects_.push_back(&object);
     EndStructuralChange();
 }
 
-void World::MarkDestroyed(SceneObject& o) {
+void World::MarkDestroyed(SceneObject& o, bool runHooks) {
     o.life_->alive = false;
     o.activeInHierarchy_ = false;
     o.destroyQueued_ = true;
@@ -184,10 +184,10 @@ void World::MarkDestroyed(SceneObject& o) {
         if (!c->life_->alive) continue;
         c->life_->alive = false;
         c->activeState_ = false;
-        c->OnMarkedDestroyed();
+        if (runHooks) c->OnMarkedDestroyed();
     }
     for (SceneObject* child : o.children_)
-        MarkDestroyed(*child);
+        MarkDestroyed(*child, runHooks);
 }
 
 void World::Destroy(Component& c) {
@@ -418,19 +418,8 @@ void World::UnloadScene() {
         if (!r->persistent_) leaving.push_back(r);
     }
     // The old scene counts as absent at once; systems drop its state without callbacks.
-    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
-        o.life_->alive = false;
-        o.activeInHierarchy_ = false;
-        o.destroyQueued_ = true;
-        for (auto& c : o.components_) {
-            c->life_->alive = false;
-            c->activeState_ = false;
-        }
-        for (SceneObject* child : o.children_)
-            mark(*child);
-    };
     for (SceneObject* r : leaving) {
-        mark(*r);
+        MarkDestroyed(*r, false);
         r->Detach();
     }
     for (System* s : systems_)

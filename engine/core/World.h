@@ -212,7 +212,9 @@ class World {
     void RunDelayed();
     void AdvanceRoutine(size_t index);
     void FlushDestroyed();
-    void MarkDestroyed(SceneObject& object);
+    // Marks the subtree destroyed: absent at once, freed by FlushDestroyed. `runHooks` runs each component's
+    // OnMarkedDestroyed; a scene unload passes false, as the systems then drop the whole scene's state.
+    void MarkDestroyed(SceneObject& object, bool runHooks);
     void UnloadScene();
     void FreeObject(SceneObject* object);
     // Drops the objects made since objects_ held `count` (a failed build, or a copy made only to check a
