@@ -33,12 +33,8 @@ World::~World() {
     for (System* s : systems_)
         s->SceneUnloading();
     for (auto& o : objects_) {
-        for (auto& c : o->components_) {
-            if (c->created_ && !c->destroyQueued_) {
-                c->destroyQueued_ = true;
-                c->OnDestroy();
-            }
-        }
+        for (auto& c : o->components_)
+            RunDestroyCallback(*c);
     }
 }
 
@@ -216,13 +212,29 @@ SceneObject* World::Find(const std::string& path) const {
     return nullptr;
 }
 
+void World::RunDestroyCallback(Component& c) {
+    if (!c.created_ || c.destroyQueued_) return;
+    c.destroyQueued_ = true;
+    c.OnDestroy();
+}
+
+void World::RunDestroyCallbacks(SceneObject& object) {
+    for (auto& c : object.components_)
+        RunDestroyCallback(*c);
+    for (SceneObject* child : object.children_)
+        RunDestroyCallbacks(*child);
+}
+
+void World::ForgetComponent(Component* c) {
+    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    std::replace(setUpQueue_.begin(), setUpQueue_.end(), c, static_cast<Component*>(nullptr));
+}
+
 void World::FreeObject(SceneObject* object) {
     for (SceneObject* child : object->children_)
         FreeObject(child);
-    for (auto& c : object->components_) {
-        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-        std::replace(setUpQueue_.begin(), setUpQueue_.end(), c.get(), static_cast<Component*>(nullptr));
-    }
+    for (auto& c : object->components_)
+        ForgetComponent(c.get());
     // The unique_ptr is released by the sweep in FlushDestroyed.
 }
 
@@ -233,27 +245,12 @@ void World::FlushDestroyed() {
         objects.swap(destroyedObjects_);
         std::vector<Component*> comps;
         comps.swap(destroyedComponents_);
-        std::function<void(SceneObject&)> callDestroy = [&](SceneObject& o) {
-            for (auto& c : o.components_) {
-                if (c->created_ && !c->destroyQueued_) {
-                    c->destroyQueued_ = true;
-                    c->OnDestroy();
-                }
-            }
-            for (SceneObject* child : o.children_)
-                callDestroy(*child);
-        };
-        for (Component* c : comps) {
-            if (c->created_ && !c->destroyQueued_) {
-                c->destroyQueued_ = true;
-                c->OnDestroy();
-            }
-        }
+        for (Component* c : comps)
+            RunDestroyCallback(*c);
         for (SceneObject* o : objects)
-            callDestroy(*o);
+            RunDestroyCallbacks(*o);
         for (Component* c : comps) {
-            std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-            std::replace(setUpQueue_.begin(), setUpQueue_.end(), c, static_cast<Component*>(nullptr));
+            ForgetComponent(c);
             auto& list = c->object_->components_;
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),

@@ -216,6 +216,11 @@ class World {
     // OnMarkedDestroyed; a scene unload passes false, as the systems then drop the whole scene's state.
     void MarkDestroyed(SceneObject& object, bool runHooks);
     void UnloadScene();
+    // OnDestroy, once, for a component that was created (or every one of a subtree).
+    static void RunDestroyCallback(Component& c);
+    static void RunDestroyCallbacks(SceneObject& object);
+    // Leaves a null in the creation order and the set-up queue where a component about to be freed was.
+    void ForgetComponent(Component* c);
     void FreeObject(SceneObject* object);
     // Drops the objects made since objects_ held `count` (a failed build, or a copy made only to check a
     // template). None of them was created: no callbacks run, and handles to them report them gone.
