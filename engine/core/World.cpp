@@ -239,6 +239,8 @@ void World::FreeObject(SceneObject* object) {
 }
 
 void World::FlushDestroyed() {
+    // Most frames destroy nothing: then there is no null to sweep from the creation order either.
+    if (destroyedObjects_.empty() && destroyedComponents_.empty()) return;
     // Destruction callbacks may destroy more; repeat until nothing is left.
     while (!destroyedObjects_.empty() || !destroyedComponents_.empty()) {
         std::vector<SceneObject*> objects;
