@@ -23,13 +23,7 @@ SceneObject* LoadContext::ResolvePath(const std::string& path, const std::string
         if (SceneObject* o = templateRoot_->FindChild(rel)) return o;
         Fail(jsonPath, "no object \"" + path + "\" in this template");
     }
-    const size_t slash = path.find('/');
-    const std::string first = path.substr(0, slash);
-    for (SceneObject* root : roots_) {
-        if (root->name() != first) continue;
-        if (slash == std::string::npos) return root;
-        if (SceneObject* o = root->FindChild(path.substr(slash + 1))) return o;
-    }
+    if (SceneObject* o = SceneObject::FindInRoots(roots_, path)) return o;
     Fail(jsonPath, "no object \"" + path + "\" in this file");
 }
 

@@ -77,6 +77,17 @@ SceneObject* SceneObject::FindChild(const std::string& path) const {
     return const_cast<SceneObject*>(current);
 }
 
+SceneObject* SceneObject::FindInRoots(const std::vector<SceneObject*>& roots, const std::string& path) {
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (SceneObject* r : roots) {
+        if (!r->IsAlive() || r->name_ != first) continue;
+        if (slash == std::string::npos) return r;
+        if (SceneObject* o = r->FindChild(path.substr(slash + 1))) return o;
+    }
+    return nullptr;
+}
+
 std::string SceneObject::Path() const {
     return parent_ ? parent_->Path() + "/" + name_ : name_;
 }

@@ -60,6 +60,9 @@ class SceneObject {
     void SetParent(SceneObject* parent, bool keepWorld = true);
     // The descendant at a '/'-separated path of child names, or nullptr.
     [[nodiscard]] SceneObject* FindChild(const std::string& path) const;
+    // The object at a '/'-separated path whose first name is that of one of `roots`, or nullptr.
+    [[nodiscard]] static SceneObject* FindInRoots(const std::vector<SceneObject*>& roots,
+                                                  const std::string& path);
     // Path of names from the scene root, for messages.
     [[nodiscard]] std::string Path() const;
 

@@ -202,14 +202,7 @@ void World::DontDestroyOnLoad(SceneObject& object) {
 }
 
 SceneObject* World::Find(const std::string& path) const {
-    const size_t slash = path.find('/');
-    const std::string first = path.substr(0, slash);
-    for (SceneObject* r : roots_) {
-        if (!r->IsAlive() || r->name_ != first) continue;
-        if (slash == std::string::npos) return r;
-        if (SceneObject* o = r->FindChild(path.substr(slash + 1))) return o;
-    }
-    return nullptr;
+    return SceneObject::FindInRoots(roots_, path);
 }
 
 void World::RunDestroyCallback(Component& c) {
