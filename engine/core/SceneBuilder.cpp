@@ -1,6 +1,8 @@
 #include "engine/core/SceneBuilder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Registry.h"
@@ -17,6 +19,27 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 bool IsCommonKey(const std::string& key) {
     return key == "name" || key == "tag" || key == "layer" || key == "active" || key == "position" ||
            key == "rotation" || key == "scale";
+}
+
+// Fails on the first key of `desc` that is neither a common key nor one of `extra`; `what` names the kind of
+// description in the message.
+void ExpectKeys(const json& desc, std::initializer_list<const char*> extra, const char* what,
+                const LoadContext& ctx, const std::string& path) {
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
+        const std::string& key = it.key();
+        if (IsCommonKey(key) ||
+            std::any_of(extra.begin(), extra.end(), [&](const char* k) { return key == k; }))
+            continue;
+        ctx.Fail(path + "/" + key, "unknown key \"" + key + "\" of " + what);
+    }
+}
+
+// Reads the setting `key` of the class `info` into `c`; `path` points at the value.
+void ReadSetting(const ClassInfo& info, Component& c, const std::string& key, const json& value,
+                 LoadContext& ctx, const std::string& path) {
+    const SettingBase* s = info.FindSetting(key);
+    if (!s) ctx.Fail(path, "unknown field \"" + key + "\" of " + info.name());
+    s->Read(c, value, ctx, path);
 }
 }  // namespace
 
@@ -58,15 +81,11 @@ void SceneBuilder::AddComponents(SceneObject& o, const json& list, const std::st
         if (!info) ctx_.Fail(cpath + "/type", "unknown component \"" + type->get<std::string>() + "\"");
         std::unique_ptr<Component> c = info->Create();
         Component& ref = *c;
-        ref.object_ = &o;
         o.components_.push_back(std::move(c));
         world_.AttachComponent(o, ref);
         for (auto it = cd.begin(); it != cd.end(); ++it) {
-            if (it.key() == "type") continue;
-            const SettingBase* s = info->FindSetting(it.key());
-            if (!s)
-                ctx_.Fail(cpath + "/" + it.key(), "unknown field \"" + it.key() + "\" of " + info->name());
-            s->Read(ref, it.value(), ctx_, cpath + "/" + it.key());
+            if (it.key() != "type")
+                ReadSetting(*info, ref, it.key(), it.value(), ctx_, cpath + "/" + it.key());
         }
     }
 }
@@ -86,11 +105,8 @@ void SceneBuilder::ApplySettings(SceneObject& o, const json& settings, const std
         }
         if (!target) ctx_.Fail(tpath, "the template has no " + info->name() + " on its root");
         if (!it.value().is_object()) ctx_.Fail(tpath, "expected an object of settings");
-        for (auto f = it.value().begin(); f != it.value().end(); ++f) {
-            const SettingBase* s = info->FindSetting(f.key());
-            if (!s) ctx_.Fail(tpath + "/" + f.key(), "unknown field \"" + f.key() + "\" of " + info->name());
-            s->Read(*target, f.value(), ctx_, tpath + "/" + f.key());
-        }
+        for (auto f = it.value().begin(); f != it.value().end(); ++f)
+            ReadSetting(*info, *target, f.key(), f.value(), ctx_, tpath + "/" + f.key());
     }
 }
 
@@ -100,21 +116,12 @@ SceneObject& SceneBuilder::Build(const json& desc, const std::string& path, Scen
     if (auto t = desc.find("template"); t != desc.end()) {
         if (!t->is_string()) ctx_.Fail(path + "/template", "expected a template name");
         const Template* tmpl = ctx_.FindTemplate(t->get<std::string>(), path + "/template");
-        for (auto it = desc.begin(); it != desc.end(); ++it) {
-            if (!IsCommonKey(it.key()) && it.key() != "template" && it.key() != "settings" &&
-                it.key() != "children") {
-                ctx_.Fail(path + "/" + it.key(), "unknown key \"" + it.key() + "\" of a template instance");
-            }
-        }
+        ExpectKeys(desc, {"template", "settings", "children"}, "a template instance", ctx_, path);
         built = &BuildTemplate(*tmpl, parent);
         ApplyCommon(*built, desc, path);
         if (auto s = desc.find("settings"); s != desc.end()) ApplySettings(*built, *s, path + "/settings");
     } else {
-        for (auto it = desc.begin(); it != desc.end(); ++it) {
-            if (!IsCommonKey(it.key()) && it.key() != "components" && it.key() != "children") {
-                ctx_.Fail(path + "/" + it.key(), "unknown key \"" + it.key() + "\" of an object");
-            }
-        }
+        ExpectKeys(desc, {"components", "children"}, "an object", ctx_, path);
         built = &world_.NewObject("Object");
         if (parent) built->Attach(parent);
         ApplyCommon(*built, desc, path);
@@ -144,11 +151,7 @@ SceneObject& SceneBuilder::BuildTemplate(const Template& t, SceneObject* parent)
     if (parent) root->Attach(parent);
     inner.SetTemplateRoot(root);
     builder.ApplyCommon(*root, t.data, "");
-    for (auto it = t.data.begin(); it != t.data.end(); ++it) {
-        if (!IsCommonKey(it.key()) && it.key() != "components" && it.key() != "children") {
-            inner.Fail("/" + it.key(), "unknown key \"" + it.key() + "\" of a template");
-        }
-    }
+    ExpectKeys(t.data, {"components", "children"}, "a template", inner, "");
     if (auto c = t.data.find("components"); c != t.data.end())
         builder.AddComponents(*root, *c, "/components");
     if (auto ch = t.data.find("children"); ch != t.data.end()) {
