@@ -1,67 +1,18 @@
 // The runedash executable run as a user runs it: exit codes, the summary, data errors, the command line,
 // scripted touches reaching the UI and screenshots.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/Game.h"
+#include "tests/app/RunedashProcess.h"
 #include "tests/engine/TempFolder.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char ch : s)
-        q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return q + "'";
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-RunResult Runedash(const std::vector<std::string>& args) {
-    TempFolder folder;
-    std::string command = Quote(RUNEDASH_BINARY);
-    for (const std::string& a : args)
-        command += " " + Quote(a);
-    command += " >" + Quote(folder / "out") + " 2>" + Quote(folder / "err") + " </dev/null";
-    RunResult r;
-    const int status = std::system(command.c_str());
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(folder / "out");
-    r.err = ReadFile(folder / "err");
-    return r;
-}
-
 std::string Fixture(const std::string& name) {
     return std::string(RUNEDASH_TEST_DIR) + "/app/fixtures/" + name;
-}
-
-// Width and height from a PNG's header, or {0, 0} when the bytes are no PNG.
-std::pair<int, int> PngSize(const std::string& bytes) {
-    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
-    auto be32 = [&](size_t at) {
-        int v = 0;
-        for (size_t i = 0; i < 4; ++i)
-            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-        return v;
-    };
-    return {be32(16), be32(20)};
 }
 
 TEST(RunedashTest, HeadlessRunLoadsTheFirstSceneAndSaysSo) {

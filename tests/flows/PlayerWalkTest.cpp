@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/platform/TouchScript.h"
@@ -15,6 +12,8 @@
 #include "game/input/JoystickScript.h"
 #include "game/input/TouchManager.h"
 #include "game/items/AssetManager.h"
+#include "tests/app/RunedashProcess.h"
+#include "tests/engine/TempFolder.h"
 #include "tests/game/GameTestWorld.h"
 
 namespace {
@@ -110,27 +109,14 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PlayableSceneTest, ::testing::Values("GameScene
 // The same walk through the game's executable, headless, as a player's phone would run it, with a screenshot
 // of the last frame.
 TEST(PlayerWalkAppTest, TheHeadlessGameWalksTheSameWayAndWritesAScreenshot) {
-    const std::filesystem::path shot = std::filesystem::temp_directory_path() / "runedash-player-walk.png";
-    std::filesystem::remove(shot);
-    const std::string command = std::string("'") + RUNEDASH_BINARY +
-                                "' --headless --scene GameScene --frames 480" + " --touch-script '" +
-                                RUNEDASH_TEST_DIR + "/flows/fixtures/PlayerWalk.touch'" + " --screenshot '" +
-                                shot.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    EXPECT_EQ(pclose(pipe), 0) << output;
-    EXPECT_NE(output.find("scene GameScene, 480 frames"), std::string::npos) << output;
-    EXPECT_NE(output.find("player at (4.10, "), std::string::npos) << output;  // held by the east wall
-
-    std::ifstream png(shot, std::ios::binary);
-    char signature[8] = {};
-    png.read(signature, sizeof signature);
-    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
-    std::filesystem::remove(shot);
+    TempFolder folder;
+    const RunResult r = Runedash({"--headless", "--scene", "GameScene", "--frames", "480", "--touch-script",
+                                  std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/PlayerWalk.touch",
+                                  "--screenshot", folder / "walk.png"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("scene GameScene, 480 frames"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("player at (4.10, "), std::string::npos) << r.out;  // held by the east wall
+    EXPECT_EQ(PngSize(ReadFile(folder / "walk.png")), std::make_pair(540, 960));
 }
 
 }  // namespace
