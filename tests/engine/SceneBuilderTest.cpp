@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/DataError.h"
+#include "engine/core/World.h"
+
+namespace {
+
+using eng::Component;
+using eng::SceneObject;
+using eng::World;
+using nlohmann::json;
+
+int& Creations() {
+    static int count = 0;
+    return count;
+}
+
+class Speed : public Component {
+  public:
+    float speed = 0.0f;
+    eng::Ref<SceneObject> target;
+
+  protected:
+    void OnCreate() override { ++Creations(); }
+};
+
+class Other : public Component {};
+
+class SceneBuilderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Creations() = 0;
+        world.registry()
+            .Register<Speed>("Speed")
+            .Field("speed", &Speed::speed, 1.5f)
+            .Field("target", &Speed::target, nullptr);
+        world.registry().Register<Other>("Other");
+        world.templates().Add("Box", json::parse(R"({"name": "Box", "components": [{"type": "Speed"}],
+            "children": [{"name": "Lid", "position": [0, 1, 0]}]})"));
+    }
+    // Loads `objects` as the scene "test.json"; returns the error message, or "" when it loaded.
+    std::string Load(const std::string& objects) {
+        try {
+            world.LoadSceneFromJson(json::parse(R"({"objects": )" + objects + "}"), "test.json", "Test");
+        } catch (const eng::DataError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    World world;
+};
+
+TEST_F(SceneBuilderTest, TemplateInstancesTakeOverridesOnADeepCopy) {
+    ASSERT_EQ(Load(R"([{"template": "Box", "name": "Fast", "position": [2, 3],
+                        "settings": {"Speed": {"speed": 4, "target": "Fast/Lid"}},
+                        "children": [{"name": "Handle"}]},
+                       {"template": "Box"}])"),
+              "");
+    SceneObject* fast = world.Find("Fast");
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(fast->position(), (eng::Vec3{2, 3, 0}));
+    EXPECT_EQ(fast->GetComponent<Speed>()->speed, 4.0f);
+    EXPECT_EQ(fast->GetComponent<Speed>()->target.get(), world.Find("Fast/Lid"));
+    EXPECT_NE(world.Find("Fast/Handle"), nullptr);
+    // The second copy has the template's own settings and children only.
+    SceneObject* plain = world.Find("Box");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetComponent<Speed>()->speed, 1.5f);
+    EXPECT_EQ(plain->GetComponent<Speed>()->target.get(), nullptr);
+    EXPECT_EQ(plain->children().size(), 1u);
+    EXPECT_EQ(Creations(), 2);
+}
+
+TEST_F(SceneBuilderTest, BadDescriptionsStopTheLoadNamingFileAndPath) {
+    world.templates().Add("BadKey", json::parse(R"({"name": "BadKey", "extra": 1})"));
+    world.templates().Add("BadRef",
+                          json::parse(R"({"components": [{"type": "Speed", "target": "./Nowhere"}]})"));
+    world.templates().Add("Loop", json::parse(R"({"children": [{"template": "Loop"}]})"));
+    ASSERT_EQ(Load(R"([{"name": "Before", "components": [{"type": "Speed"}]}])"), "");
+    struct Case {
+        const char* objects;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"([{"name": "A", "colour": 1}])",
+         "test.json: /objects/0/colour: unknown key \"colour\" of an object"},
+        {R"([{"template": "Box", "components": []}])",
+         "test.json: /objects/0/components: unknown key \"components\" of a template instance"},
+        {R"([{"template": "BadKey"}])", "template BadKey: /extra: unknown key \"extra\" of a template"},
+        {R"([{"components": [{"type": "Speed", "sped": 2}]}])",
+         "test.json: /objects/0/components/0/sped: unknown field \"sped\" of Speed"},
+        {R"([{"template": "Box", "settings": {"Speed": {"sped": 2}}}])",
+         "test.json: /objects/0/settings/Speed/sped: unknown field \"sped\" of Speed"},
+        {R"([{"template": "Box", "settings": {"Other": {}}}])",
+         "test.json: /objects/0/settings/Other: the template has no Other on its root"},
+        {R"([{"name": "a/b"}])", "test.json: /objects/0/name: object names cannot contain '/'"},
+        {R"([{"children": [{"template": "BadRef"}]}])",
+         "template BadRef: /components/0/target: no object \"./Nowhere\" in this template"},
+        {R"([{"template": "Loop"}])", "templates nest too deeply (does \"Loop\" contain itself?)"},
+    };
+    for (const Case& c : cases) {
+        const std::string message = Load(c.objects);
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.objects << "\n" << message;
+        // Nothing of the bad file was made or created; the scene before it stays.
+        ASSERT_EQ(world.roots().size(), 1u) << c.objects;
+        EXPECT_EQ(world.roots()[0]->name(), "Before");
+    }
+    EXPECT_EQ(Creations(), 1);
+    world.RunFrame(0.02f);
+}
+
+TEST_F(SceneBuilderTest, CheckingATemplateBuildsNothingThatStays) {
+    world.ValidateTemplate(*world.templates().Find("Box"));
+    EXPECT_TRUE(world.roots().empty());
+    EXPECT_EQ(Creations(), 0);
+
+    const eng::Template& bad =
+        world.templates().Add("Bad", json::parse(R"({"components": [{"type": "Speed", "speed": "fast"}]})"));
+    EXPECT_THROW(world.ValidateTemplate(bad), eng::DataError);
+    EXPECT_THROW(world.Instantiate(bad), eng::DataError);
+    EXPECT_TRUE(world.roots().empty());
+
+    SceneObject& box = world.Instantiate(*world.templates().Find("Box"));
+    EXPECT_EQ(world.roots().size(), 1u);
+    EXPECT_EQ(box.children().size(), 1u);
+    EXPECT_EQ(Creations(), 1);
+    world.RunFrame(0.02f);
+}
+
+}  // namespace
