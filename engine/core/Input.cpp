@@ -4,34 +4,33 @@
 
 namespace eng {
 
-void Input::FingerDown(long long id, Vec2 position) {
+Input::Finger* Input::FindDown(long long id) {
     for (Finger& f : fingers_) {
-        if (f.id == id && f.down) {  // a repeated down for a finger already down is a move
-            f.position = position;
-            f.moved = true;
-            return;
-        }
+        if (f.id == id && f.down) return &f;
+    }
+    return nullptr;
+}
+
+void Input::FingerDown(long long id, Vec2 position) {
+    if (Finger* f = FindDown(id)) {  // a repeated down for a finger already down is a move
+        f->position = position;
+        f->moved = true;
+        return;
     }
     fingers_.push_back({id, position, true, true, false, false});
 }
 
 void Input::FingerMove(long long id, Vec2 position) {
-    for (Finger& f : fingers_) {
-        if (f.id == id && f.down) {
-            if (f.position != position) f.moved = true;
-            f.position = position;
-            return;
-        }
+    if (Finger* f = FindDown(id)) {
+        if (f->position != position) f->moved = true;
+        f->position = position;
     }
 }
 
 void Input::FingerUp(long long id, Vec2 position) {
-    for (Finger& f : fingers_) {
-        if (f.id == id && f.down) {
-            f.position = position;
-            f.down = false;
-            return;
-        }
+    if (Finger* f = FindDown(id)) {
+        f->position = position;
+        f->down = false;
     }
 }
 

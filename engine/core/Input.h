@@ -61,6 +61,9 @@ class Input {
         bool moved;     // moved since the last frame
         bool canceled;  // taken away by the platform
     };
+    // The finger of that id still on the screen, or nullptr.
+    Finger* FindDown(long long id);
+
     std::vector<Finger> fingers_;  // in touch-down order
     std::vector<Touch> rawTouches_;
     std::vector<Touch> touches_;
