@@ -192,7 +192,10 @@ TEST_F(WorldLifecycle, ObjectDeactivatedByAnEarlierCreationIsCreatedAtItsFirstAc
 TEST_F(WorldLifecycle, DelayedCallsFireInactiveAndDieWithTheirObject) {
     struct Counter : Component {
         int fired = 0;
-        void Fire() { ++fired; }
+        void Fire() {
+            ++fired;
+            Log().push_back("fire");
+        }
     };
     world.registry().Register<Counter>("Counter").Op("Fire", &Counter::Fire);
     SceneObject& o = world.CreateObject("o");
@@ -204,13 +207,15 @@ TEST_F(WorldLifecycle, DelayedCallsFireInactiveAndDieWithTheirObject) {
     EXPECT_EQ(c.fired, 0);
     world.RunFrame(0.02f);
     EXPECT_EQ(c.fired, 1);  // fired although inactive
+    EXPECT_EQ(Take(), (std::vector<std::string>{"fire"}));
 
     SceneObject& d = world.CreateObject("d");
     auto& dc = d.AddComponent<Counter>();
     dc.Invoke("Fire", 0.01f);
     world.Destroy(d);
     world.RunFrame(0.02f);  // cancelled by destruction; the memory is gone after this frame
-    SUCCEED();
+    world.RunFrame(0.02f);
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(WorldLifecycle, RoutinesWaitAndStopWhenTheirObjectIsDeactivated) {
