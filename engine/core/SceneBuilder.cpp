@@ -128,13 +128,16 @@ SceneObject& SceneBuilder::Build(const json& desc, const std::string& path, Scen
         if (auto c = desc.find("components"); c != desc.end())
             AddComponents(*built, *c, path + "/components");
     }
-    if (auto ch = desc.find("children"); ch != desc.end()) {
-        if (!ch->is_array()) ctx_.Fail(path + "/children", "expected an array of objects");
-        for (size_t i = 0; i < ch->size(); ++i) {
-            Build((*ch)[i], path + "/children/" + std::to_string(i), built);
-        }
-    }
+    BuildChildren(*built, desc, path);
     return *built;
+}
+
+void SceneBuilder::BuildChildren(SceneObject& parent, const json& desc, const std::string& path) {
+    const auto children = desc.find("children");
+    if (children == desc.end()) return;
+    if (!children->is_array()) ctx_.Fail(path + "/children", "expected an array of objects");
+    for (size_t i = 0; i < children->size(); ++i)
+        Build((*children)[i], path + "/children/" + std::to_string(i), &parent);
 }
 
 SceneObject& SceneBuilder::BuildTemplate(const Template& t, SceneObject* parent) {
@@ -154,11 +157,7 @@ SceneObject& SceneBuilder::BuildTemplate(const Template& t, SceneObject* parent)
     ExpectKeys(t.data, {"components", "children"}, "a template", inner, "");
     if (auto c = t.data.find("components"); c != t.data.end())
         builder.AddComponents(*root, *c, "/components");
-    if (auto ch = t.data.find("children"); ch != t.data.end()) {
-        if (!ch->is_array()) inner.Fail("/children", "expected an array of objects");
-        for (size_t i = 0; i < ch->size(); ++i)
-            builder.Build((*ch)[i], "/children/" + std::to_string(i), root);
-    }
+    builder.BuildChildren(*root, t.data, "");
     inner.RunFixups();
     return *root;
 }

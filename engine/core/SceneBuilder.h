@@ -31,6 +31,8 @@ class SceneBuilder {
     void ApplyCommon(SceneObject& o, const nlohmann::json& desc, const std::string& path);
     void AddComponents(SceneObject& o, const nlohmann::json& list, const std::string& path);
     void ApplySettings(SceneObject& o, const nlohmann::json& settings, const std::string& path);
+    // Builds the "children" of an object or template description `desc` (at `path`) under `parent`.
+    void BuildChildren(SceneObject& parent, const nlohmann::json& desc, const std::string& path);
 
     World& world_;
     LoadContext& ctx_;
