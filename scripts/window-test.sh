@@ -91,6 +91,14 @@ changed="$(compare -metric AE -crop "$crop" "$out/window-pressed.png" "$out/wind
 
 # Closing: SDL turns the termination signal into a quit request, and the game ends with its summary.
 kill -TERM "$game"
+for ((i = 0; i < 100; i++)); do
+  kill -0 "$game" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$game" 2>/dev/null; then
+  kill -KILL "$game"
+  fail "the game did not quit within 10 s of the termination signal"
+fi
 status=0
 wait "$game" || status=$?
 trap - EXIT
