@@ -4,6 +4,9 @@
 
 namespace eng {
 
+inline constexpr float kPi = 3.14159265358979f;
+inline constexpr float kDegToRad = kPi / 180.0f;
+
 struct Vec2 {
     float x = 0.0f;
     float y = 0.0f;

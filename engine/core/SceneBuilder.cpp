@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -14,7 +15,6 @@ namespace eng {
 using nlohmann::json;
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
 bool IsCommonKey(const std::string& key) {
     return key == "name" || key == "tag" || key == "layer" || key == "active" || key == "position" ||

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
@@ -10,7 +11,6 @@ namespace eng {
 
 namespace {
 
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kTimeSlack = 1e-5f;  // absorbs the rounding of summed frame times
 
 float Lerp(float a, float b, float t) {
