@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace eng {
 
@@ -93,5 +95,36 @@ struct Color {
     constexpr bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     constexpr bool operator!=(const Color& o) const { return !(*this == o); }
 };
+
+// One 8-bit RGBA pixel, not premultiplied.
+struct Rgba8 {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 0;
+
+    constexpr bool operator==(Rgba8 o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    constexpr bool operator!=(Rgba8 o) const { return !(*this == o); }
+};
+
+// Parses "#rrggbb" (opaque) or "#rrggbbaa", either case; false for anything else.
+inline bool ParseHexColor(std::string_view text, Rgba8* out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    uint8_t bytes[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+        const int high = digit(text[1 + i * 2]);
+        const int low = digit(text[2 + i * 2]);
+        if (high < 0 || low < 0) return false;
+        bytes[i] = static_cast<uint8_t>(high * 16 + low);
+    }
+    *out = {bytes[0], bytes[1], bytes[2], bytes[3]};
+    return true;
+}
 
 }  // namespace eng

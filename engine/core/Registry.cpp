@@ -91,26 +91,11 @@ void ReadColor(Color& out, const json& j, LoadContext& ctx, const std::string& p
     if (j.is_string()) {
         // "#rrggbb" or "#rrggbbaa"
         const std::string s = j.get<std::string>();
-        auto hex = [&](size_t at) {
-            int v = 0;
-            for (size_t k = at; k < at + 2; ++k) {
-                const char c = s[k];
-                v *= 16;
-                if (c >= '0' && c <= '9')
-                    v += c - '0';
-                else if (c >= 'a' && c <= 'f')
-                    v += c - 'a' + 10;
-                else if (c >= 'A' && c <= 'F')
-                    v += c - 'A' + 10;
-                else
-                    ctx.Fail(path, "bad colour \"" + s + "\"");
-            }
-            return static_cast<float>(v) / 255.0f;
-        };
         if (s.size() != 7 && s.size() != 9)
             ctx.Fail(path, "bad colour \"" + s + "\" (expected #rrggbb or #rrggbbaa)");
-        if (s[0] != '#') ctx.Fail(path, "bad colour \"" + s + "\"");
-        out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+        Rgba8 c;
+        if (!ParseHexColor(s, &c)) ctx.Fail(path, "bad colour \"" + s + "\"");
+        out = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
         return;
     }
     float v[4] = {1, 1, 1, 1};

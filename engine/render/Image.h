@@ -4,18 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 namespace eng {
-
-// One 8-bit RGBA pixel, not premultiplied.
-struct Rgba8 {
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
-    uint8_t a = 0;
-
-    constexpr bool operator==(Rgba8 o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
-    constexpr bool operator!=(Rgba8 o) const { return !(*this == o); }
-};
 
 // A CPU-side RGBA image: rows top to bottom, 4 bytes per pixel, no padding between rows.
 struct Image {

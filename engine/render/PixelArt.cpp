@@ -15,13 +15,6 @@ constexpr float kDefaultPpu = 16.0f;
 constexpr double kMaxPpu = 4096.0;
 constexpr double kMaxPivot = 1.0e6;
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // A character as it should appear in a message: 'k' when printable, otherwise its byte value.
 std::string DescribeChar(unsigned char c) {
     if (c >= 0x20 && c < 0x7f) return std::string("'") + static_cast<char>(c) + "'";
@@ -101,19 +94,6 @@ const SpriteSheet::Frame* SpriteSheet::Find(std::string_view name) const {
         if (frame.name == name) return &frame;
     }
     return nullptr;
-}
-
-bool ParseHexColor(std::string_view text, Rgba8* out) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
-    uint8_t bytes[4] = {0, 0, 0, 255};
-    for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-        const int high = HexDigit(text[1 + i * 2]);
-        const int low = HexDigit(text[2 + i * 2]);
-        if (high < 0 || low < 0) return false;
-        bytes[i] = static_cast<uint8_t>(high * 16 + low);
-    }
-    *out = {bytes[0], bytes[1], bytes[2], bytes[3]};
-    return true;
 }
 
 SpriteSheet ParseSpriteSheet(const std::string& text, const std::string& file) {

@@ -40,9 +40,6 @@ struct SpriteSheet {
     [[nodiscard]] const Frame* Find(std::string_view name) const;
 };
 
-// Parses "#rrggbb" (opaque) or "#rrggbbaa"; false for anything else.
-bool ParseHexColor(std::string_view text, Rgba8* out);
-
 // Parses sprite text; `file` names the source in error messages. Throws DataError with one message naming the
 // file and the JSON path for any fault: bad JSON, unknown key, unknown palette character, bad colour, ragged
 // or empty rows, a frame without rows, a repeated frame name.
