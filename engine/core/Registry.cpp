@@ -137,8 +137,9 @@ void ReadObjectPath(const json& j, LoadContext& ctx, const std::string& path,
 }
 
 Component* FindComponentOn(SceneObject& object, const std::type_info& type) {
-    for (const auto& c : object.components()) {
-        if (c->IsAlive() && typeid(*c) == type) return c.get();
+    for (const auto& owned : object.components()) {
+        Component& c = *owned;
+        if (c.IsAlive() && typeid(c) == type) return &c;
     }
     return nullptr;
 }
