@@ -291,7 +291,7 @@ void World::RunPhase(F&& callback) {
 }
 
 void World::RunFrame(float frameTime) {
-    frameTime = std::clamp(frameTime, 0.0f, kMaxFrameTime);
+    frameTime = UsedFrameTime(frameTime);
     frameTime_ = frameTime;
     time_ += frameTime;
     virtualMs_ += static_cast<double>(frameTime) * 1000.0;

@@ -84,6 +84,10 @@ class World {
     static constexpr float kFixedStep = 0.02f;
     // Frame times above this are cut, so a stall does not trigger a burst of physics steps.
     static constexpr float kMaxFrameTime = 0.1f;
+    // The frame time RunFrame(frameTime) uses: cut to [0, kMaxFrameTime].
+    [[nodiscard]] static float UsedFrameTime(float frameTime) {
+        return std::clamp(frameTime, 0.0f, kMaxFrameTime);
+    }
 
     World();
     World(const World&) = delete;

@@ -68,8 +68,7 @@ bool GameLoop::Frame(float frameTime) {
 
     // Scripted touches by game time: everything due by the end of this frame goes in before it runs.
     if (parts_.touchScript) {
-        const float dt = std::clamp(frameTime, 0.0f, World::kMaxFrameTime);
-        parts_.touchScript->Feed(world.input(), world.time() + dt);
+        parts_.touchScript->Feed(world.input(), world.time() + World::UsedFrameTime(frameTime));
     }
 
     world.RunFrame(frameTime);
