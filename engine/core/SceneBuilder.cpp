@@ -9,6 +9,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 
@@ -30,7 +31,7 @@ void ExpectKeys(const json& desc, std::initializer_list<const char*> extra, cons
         if (IsCommonKey(key) ||
             std::any_of(extra.begin(), extra.end(), [&](const char* k) { return key == k; }))
             continue;
-        ctx.Fail(path + "/" + key, "unknown key \"" + key + "\" of " + what);
+        ctx.Fail(JsonPathAppend(path, key), "unknown key \"" + key + "\" of " + what);
     }
 }
 
@@ -85,7 +86,7 @@ void SceneBuilder::AddComponents(SceneObject& o, const json& list, const std::st
         world_.AttachComponent(o, ref);
         for (auto it = cd.begin(); it != cd.end(); ++it) {
             if (it.key() != "type")
-                ReadSetting(*info, ref, it.key(), it.value(), ctx_, cpath + "/" + it.key());
+                ReadSetting(*info, ref, it.key(), it.value(), ctx_, JsonPathAppend(cpath, it.key()));
         }
     }
 }
@@ -93,7 +94,7 @@ void SceneBuilder::AddComponents(SceneObject& o, const json& list, const std::st
 void SceneBuilder::ApplySettings(SceneObject& o, const json& settings, const std::string& path) {
     if (!settings.is_object()) ctx_.Fail(path, "expected an object of component settings by type");
     for (auto it = settings.begin(); it != settings.end(); ++it) {
-        const std::string tpath = path + "/" + it.key();
+        const std::string tpath = JsonPathAppend(path, it.key());
         const ClassInfo* info = world_.registry().Find(it.key());
         if (!info) ctx_.Fail(tpath, "unknown component \"" + it.key() + "\"");
         Component* target = nullptr;
@@ -106,7 +107,7 @@ void SceneBuilder::ApplySettings(SceneObject& o, const json& settings, const std
         if (!target) ctx_.Fail(tpath, "the template has no " + info->name() + " on its root");
         if (!it.value().is_object()) ctx_.Fail(tpath, "expected an object of settings");
         for (auto f = it.value().begin(); f != it.value().end(); ++f)
-            ReadSetting(*info, *target, f.key(), f.value(), ctx_, tpath + "/" + f.key());
+            ReadSetting(*info, *target, f.key(), f.value(), ctx_, JsonPathAppend(tpath, f.key()));
     }
 }
 

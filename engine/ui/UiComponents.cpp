@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonReader.h"
 #include "engine/render/PositiveSetting.h"
 #include "engine/render/SpriteNameSetting.h"
 #include "engine/ui/ActiveSwitch.h"
@@ -21,7 +22,7 @@ struct SettingCodec<UiBinding> {
         if (!j.is_object()) ctx.Fail(path, "expected a binding {\"object\", \"component\", \"operation\"}");
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() != "object" && it.key() != "component" && it.key() != "operation") {
-                ctx.Fail(path + "/" + it.key(), "unknown key \"" + it.key() + "\" of a binding");
+                ctx.Fail(JsonPathAppend(path, it.key()), "unknown key \"" + it.key() + "\" of a binding");
             }
         }
         std::string component;

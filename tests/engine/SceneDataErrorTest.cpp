@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"UnknownComponent", "/objects/0/components/1/type", "unknown component \"LevelManagr\""},
         BadScene{"UnknownField", "/objects/1/children/0/components/0/iDificulty",
                  "unknown field \"iDificulty\""},
+        // A key holding '/' or '~' is escaped in the path, so the path still points at it.
+        BadScene{"SlashedField", "/objects/0/components/0/i~1Difficulty~0",
+                 "unknown field \"i/Difficulty~\""},
         BadScene{"WrongEnumMember", "/objects/0/components/0/scene", "unknown member \"Games\""},
         BadScene{"WrongType", "/objects/0/components/0/nSkins", "expected an integer"},
         BadScene{"UnknownPath", "/objects/0/components/0/target", "no object \"Nowhere/Child\""},
