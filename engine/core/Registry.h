@@ -194,6 +194,34 @@ class Setting final : public SettingBase {
     T def_;
 };
 
+// A setting whose value must pass `check`: the check returns an empty text for a good value and otherwise
+// what is wrong, which stops the load with the file and the path.
+template <class C, class T>
+class CheckedSetting final : public SettingBase {
+  public:
+    using Check = std::function<std::string(const T&)>;
+    CheckedSetting(std::string name, T C::*member, T def, Check check)
+        : SettingBase(std::move(name)), member_(member), def_(std::move(def)), check_(std::move(check)) {}
+    void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
+    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
+              const std::string& path) const override {
+        T value{};
+        SettingCodec<T>::Read(value, j, ctx, path);
+        if (const std::string error = check_(value); !error.empty()) ctx.Fail(path, error);
+        static_cast<C&>(c).*member_ = std::move(value);
+    }
+
+  private:
+    T C::*member_;
+    T def_;
+    Check check_;
+};
+
+// The check of sizes and scales: greater than zero.
+inline std::string GreaterThanZero(const float& v) {
+    return v > 0.0f ? std::string() : std::string("expected a number greater than 0");
+}
+
 // A component operation callable by name: delayed calls and UI bindings.
 struct Operation {
     std::string name;
@@ -237,6 +265,13 @@ class ClassBuilder {
     template <class T, class D>
     ClassBuilder& Field(std::string name, T C::*member, D def) {
         info_.AddSetting(std::make_unique<Setting<C, T>>(std::move(name), member, T(def)));
+        return *this;
+    }
+    // A setting as Field, whose value must pass `check` (see CheckedSetting).
+    template <class T>
+    ClassBuilder& Checked(std::string name, T C::*member, T def, typename CheckedSetting<C, T>::Check check) {
+        info_.AddSetting(std::make_unique<CheckedSetting<C, T>>(std::move(name), member, std::move(def),
+                                                                std::move(check)));
         return *this;
     }
     ClassBuilder& Op(std::string name, void (C::*fn)()) {

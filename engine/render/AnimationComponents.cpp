@@ -27,43 +27,26 @@ class AnimatorSetting final : public SettingBase {
 
 namespace {
 
+// A number as a message shows it: integers plainly, other numbers without trailing zeros.
+template <class T>
+std::string NumberText(T v) {
+    std::string s = std::to_string(v);
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    return s;
+}
+
 // A number setting that must lie in [min, max]; anything else stops the load with the file and path.
 template <class C, class T>
-class RangedSetting final : public SettingBase {
-  public:
-    RangedSetting(std::string name, T C::*member, T def, T min, T max)
-        : SettingBase(std::move(name)), member_(member), def_(def), min_(min), max_(max) {}
-    void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
-              const std::string& path) const override {
-        T value{};
-        SettingCodec<T>::Read(value, j, ctx, path);
-        if (!(value >= min_ && value <= max_)) {
-            ctx.Fail(path, "expected a value from " + Text(min_) + " to " + Text(max_));
-        }
-        static_cast<C&>(c).*member_ = value;
-    }
-
-  private:
-    static std::string Text(T v) {
-        std::string s = std::to_string(v);
-        if (s.find('.') != std::string::npos) {
-            while (s.back() == '0')
-                s.pop_back();
-            if (s.back() == '.') s.pop_back();
-        }
-        return s;
-    }
-
-    T C::*member_;
-    T def_;
-    T min_;
-    T max_;
-};
-
-template <class C, class T>
 void AddRanged(ClassBuilder<C>& builder, const char* name, T C::*member, T def, T min, T max) {
-    builder.info().AddSetting(std::make_unique<RangedSetting<C, T>>(name, member, def, min, max));
+    builder.Checked(name, member, def, [min, max](const T& value) {
+        return value >= min && value <= max
+                   ? std::string()
+                   : "expected a value from " + NumberText(min) + " to " + NumberText(max);
+    });
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "engine/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/PositiveSetting.h"
 #include "engine/render/SpriteNameSetting.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -16,8 +15,7 @@ void RegisterRenderComponents(Registry& registry) {
     Renderable::AddSortingSettings(sprite);
 
     auto camera = registry.Register<Camera>("Camera");
-    camera.info().AddSetting(
-        std::make_unique<PositiveSetting<Camera>>("orthographicSize", &Camera::orthographicSize_, 5.0f));
+    camera.Checked("orthographicSize", &Camera::orthographicSize_, 5.0f, GreaterThanZero);
     camera.Field("backgroundColor", &Camera::backgroundColor_, Color{0.1f, 0.1f, 0.12f, 1.0f});
 
     RegisterAnimationComponents(registry);

@@ -4,7 +4,6 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/data/JsonReader.h"
-#include "engine/render/PositiveSetting.h"
 #include "engine/render/SpriteNameSetting.h"
 #include "engine/ui/ActiveSwitch.h"
 #include "engine/ui/Button.h"
@@ -80,12 +79,11 @@ void RegisterUiComponents(Registry& registry) {
         .Field("preserveAspect", &UiImage::preserveAspect_, false)
         .Field("raycastTarget", &UiImage::raycastTarget_, true)
         .Field("slice", &UiImage::slice_, 0);
-    image.info().AddSetting(
-        std::make_unique<PositiveSetting<UiImage>>("sliceScale", &UiImage::sliceScale_, 4.0f));
+    image.Checked("sliceScale", &UiImage::sliceScale_, 4.0f, GreaterThanZero);
 
     auto text = registry.Register<UiText>("UiText");
     text.Field("text", &UiText::text_, std::string()).Field("color", &UiText::color_, Color{});
-    text.info().AddSetting(std::make_unique<PositiveSetting<UiText>>("fontSize", &UiText::fontSize_, 32.0f));
+    text.Checked("fontSize", &UiText::fontSize_, 32.0f, GreaterThanZero);
     text.Field("alignment", &UiText::alignment_, UiText::Alignment::Center)
         .Field("shadowColor", &UiText::shadowColor_, Color{0.0f, 0.0f, 0.0f, 0.0f})
         .Field("shadowOffset", &UiText::shadowOffset_, Vec2{2.0f, -2.0f})
