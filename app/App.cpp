@@ -10,19 +10,17 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/DataError.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/physics/Physics.h"
 #include "engine/platform/GameLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/TouchScript.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SpriteLibrary.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
@@ -58,26 +56,33 @@ std::string Format(const char* format, double a, double b = 0.0) {
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
-    // The world before the services its components still reach while they are destroyed; the UI system
-    // leaves the world's systems before that.
     loop_.reset();
     touchScript_.reset();
-    ui_.reset();
-    world_.reset();
-    renderer_.reset();
-    physics_.reset();
-    sprites_.reset();
-    storage_.reset();
-    audio_.reset();
-    platform_.reset();
+    host_.reset();
     if (!tempSaveFolder_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(tempSaveFolder_, ec);
     }
 }
 
+eng::World& App::world() {
+    return host_->world();
+}
+
 eng::Input& App::input() {
-    return world_->input();
+    return host_->world().input();
+}
+
+eng::Storage* App::storage() {
+    return host_ ? host_->storage() : nullptr;
+}
+
+eng::Audio& App::audio() {
+    return *host_->audio();
+}
+
+eng::Platform& App::platform() {
+    return *host_->platform();
 }
 
 std::string App::DefaultSaveFolder() {
@@ -108,53 +113,32 @@ void App::Start() {
             throw eng::DataError(assetRoot_ + ": no such asset folder");
     }
 
-    platform_ = std::make_unique<eng::Platform>();
-    eng::PlatformConfig config;
-    config.headless = options_.headless;
-    config.width = options_.width;
-    config.height = options_.height;
-    platform_->Open(config);
-
-    audio_ = std::make_unique<eng::Audio>();
-    audio_->SetClipFolder(assetRoot_ + "/music");
-    std::string audioError;
-    if (!audio_->Open(options_.headless ? "dummy" : "", &audioError)) {
-        std::cerr << "runedash: " << audioError << " (playing without sound)\n";
-    } else if (!options_.headless && audio_->driver() == "dummy") {
+    eng::HostConfig config;
+    config.platform.emplace();
+    config.platform->headless = options_.headless;
+    config.platform->width = options_.width;
+    config.platform->height = options_.height;
+    config.audioDriver = options_.headless ? "dummy" : "";
+    config.saveFolder = options_.saveDir.empty() ? DefaultSaveFolder() : options_.saveDir;
+    config.assetRoot = assetRoot_;
+    config.registerComponents = game::RegisterAll;
+    // Headless runs repeat exactly: the tick count is virtual, so seeding from it is reproducible too.
+    config.virtualClock = options_.headless;
+    host_ = std::make_unique<eng::Host>(std::move(config));
+    eng::World& world = host_->world();
+    eng::Audio& audio = *host_->audio();
+    if (!host_->audioError().empty()) {
+        std::cerr << "runedash: " << host_->audioError() << " (playing without sound)\n";
+    } else if (!options_.headless && audio.driver() == "dummy") {
         std::cerr << "runedash: no sound output found; playing without sound\n";
     }
-
-    storage_ =
-        std::make_unique<eng::Storage>(options_.saveDir.empty() ? DefaultSaveFolder() : options_.saveDir);
-    storage_->SetAfterWrite(afterStorageWrite_);
-    physics_ = std::make_unique<eng::Physics>();
-    sprites_ = std::make_unique<eng::SpriteLibrary>();
-    sprites_->LoadDirectory(assetRoot_ + "/sprites");
-
-    world_ = std::make_unique<eng::World>();
-    eng::World& world = *world_;
-    eng::RegisterEngineComponents(world.registry());
-    game::RegisterAll(world.registry());
-    world.SetAssetRoot(assetRoot_);
-    eng::Services& services = world.services();
-    services.physics = physics_.get();
-    services.audio = audio_.get();
-    services.storage = storage_.get();
-    services.sprites = sprites_.get();
-    world.AddSystem(physics_.get());
-
-    ui_ = std::make_unique<eng::UiSystem>(world);
-    services.ui = ui_.get();
+    host_->storage()->SetAfterWrite(afterStorageWrite_);
     if (options_.traceUi) {
-        ui_->SetTrace([](const std::string& line) {
+        host_->ui().SetTrace([](const std::string& line) {
             std::cout << "ui: " << line << std::endl;  // flushed: tools read it while the game runs
         });
     }
-    renderer_ = std::make_unique<eng::Renderer>(platform_->renderer());
-    services.renderer = renderer_.get();
 
-    // Headless runs repeat exactly: the tick count is virtual, so seeding from it is reproducible too.
-    if (options_.headless) world.UseVirtualClock(true);
     if (options_.seed) {
         eng::Random::SetFixedSeed(true, *options_.seed);
         eng::Random::Seed(*options_.seed);
@@ -164,16 +148,14 @@ void App::Start() {
         touchScript_ = std::make_unique<eng::TouchScript>(eng::TouchScript::Load(options_.touchScript));
     }
 
-    world.input().SetScreenSize(platform_->OutputSize());
-    world.LoadTemplates();
     world.LoadSceneNow(options_.scene.empty() ? game::FirstScene() : options_.scene);
     world.TakeSceneLoadedFlag();
 
     eng::GameLoop::Parts parts;
-    parts.platform = platform_.get();
+    parts.platform = host_->platform();
     parts.world = &world;
-    parts.audio = audio_.get();
-    parts.renderer = renderer_.get();
+    parts.audio = &audio;
+    parts.renderer = host_->renderer();
     parts.touchScript = touchScript_.get();
     loop_ = std::make_unique<eng::GameLoop>(parts);
     if (options_.screenshotEvery > 0) {
@@ -201,7 +183,7 @@ long long App::framesRun() const {
 
 bool App::done() const {
     if (!started_) return true;
-    if (platform_->quitRequested()) return true;
+    if (host_->platform()->quitRequested()) return true;
     return options_.frames > 0 && loop_->framesRun() >= options_.frames;
 }
 
@@ -210,7 +192,7 @@ void App::Tick() {
 }
 
 void App::WriteScreenshot(const std::string& path) {
-    const eng::Image image = renderer_->ReadPixels();
+    const eng::Image image = host_->renderer()->ReadPixels();
     std::string error;
     if (!eng::WritePng(image, path, &error)) throw std::runtime_error(error);
 }
@@ -220,21 +202,22 @@ void App::Finish() {
     // The final state drawn again (nothing has changed since the last frame), read back before presenting.
     loop_->Draw();
     WriteScreenshot(options_.screenshot);
-    platform_->Present();
+    host_->platform()->Present();
 }
 
 std::string App::Summary() const {
-    std::string s = "runedash: scene " + (world_ ? world_->sceneName() : std::string("(none)"));
+    const eng::World* world = host_ ? &host_->world() : nullptr;
+    std::string s = "runedash: scene " + (world ? world->sceneName() : std::string("(none)"));
     if (loop_ && loop_->scenes().size() > 1) s += " (from " + loop_->scenes().front() + ")";
     s += ", " + std::to_string(framesRun()) + " frames, ";
-    s += Format("%.1f s game time", world_ ? world_->time() : 0.0);
+    s += Format("%.1f s game time", world ? world->time() : 0.0);
     if (const auto p = PlayerPosition()) s += Format(", player at (%.2f, %.2f)", p->x, p->y);
     return s;
 }
 
 std::optional<eng::Vec3> App::PlayerPosition(bool activeOnly) const {
-    if (!world_) return std::nullopt;
-    for (const eng::SceneObject* root : world_->roots()) {
+    if (!host_) return std::nullopt;
+    for (const eng::SceneObject* root : host_->world().roots()) {
         if (const eng::SceneObject* player = FindTagged(*root, "Player", activeOnly))
             return player->position();
     }

@@ -13,14 +13,11 @@
 namespace eng {
 class Audio;
 class GameLoop;
+class Host;
 class Input;
-class Physics;
 class Platform;
-class Renderer;
-class SpriteLibrary;
 class Storage;
 class TouchScript;
-class UiSystem;
 class World;
 }  // namespace eng
 
@@ -64,11 +61,11 @@ class App {
     // the hierarchy).
     [[nodiscard]] std::optional<eng::Vec3> PlayerPosition(bool activeOnly = false) const;
 
-    [[nodiscard]] eng::World& world() { return *world_; }
+    [[nodiscard]] eng::World& world();
     [[nodiscard]] eng::Input& input();
-    [[nodiscard]] eng::Storage* storage() { return storage_.get(); }
-    [[nodiscard]] eng::Audio& audio() { return *audio_; }
-    [[nodiscard]] eng::Platform& platform() { return *platform_; }
+    [[nodiscard]] eng::Storage* storage();
+    [[nodiscard]] eng::Audio& audio();
+    [[nodiscard]] eng::Platform& platform();
     [[nodiscard]] eng::GameLoop& loop() { return *loop_; }
     [[nodiscard]] long long framesRun() const;
 
@@ -81,16 +78,8 @@ class App {
     std::string tempSaveFolder_;  // made for a headless run; removed at the end
     std::function<void()> afterStorageWrite_;
 
-    // ~App() destroys these in its own order (the world before the services it uses, the renderer among
-    // them), not in reverse declaration order.
-    std::unique_ptr<eng::Platform> platform_;
-    std::unique_ptr<eng::Audio> audio_;
-    std::unique_ptr<eng::Storage> storage_;
-    std::unique_ptr<eng::Physics> physics_;
-    std::unique_ptr<eng::SpriteLibrary> sprites_;
-    std::unique_ptr<eng::World> world_;
-    std::unique_ptr<eng::UiSystem> ui_;
-    std::unique_ptr<eng::Renderer> renderer_;
+    // The services and the world; the loop and the script that use them go first.
+    std::unique_ptr<eng::Host> host_;
     std::unique_ptr<eng::TouchScript> touchScript_;
     std::unique_ptr<eng::GameLoop> loop_;
     bool started_ = false;

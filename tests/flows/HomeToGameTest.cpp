@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Host.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/TouchScript.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/UiImage.h"
@@ -17,7 +20,6 @@
 #include "game/core/SaveManager.h"
 #include "game/core/TransitionManager.h"
 #include "tests/engine/TempFolder.h"
-#include "tests/engine/render/RenderFixture.h"
 #include "tests/game/GameTestWorld.h"
 
 namespace {
@@ -37,18 +39,23 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 // The real home screen, drawn by a software renderer at the phone size the app uses, with the real sprites
 // and an empty (or prepared) save folder, tapped by a scripted finger at 60 frames a second.
-class HomeToGameTest : public rendertest::RenderFixture, public ::testing::WithParamInterface<Case> {
+class HomeToGameTest : public ::testing::TestWithParam<Case> {
   protected:
-    void SetUp() override {
-        sprites = eng::SpriteLibrary();
-        sprites.LoadDirectory(std::string(RUNEDASH_ASSET_DIR) + "/sprites");
-        SetUpRenderer(540, 960);
-        world.services().storage = &storage;
-        UseTheRealGame(world);
+    static eng::HostConfig Config(const std::string& saveFolder) {
+        eng::HostConfig config = RealGameConfig();
+        config.platform.emplace();
+        config.platform->headless = true;  // 540x960, the app's default
+        config.saveFolder = saveFolder;
+        return config;
     }
-    void TearDown() override {
-        world.services().storage = nullptr;  // the folder goes before the world does
-        RenderFixture::TearDown();
+    // Draws a frame and returns it.
+    eng::Image Draw() {
+        host.renderer()->Render(world);
+        return host.renderer()->ReadPixels();
+    }
+    // The pixel at (x, y) with y counted from the bottom, like screen and touch positions.
+    static eng::Rgba8 At(const eng::Image& image, int x, int y) {
+        return image.GetPixel(x, image.height - 1 - y);
     }
     // Taps of 0.1 s at the centre of the widget at `path`, starting at the game times `at`.
     void TapOn(const std::string& path, std::initializer_list<double> at) {
@@ -89,8 +96,9 @@ class HomeToGameTest : public rendertest::RenderFixture, public ::testing::WithP
     static constexpr eng::Rgba8 kCover{0x0d, 0x0a, 0x12, 255};  // the wipes' last frame
     static constexpr eng::Rgba8 kBackground{0x2c, 0x25, 0x35, 255};
     TempFolder folder;
-    eng::Storage storage{folder.path()};
-    eng::UiSystem ui{world};
+    eng::Host host{Config(folder.path())};
+    eng::World& world = host.world();
+    eng::Storage& storage = *host.storage();
     eng::TouchScript script;
     double now = 0.0;
 };

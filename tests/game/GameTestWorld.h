@@ -5,20 +5,21 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "game/Game.h"
 #include "game/core/GameMaster.h"
 
-// Makes `world` the game's: every engine and game component registered, the real assets and templates, and
-// a virtual clock so that tests decide how much time passes.
-inline void UseTheRealGame(eng::World& world) {
-    eng::RegisterEngineComponents(world.registry());
-    game::RegisterAll(world.registry());
-    world.SetAssetRoot(RUNEDASH_ASSET_DIR);
-    world.UseVirtualClock(true);
-    world.LoadTemplates();
+// A host for the game's world as the app builds it: every engine and game component registered, the real
+// assets, sprites and templates, and a virtual clock so that tests decide how much time passes. Add a
+// platform (headless) to draw, a save folder for storage.
+inline eng::HostConfig RealGameConfig() {
+    eng::HostConfig config;
+    config.assetRoot = RUNEDASH_ASSET_DIR;
+    config.registerComponents = game::RegisterAll;
+    config.virtualClock = true;
+    return config;
 }
 
 // A world with every engine and game component, the real templates and real physics, for game components
@@ -27,12 +28,6 @@ inline void UseTheRealGame(eng::World& world) {
 // the default 540x960 screen), a canvas, and whatever objects are given.
 class GameTestWorld : public ::testing::Test {
   protected:
-    GameTestWorld() {
-        world.services().physics = &physics;
-        world.AddSystem(&physics);
-        UseTheRealGame(world);
-    }
-
     // `assets` are extra AssetManager settings, `objects` extra root objects, both as JSON text without the
     // surrounding braces or brackets.
     void LoadHub(const std::string& assets = "", const std::string& objects = "") {
@@ -61,6 +56,7 @@ class GameTestWorld : public ::testing::Test {
     static eng::Vec2 ScreenOf(float x, float y) { return {270.0f + 96.0f * x, 480.0f + 96.0f * y}; }
 
     static constexpr float kFrame = 0.02f;
-    eng::Physics physics;  // outlives the world
-    eng::World world;
+    eng::Host host{RealGameConfig()};
+    eng::Physics& physics = host.physics();
+    eng::World& world = host.world();
 };

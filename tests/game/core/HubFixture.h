@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/Host.h"
 #include "engine/core/World.h"
 #include "engine/storage/Storage.h"
 #include "tests/engine/TempFolder.h"
@@ -14,10 +15,6 @@
 // empty persistent data folder of its own.
 class HubFixture : public ::testing::Test {
   protected:
-    HubFixture() {
-        world.services().storage = &storage;
-        UseTheRealGame(world);
-    }
     // Loads the scene `name` made of `objects`: JSON text of its objects without the surrounding brackets.
     void Load(const std::string& objects, const std::string& name = "Test") {
         world.LoadSceneFromJson(nlohmann::json::parse("{\"objects\": [" + objects + "]}"), name + ".json",
@@ -33,7 +30,14 @@ class HubFixture : public ::testing::Test {
     static constexpr const char* kPersistent =
         R"({"name": "GameManager", "components": [{"type": "GameManager"}, {"type": "AdManager"}, {"type": "Referee"}]})";
 
+    static eng::HostConfig Config(const std::string& saveFolder) {
+        eng::HostConfig config = RealGameConfig();
+        config.saveFolder = saveFolder;
+        return config;
+    }
+
     TempFolder folder;
-    eng::Storage storage{folder.path()};
-    eng::World world;
+    eng::Host host{Config(folder.path())};
+    eng::Storage& storage = *host.storage();
+    eng::World& world = host.world();
 };
