@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/render/DrawContext.h"
 
 namespace eng {
 
@@ -53,6 +54,7 @@ void ParticleRenderer::OnCreate() {
 }
 
 void ParticleRenderer::OnActivate() {
+    Renderable::OnActivate();
     count_ = 0;
     emitting_ = true;
     sinceActivation_ = 0.0f;
@@ -118,6 +120,32 @@ Color ParticleRenderer::ColorOf(const Particle& p) const {
 
 float ParticleRenderer::SizeOf(const Particle& p) const {
     return Lerp(startSize_, endSize_, LifeFraction(p));
+}
+
+void ParticleRenderer::Draw(DrawContext& context) const {
+    TextureRegion region = context.WhiteRegion();
+    float aspect = 1.0f;
+    if (const SpriteLibrary* library = context.sprites()) {
+        const int index = ResolveSprite(*library);
+        if (context.SpriteRegion(index, &region)) {
+            const Image& image = library->Get(index).frame.image;
+            aspect = static_cast<float>(image.width) / static_cast<float>(image.height);
+        }
+    }
+    for (int i = 0; i < count_; ++i) {
+        const Particle& p = particles_[static_cast<size_t>(i)];
+        const float half = SizeOf(p) * 0.5f;
+        const float halfW = half * aspect;
+        Quad q{{context.WorldToOutput(p.position.x - halfW, p.position.y - half),
+                context.WorldToOutput(p.position.x + halfW, p.position.y - half),
+                context.WorldToOutput(p.position.x + halfW, p.position.y + half),
+                context.WorldToOutput(p.position.x - halfW, p.position.y + half)},
+               region.u0,
+               region.v0,
+               region.u1,
+               region.v1};
+        if (context.Visible(q)) context.AddQuad(region, q, ColorOf(p));
+    }
 }
 
 }  // namespace eng

@@ -58,6 +58,8 @@ class ParticleRenderer final : public Renderable {
     [[nodiscard]] const std::string& sprite() const { return sprite_.name(); }
     [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const { return sprite_.Find(library); }
 
+    void Draw(DrawContext& context) const override;
+
   protected:
     void OnCreate() override;
     void OnActivate() override;

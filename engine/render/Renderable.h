@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Component.h"
+#include "engine/render/DrawnComponent.h"
 
 namespace eng {
 
@@ -10,14 +10,17 @@ class Registry;
 template <class C>
 class ClassBuilder;
 
-// Base of the components the renderer draws in the world: sprites and particle effects. Draw order, back to
-// front: sortingLayer, then sortingOrder (larger in front), then height (lower y in front), then creation
-// order (later in front).
+// Base of the components the renderer draws in the world (sprites, particle effects, tile layers). Draw
+// order, back to front: sortingLayer, then sortingOrder (larger in front), then height (the object's y; lower
+// in front), then creation order (later in front).
 //
 // Settings shared by every kind: "sortingLayer" (int, default 0), "sortingOrder" (int, default 0).
-class Renderable : public Component {
+class Renderable : public DrawnComponent {
   public:
     Renderable();
+
+    // The world pass's key; skipped while inactive.
+    bool DrawOrder(DrawKey* key) const override;
 
     [[nodiscard]] int sortingLayer() const { return sortingLayer_; }
     void SetSortingLayer(int layer) { sortingLayer_ = layer; }

@@ -12,13 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ParticleRenderer.h"
 #include "engine/render/SpriteLibrary.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectWidget.h"
-#include "engine/ui/UiImage.h"
-#include "engine/ui/UiText.h"
 
 namespace eng {
 
@@ -39,10 +33,6 @@ int PowerOfTwoAtLeast(int n) {
 
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-Color Multiply(Color a, Color b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
 SDL_Texture* MakeTexture(SDL_Renderer* sdl, const Image& image, SDL_ScaleMode scale) {
@@ -75,42 +65,49 @@ void BlitExtruded(const Image& src, Image& dst, int x, int y, int pad) {
     }
 }
 
-// Calls fn(line) for every line of `text`: its '\n'-separated lines, each broken at spaces so that it fits
-// `width` pixels when width > 0 (a word wider than that gets a line of its own).
-template <class F>
-void ForEachLine(const Font& font, std::string_view text, float pixelHeight, float width, F&& fn) {
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view paragraph = text.substr(start, end - start);
-        if (width <= 0.0f) {
-            fn(paragraph);
-        } else {
-            size_t lineStart = 0;
-            while (true) {
-                size_t lineEnd = lineStart;
-                size_t pos = lineStart;
-                bool any = false;
-                while (pos < paragraph.size()) {
-                    size_t wordEnd = paragraph.find(' ', pos);
-                    if (wordEnd == std::string_view::npos) wordEnd = paragraph.size();
-                    const std::string_view candidate = paragraph.substr(lineStart, wordEnd - lineStart);
-                    if (any && font.Measure(candidate, pixelHeight).x > width) break;
-                    lineEnd = wordEnd;
-                    any = true;
-                    pos = wordEnd;
-                    while (pos < paragraph.size() && paragraph[pos] == ' ')
-                        ++pos;
-                }
-                fn(paragraph.substr(lineStart, lineEnd - lineStart));
-                if (pos >= paragraph.size()) break;
-                lineStart = pos;
-            }
-        }
-        if (end == text.size()) break;
-        start = end + 1;
+int Depth(const SceneObject* o) {
+    int depth = 0;
+    for (; o->parent(); o = o->parent())
+        ++depth;
+    return depth;
+}
+
+// Whether `a` comes before `b` in a depth-first, self-first walk of the scene (World::FindAll's order, the
+// order the UI lays out and hit-tests in). A null object comes first.
+bool SceneOrderLess(const World& world, const SceneObject* a, const SceneObject* b) {
+    if (a == b) return false;
+    if (!a || !b) return !a;
+    int da = Depth(a), db = Depth(b);
+    for (; da > db; --da) {
+        a = a->parent();
+        if (a == b) return false;  // b is an ancestor of a
     }
+    for (; db > da; --db) {
+        b = b->parent();
+        if (a == b) return true;  // a is an ancestor of b
+    }
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
+    }
+    for (const SceneObject* o : a->parent() ? a->parent()->children() : world.roots()) {
+        if (o == a) return true;
+        if (o == b) return false;
+    }
+    return false;
+}
+
+// Back to front within a pass (see DrawKey).
+bool DrawsBefore(const World& world, DrawSpace space, const DrawKey& a, const DrawKey& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (space == DrawSpace::Screen) {
+        if (a.canvas != b.canvas) return SceneOrderLess(world, a.canvas, b.canvas);
+        if (a.object != b.object) return SceneOrderLess(world, a.object, b.object);
+    }
+    if (a.order != b.order) return a.order < b.order;
+    // Lower on the screen is nearer the viewer.
+    if (space == DrawSpace::World && a.height != b.height) return a.height > b.height;
+    return a.serial < b.serial;
 }
 
 }  // namespace
@@ -131,6 +128,10 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& fontPath) : sdl_(r
 }
 
 Renderer::~Renderer() {
+    for (std::vector<Drawable*>& list : drawables_) {
+        for (Drawable* d : list)
+            d->renderer_ = nullptr;
+    }
     for (SDL_Texture* t : pages_)
         SDL_DestroyTexture(t);
     if (fontTexture_) SDL_DestroyTexture(fontTexture_);
@@ -146,7 +147,7 @@ void Renderer::BuildAtlas(const SpriteLibrary& library) {
     for (SDL_Texture* t : pages_)
         SDL_DestroyTexture(t);
     pages_.clear();
-    entries_.assign(static_cast<size_t>(library.size()), AtlasEntry{});
+    entries_.assign(static_cast<size_t>(library.size()), TextureRegion{});
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl_, &info);
@@ -213,14 +214,14 @@ void Renderer::BuildAtlas(const SpriteLibrary& library) {
         BlitExtruded(image, target, p.x + kPadding, p.y + kPadding, kPadding);
         const float w = static_cast<float>(target.width);
         const float h = static_cast<float>(target.height);
-        AtlasEntry& e = entries_[static_cast<size_t>(i)];
-        e.page = p.page;
+        TextureRegion& e = entries_[static_cast<size_t>(i)];
+        e.texture = p.page;
         e.u0 = static_cast<float>(p.x + kPadding) / w;
         e.v0 = static_cast<float>(p.y + kPadding) / h;
         e.u1 = static_cast<float>(p.x + kPadding + image.width) / w;
         e.v1 = static_cast<float>(p.y + kPadding + image.height) / h;
     }
-    white_.page = 0;
+    white_.texture = 0;
     white_.u0 = white_.u1 = (kWhiteSide * 0.5f) / static_cast<float>(images[0].width);
     white_.v0 = white_.v1 = (kWhiteSide * 0.5f) / static_cast<float>(images[0].height);
     for (const Image& image : images)
@@ -299,236 +300,58 @@ void Renderer::Render(World& world) {
     SDL_SetRenderDrawColor(sdl_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
     SDL_RenderClear(sdl_);
 
-    if (camera) DrawWorld(world, *camera);
-
-    canvases_.clear();
-    world.FindAll(canvases_);
-    SortCanvases(canvases_);
-    for (const Canvas* canvas : canvases_) {
-        if (canvas->IsActive()) DrawCanvas(*canvas);
+    if (camera) {
+        context_.ppu_ = camera->PixelsPerUnit(screen_.y);
+        // The view moves in whole output pixels, so a following camera does not make the pixel art
+        // shimmer: everything in the world keeps its pixel pattern while the view slides over it.
+        const Vec3 eye = camera->object().position();
+        const float outX = context_.ppu_ * output_.x / screen_.x,
+                    outY = context_.ppu_ * output_.y / screen_.y;
+        context_.eye_ = {std::round(eye.x * outX) / outX, std::round(eye.y * outY) / outY};
+        DrawPass(world, DrawSpace::World);
     }
+    DrawPass(world, DrawSpace::Screen);
+    DrawPass(world, DrawSpace::Overlay);
     Flush();
 }
 
-void Renderer::DrawWorld(World& world, const Camera& camera) {
-    collected_.clear();
-    world.FindAll(collected_);
+void Renderer::Add(Drawable& drawable) {
+    if (drawable.renderer_ == this) return;
+    if (drawable.renderer_) drawable.renderer_->Remove(drawable);
+    std::vector<Drawable*>& list = drawables_[static_cast<size_t>(drawable.space_)];
+    drawable.renderer_ = this;
+    drawable.slot_ = list.size();
+    list.push_back(&drawable);
+}
+
+void Renderer::Remove(Drawable& drawable) {
+    if (drawable.renderer_ != this) return;
+    std::vector<Drawable*>& list = drawables_[static_cast<size_t>(drawable.space_)];
+    // Swap with the last: the passes are sorted every frame, so the list's order does not matter.
+    Drawable* last = list.back();
+    list[drawable.slot_] = last;
+    last->slot_ = drawable.slot_;
+    list.pop_back();
+    drawable.renderer_ = nullptr;
+}
+
+void Renderer::DrawPass(const World& world, DrawSpace space) {
     sorted_.clear();
-    for (Renderable* r : collected_) {
-        if (r->IsActive()) sorted_.push_back({r, r->object().position().y});
+    for (Drawable* d : drawables_[static_cast<size_t>(space)]) {
+        DrawKey key;
+        if (d->DrawOrder(&key)) sorted_.push_back({d, key});
     }
-    std::sort(sorted_.begin(), sorted_.end(), [](const Sorted& a, const Sorted& b) {
-        if (a.renderable->sortingLayer() != b.renderable->sortingLayer()) {
-            return a.renderable->sortingLayer() < b.renderable->sortingLayer();
-        }
-        if (a.renderable->sortingOrder() != b.renderable->sortingOrder()) {
-            return a.renderable->sortingOrder() < b.renderable->sortingOrder();
-        }
-        if (a.y != b.y) return a.y > b.y;  // lower on the screen is nearer the viewer
-        return a.renderable->serial() < b.renderable->serial();
+    std::sort(sorted_.begin(), sorted_.end(), [&world, space](const Sorted& a, const Sorted& b) {
+        return DrawsBefore(world, space, a.key, b.key);
     });
-
-    const float ppu = camera.PixelsPerUnit(screen_.y);
-    // The view moves in whole output pixels, so a following camera does not make the pixel art shimmer:
-    // everything in the world keeps its pixel pattern while the view slides over it.
-    Vec3 eye = camera.object().position();
-    const float outX = ppu * output_.x / screen_.x, outY = ppu * output_.y / screen_.y;
-    eye.x = std::round(eye.x * outX) / outX;
-    eye.y = std::round(eye.y * outY) / outY;
-    const auto toOutput = [&](float wx, float wy) {
-        return ScreenToOutput({(wx - eye.x) * ppu + screen_.x * 0.5f, (wy - eye.y) * ppu + screen_.y * 0.5f});
-    };
-    const auto visible = [&](const Quad& q) {
-        float minX = q.p[0].x, maxX = q.p[0].x, minY = q.p[0].y, maxY = q.p[0].y;
-        for (const Vec2& p : q.p) {
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
-        return maxX >= 0.0f && minX <= output_.x && maxY >= 0.0f && minY <= output_.y;
-    };
-
-    for (const Sorted& s : sorted_) {
-        if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(s.renderable)) {
-            if (!library_) continue;
-            const int index = sprite->ResolveSprite(*library_);
-            if (index < 0) continue;
-            const AtlasEntry& entry = entries_[static_cast<size_t>(index)];
-            if (entry.page < 0) continue;
-            const SpriteSheet::Frame& frame = library_->Get(index).frame;
-            const SceneObject& o = sprite->object();
-            const Vec3 position = o.position();
-            const Vec3 scale = o.lossyScale();
-            const bool flipX = sprite->flipX() != sprite->animationFlipX();
-            const float sx = scale.x * (flipX ? -1.0f : 1.0f);
-            const float sy = scale.y * (sprite->flipY() ? -1.0f : 1.0f);
-            const float w = static_cast<float>(frame.image.width);
-            const float h = static_cast<float>(frame.image.height);
-            const float left = -frame.pivot.x / frame.ppu * sx, right = (w - frame.pivot.x) / frame.ppu * sx;
-            const float top = frame.pivot.y / frame.ppu * sy, bottom = -(h - frame.pivot.y) / frame.ppu * sy;
-            const float angle = o.rotation();
-            const float c = std::cos(angle), sn = std::sin(angle);
-            const auto corner = [&](float lx, float ly) {
-                return toOutput(position.x + lx * c - ly * sn, position.y + lx * sn + ly * c);
-            };
-            Quad q{{corner(left, bottom), corner(right, bottom), corner(right, top), corner(left, top)},
-                   entry.u0,
-                   entry.v0,
-                   entry.u1,
-                   entry.v1};
-            if (!visible(q)) continue;
-            AddQuad(pages_[static_cast<size_t>(entry.page)], q,
-                    Multiply(sprite->color(), sprite->animationTint()));
-        } else if (const auto* particles = dynamic_cast<const ParticleRenderer*>(s.renderable)) {
-            AtlasEntry entry = white_;
-            float aspect = 1.0f;
-            if (library_) {
-                const int index = particles->ResolveSprite(*library_);
-                if (index >= 0 && entries_[static_cast<size_t>(index)].page >= 0) {
-                    entry = entries_[static_cast<size_t>(index)];
-                    const Image& image = library_->Get(index).frame.image;
-                    aspect = static_cast<float>(image.width) / static_cast<float>(image.height);
-                }
-            }
-            SDL_Texture* texture = pages_[static_cast<size_t>(entry.page)];
-            for (int i = 0; i < particles->particleCount(); ++i) {
-                const ParticleRenderer::Particle& p = particles->particle(i);
-                const float half = particles->SizeOf(p) * 0.5f;
-                const float halfW = half * aspect;
-                Quad q{{toOutput(p.position.x - halfW, p.position.y - half),
-                        toOutput(p.position.x + halfW, p.position.y - half),
-                        toOutput(p.position.x + halfW, p.position.y + half),
-                        toOutput(p.position.x - halfW, p.position.y + half)},
-                       entry.u0,
-                       entry.v0,
-                       entry.u1,
-                       entry.v1};
-                if (visible(q)) AddQuad(texture, q, particles->ColorOf(p));
-            }
-        }
-    }
+    for (const Sorted& s : sorted_)
+        s.drawable->Draw(context_);
 }
 
-void Renderer::DrawCanvas(const Canvas& canvas) {
-    DrawWidgetTree(canvas.object(), canvas.frame());
-}
-
-void Renderer::DrawWidgetTree(const SceneObject& object, const WidgetFrame& frame) {
-    if (!object.IsAlive() || !object.activeInHierarchy()) return;
-    DrawWidget(object, frame);
-    for (const SceneObject* child : object.children()) {
-        // A canvas below another one is drawn on its own, in its sorting order.
-        if (!child->activeInHierarchy() || child->GetComponent<Canvas>()) continue;
-        DrawWidgetTree(*child, RectWidget::ChildFrame(frame, *child));
-    }
-}
-
-void Renderer::DrawWidget(const SceneObject& object, const WidgetFrame& frame) {
-    if (const auto* image = object.GetComponent<UiImage>();
-        image && image->IsActive() && image->color().a > 0.0f) {
-        DrawImage(*image, frame);
-    }
-    if (const auto* text = object.GetComponent<UiText>(); text && text->IsActive() && !text->text().empty()) {
-        DrawText(object, frame);
-    }
-}
-
-void Renderer::DrawImage(const UiImage& image, const WidgetFrame& frame) {
-    Rect r = frame.rect;
-    AtlasEntry entry = white_;
-    int slice = 0;
-    Vec2 spriteSize{1.0f, 1.0f};
-    if (!image.sprite().empty()) {
-        const int index = library_ ? image.ResolveSprite(*library_) : -1;
-        // An unknown sprite draws nothing rather than a solid block.
-        if (index < 0 || entries_[static_cast<size_t>(index)].page < 0) return;
-        entry = entries_[static_cast<size_t>(index)];
-        const Image& src = library_->Get(index).frame.image;
-        spriteSize = {static_cast<float>(src.width), static_cast<float>(src.height)};
-        slice = std::min({image.slice(), src.width / 2, src.height / 2});
-        if (image.preserveAspect() && slice <= 0) {
-            const Vec2 size = r.size();
-            const float fit = std::min(size.x / spriteSize.x, size.y / spriteSize.y);
-            const Vec2 half = spriteSize * (fit * 0.5f);
-            r = {r.center() - half, r.center() + half};
-        }
-    }
-    SDL_Texture* texture = pages_[static_cast<size_t>(entry.page)];
-    const auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
-        Quad q{{ScreenToOutput(frame.ToScreen({x0, y0})), ScreenToOutput(frame.ToScreen({x1, y0})),
-                ScreenToOutput(frame.ToScreen({x1, y1})), ScreenToOutput(frame.ToScreen({x0, y1}))},
-               u0,
-               v0,
-               u1,
-               v1};
-        AddQuad(texture, q, image.color());
-    };
-    if (slice <= 0) {
-        quad(r.min.x, r.min.y, r.max.x, r.max.y, entry.u0, entry.v0, entry.u1, entry.v1);
-        return;
-    }
-    // Nine pieces: the edges keep `slice` sprite pixels at sliceScale each (less when the rectangle is too
-    // small for both edges), the middle stretches.
-    const Vec2 size = r.size();
-    const float edge = static_cast<float>(slice) * image.sliceScale() * frame.unitScale;
-    const float ex = std::min(edge, size.x * 0.5f), ey = std::min(edge, size.y * 0.5f);
-    const float du = (entry.u1 - entry.u0) * static_cast<float>(slice) / spriteSize.x;
-    const float dv = (entry.v1 - entry.v0) * static_cast<float>(slice) / spriteSize.y;
-    const float xs[4] = {r.min.x, r.min.x + ex, r.max.x - ex, r.max.x};
-    const float ys[4] = {r.min.y, r.min.y + ey, r.max.y - ey, r.max.y};  // bottom to top
-    const float us[4] = {entry.u0, entry.u0 + du, entry.u1 - du, entry.u1};
-    const float vs[4] = {entry.v1, entry.v1 - dv, entry.v0 + dv, entry.v0};  // texture rows run top down
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
-            quad(xs[col], ys[row], xs[col + 1], ys[row + 1], us[col], vs[row + 1], us[col + 1], vs[row]);
-        }
-    }
-}
-
-void Renderer::DrawText(const SceneObject& object, const WidgetFrame& frame) {
-    const UiText& text = *object.GetComponent<UiText>();
-    const float pixelHeight = text.fontSize() * frame.unitScale;
-    if (!(pixelHeight > 0.0f)) return;
-    const std::string& content = text.text();
-    const Rect& r = frame.rect;
-    const float wrapWidth = text.wrap() ? std::max(r.size().x, 1.0f) : 0.0f;
-    const float lineHeight = font_.LineHeight(pixelHeight);
-    int lines = 0;
-    ForEachLine(font_, content, pixelHeight, wrapWidth, [&lines](std::string_view) { ++lines; });
-    const float blockHeight = lineHeight * static_cast<float>(lines);
-    const int align = static_cast<int>(text.alignment());
-    const int column = align % 3;  // 0 left, 1 centre, 2 right
-    const int row = align / 3;     // 0 top, 1 middle, 2 bottom
-    float top = r.max.y;
-    if (row == 1) top = r.center().y + blockHeight * 0.5f;
-    if (row == 2) top = r.min.y + blockHeight;
-    const float texW = static_cast<float>(font_.Atlas().width);
-    const float texH = fontHeight_;
-
-    const auto drawPass = [&](Vec2 shift, Color color) {
-        float lineTop = top;
-        ForEachLine(font_, content, pixelHeight, wrapWidth, [&](std::string_view line) {
-            font_.Layout(line, pixelHeight, &layout_);
-            float x = r.min.x;
-            if (column == 1) x = r.center().x - layout_.size.x * 0.5f;
-            if (column == 2) x = r.max.x - layout_.size.x;
-            for (const GlyphQuad& g : layout_.quads) {
-                const float gx0 = x + g.x + shift.x, gx1 = gx0 + g.w;
-                const float gy1 = lineTop - g.y + shift.y, gy0 = gy1 - g.h;
-                Quad q{
-                    {ScreenToOutput(frame.ToScreen({gx0, gy0})), ScreenToOutput(frame.ToScreen({gx1, gy0})),
-                     ScreenToOutput(frame.ToScreen({gx1, gy1})), ScreenToOutput(frame.ToScreen({gx0, gy1}))},
-                    static_cast<float>(g.srcX) / texW,
-                    static_cast<float>(g.srcY) / texH,
-                    static_cast<float>(g.srcX + g.srcW) / texW,
-                    static_cast<float>(g.srcY + g.srcH) / texH};
-                AddQuad(fontTexture_, q, color);
-            }
-            lineTop -= lineHeight;
-        });
-    };
-    if (text.shadowColor().a > 0.0f) drawPass(text.shadowOffset() * frame.unitScale, text.shadowColor());
-    drawPass({0.0f, 0.0f}, text.color());
+SDL_Texture* Renderer::Texture(int index) const {
+    if (index == kFontTexture) return fontTexture_;
+    if (index < 0 || static_cast<size_t>(index) >= pages_.size()) return nullptr;
+    return pages_[static_cast<size_t>(index)];
 }
 
 Image Renderer::ReadPixels() const {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/Font.h"
 #include "engine/render/Image.h"
 
@@ -13,20 +15,16 @@ struct SDL_Texture;
 
 namespace eng {
 
-class Camera;
-class Canvas;
-class Renderable;
 class SceneObject;
 class SpriteLibrary;
-class UiImage;
 class World;
-struct WidgetFrame;
 
 // Draws a world with an SDL renderer made by the platform: an accelerated one (desktop, WebGL) or a software
 // renderer on a surface (headless runs, tests). One frame is: clear to the main camera's background colour,
-// the world's sprites and particle effects back to front (see Renderable for the order) through the main
-// camera, then every active canvas on top (lower sortingOrder first; within a canvas parents before
-// children, in tree order).
+// then the registered drawables pass by pass (see DrawSpace and DrawKey for the passes and their order):
+// the world through the main camera (skipped without one), the canvases' widgets, the overlays.
+//
+// Drawables register themselves (Add) while they are to be drawn; the renderer knows nothing of their kinds.
 //
 // Coordinates: the world's Input screen size is the screen the camera and the canvases are laid out for; it
 // is stretched over the renderer's output, so touches and widgets agree whatever the output's pixel density.
@@ -51,37 +49,40 @@ class Renderer {
     // Output size in pixels.
     [[nodiscard]] Vec2 outputSize() const;
 
+    // Registers `drawable` (no-op when it already is; it leaves any other renderer first) and unregisters
+    // it. Not while a frame is being drawn.
+    void Add(Drawable& drawable);
+    void Remove(Drawable& drawable);
+    // Registered drawables of a pass.
+    [[nodiscard]] int drawableCount(DrawSpace space) const {
+        return static_cast<int>(drawables_[static_cast<size_t>(space)].size());
+    }
+
     [[nodiscard]] const Font& font() const { return font_; }
     // Draw calls (texture batches) and quads of the last frame.
     [[nodiscard]] int lastDrawCalls() const { return drawCalls_; }
     [[nodiscard]] int lastQuads() const { return quads_; }
 
   private:
-    struct AtlasEntry {
-        int page = -1;
-        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-    };
+    friend class DrawContext;
+    static constexpr size_t kSpaces = 3;
+    static constexpr int kFontTexture = -2;
+
     struct Sorted {
-        Renderable* renderable;
-        float y;
+        Drawable* drawable;
+        DrawKey key;
     };
     struct Vertex {
         float x, y;
         uint8_t r, g, b, a;
         float u, v;
     };
-    struct Quad {
-        Vec2 p[4];  // output pixels: bottom-left, bottom-right, top-right, top-left of the source
-        float u0, v0, u1, v1;
-    };
 
     void BuildAtlas(const SpriteLibrary& library);
-    void DrawWorld(World& world, const Camera& camera);
-    void DrawCanvas(const Canvas& canvas);
-    void DrawWidgetTree(const SceneObject& object, const WidgetFrame& frame);
-    void DrawWidget(const SceneObject& object, const WidgetFrame& frame);
-    void DrawImage(const UiImage& image, const WidgetFrame& frame);
-    void DrawText(const SceneObject& object, const WidgetFrame& frame);
+    // Sorts and draws the registered drawables of one pass.
+    void DrawPass(const World& world, DrawSpace space);
+    // Textures by TextureRegion::texture: the atlas pages, then the font.
+    [[nodiscard]] SDL_Texture* Texture(int index) const;
     void AddQuad(SDL_Texture* texture, const Quad& quad, Color color);
     void Flush();
     [[nodiscard]] Vec2 ScreenToOutput(Vec2 screen) const;
@@ -91,15 +92,15 @@ class Renderer {
     SDL_Texture* fontTexture_ = nullptr;
     float fontHeight_ = 1.0f;  // of the font texture, which is taller than the atlas
     std::vector<SDL_Texture*> pages_;
-    std::vector<AtlasEntry> entries_;  // by SpriteLibrary index
-    AtlasEntry white_;
+    std::vector<TextureRegion> entries_;  // by SpriteLibrary index; texture -1 for frames without pixels
+    TextureRegion white_;
     const SpriteLibrary* atlasLibrary_ = nullptr;
     int atlasGeneration_ = -1;
     const SpriteLibrary* library_ = nullptr;  // the frame's library
 
-    std::vector<Renderable*> collected_;
+    std::vector<Drawable*> drawables_[kSpaces];
     std::vector<Sorted> sorted_;
-    std::vector<Canvas*> canvases_;
+    DrawContext context_{*this};
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;

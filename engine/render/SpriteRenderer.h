@@ -35,6 +35,8 @@ class SpriteRenderer final : public Renderable {
     // -1 when the name is empty or unknown.
     [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const { return sprite_.Find(library); }
 
+    void Draw(DrawContext& context) const override;
+
   private:
     friend void RegisterRenderComponents(Registry& registry);
 

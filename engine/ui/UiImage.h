@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/ui/UiGraphic.h"
 
 namespace eng {
 
@@ -19,8 +19,10 @@ class Registry;
 // "slice" (sprite pixels at each edge that keep their size while the middle stretches, for panels and
 // buttons of any size; 0, the default, stretches the whole sprite), "sliceScale" (authored units per sprite
 // pixel of those edges; default 4).
-class UiImage final : public Component {
+class UiImage final : public UiGraphic {
   public:
+    UiImage() : UiGraphic(0) {}
+
     [[nodiscard]] const std::string& sprite() const { return sprite_.name(); }
     void SetSprite(const std::string& name) { sprite_.Set(name); }
     [[nodiscard]] Color color() const { return color_; }
@@ -38,6 +40,9 @@ class UiImage final : public Component {
 
     // The sprite's index in `library`, cached until the name or library changes; -1 when empty or unknown.
     [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const { return sprite_.Find(library); }
+
+  protected:
+    void DrawWidget(DrawContext& context, const WidgetFrame& frame) const override;
 
   private:
     friend void RegisterUiComponents(Registry& registry);

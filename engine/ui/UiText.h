@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiGraphic.h"
 
 namespace eng {
 
@@ -18,8 +18,10 @@ struct EnumNames;
 // "alignment" (one of TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight; default
 // Center), "shadowColor" (a drop shadow drawn under the text; default fully transparent = none),
 // "shadowOffset" (authored units, default [2, -2]), "wrap" (bool, default false).
-class UiText final : public Component {
+class UiText final : public UiGraphic {
   public:
+    UiText() : UiGraphic(1) {}
+
     enum class Alignment {
         TopLeft,
         Top,
@@ -46,6 +48,9 @@ class UiText final : public Component {
     [[nodiscard]] Vec2 shadowOffset() const { return shadowOffset_; }
     [[nodiscard]] bool wrap() const { return wrap_; }
     void SetWrap(bool wrap) { wrap_ = wrap; }
+
+  protected:
+    void DrawWidget(DrawContext& context, const WidgetFrame& frame) const override;
 
   private:
     friend void RegisterUiComponents(Registry& registry);
