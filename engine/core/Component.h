@@ -27,7 +27,9 @@ class World;
 //   OnDestroy     once, at the end of the frame in which the component or its object was destroyed, or when
 //                 its scene is unloaded. A destroyed component receives nothing else after Destroy.
 // A component activated during a phase starts with the next phase; one deactivated during a phase is skipped
-// at once. Callbacks among components run in creation order.
+// at once. Callbacks among components run in creation order, except that the frame callbacks of classes
+// registered as reading input (ClassBuilder::ReadsInput) run first, in the input phase before the physics
+// steps, so that everything else in the frame sees this frame's input.
 class Component {
   public:
     Component() = default;
@@ -58,7 +60,8 @@ class Component {
     virtual void OnSetUp() {}
     // Per physics step (fixed step, readable as world().DeltaTime()). Position writes made here are moves.
     virtual void OnPhysicsStep() {}
-    // Per frame (frame time readable as world().DeltaTime()).
+    // Per frame (frame time readable as world().DeltaTime()). For a class that reads input it runs in the
+    // input phase, before this frame's physics steps.
     virtual void OnFrame() {}
     virtual void OnDeactivate() {}
     virtual void OnDestroy() {}
@@ -89,6 +92,7 @@ class Component {
     bool activeState_ = false;  // between OnActivate and OnDeactivate
     bool setUpDone_ = false;
     bool setUpQueued_ = false;
+    bool readsInput_ = false;  // its class is registered as reading input
     bool destroyQueued_ = false;
     unsigned activatedPhase_ = 0;
 };

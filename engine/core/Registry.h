@@ -246,6 +246,10 @@ class ClassInfo {
     void AddSetting(std::unique_ptr<SettingBase> s) { settings_.push_back(std::move(s)); }
     void AddOperation(Operation op) { operations_.push_back(std::move(op)); }
     void SetBase(const ClassInfo* base) { base_ = base; }
+    // Components of a class that reads input run their frame callback in the input phase, before the
+    // physics steps and every other frame callback (see World::RunFrame).
+    [[nodiscard]] bool readsInput() const { return readsInput_; }
+    void SetReadsInput() { readsInput_ = true; }
 
   private:
     std::string name_;
@@ -254,6 +258,7 @@ class ClassInfo {
     std::vector<std::unique_ptr<SettingBase>> settings_;
     std::vector<Operation> operations_;
     const ClassInfo* base_ = nullptr;  // settings and operations inherited from a registered base class
+    bool readsInput_ = false;
 };
 
 template <class C>
@@ -280,6 +285,12 @@ class ClassBuilder {
     }
     ClassBuilder& Op(std::string name, std::function<void(C&)> fn) {
         info_.AddOperation({std::move(name), [fn](Component& c) { fn(static_cast<C&>(c)); }});
+        return *this;
+    }
+    // The class turns the frame's input into state that others read in the same frame (see
+    // ClassInfo::readsInput).
+    ClassBuilder& ReadsInput() {
+        info_.SetReadsInput();
         return *this;
     }
     ClassInfo& info() { return info_; }

@@ -58,6 +58,7 @@ SceneObject& World::NewObject(std::string name) {
 void World::AttachComponent(SceneObject& object, Component& c) {
     c.object_ = &object;
     c.classInfo_ = registry_.Find(std::type_index(typeid(c)));
+    c.readsInput_ = c.classInfo_ && c.classInfo_->readsInput();
     if (c.classInfo_) c.classInfo_->ApplyDefaults(c);
 }
 
@@ -298,6 +299,14 @@ void World::RunFrame(float frameTime) {
     ++frameCount_;
     input_.BeginFrame();
 
+    // The input phase: the components that turn touches into game state (the joystick's stick) run first,
+    // so the physics steps and frame callbacks below act on this frame's input, whatever the creation order.
+    RunSetUpPoint();
+    deltaTime_ = frameTime;
+    RunPhase([](Component& c) {
+        if (c.readsInput_) c.OnFrame();
+    });
+
     accumulator_ += frameTime;
     while (accumulator_ + 1e-5f >= kFixedStep) {
         accumulator_ = std::max(0.0f, accumulator_ - kFixedStep);
@@ -313,7 +322,9 @@ void World::RunFrame(float frameTime) {
 
     RunSetUpPoint();
     deltaTime_ = frameTime;
-    RunPhase([](Component& c) { c.OnFrame(); });
+    RunPhase([](Component& c) {
+        if (!c.readsInput_) c.OnFrame();
+    });
     ++phase_;
     for (System* s : systems_)
         s->AfterFrameCallbacks();

@@ -148,8 +148,9 @@ class World {
     // True once after each scene load; the platform restarts its frame clock then.
     bool TakeSceneLoadedFlag();
 
-    // One frame: input → physics steps due (set-up point, step callbacks, physics step with contacts) →
-    // set-up point → frame callbacks → UI events → due delayed calls and routines → end-of-frame destruction
+    // One frame: input → set-up point → input phase (frame callbacks of the classes that read input) →
+    // physics steps due (set-up point, step callbacks, physics step with contacts) → set-up point → the
+    // other frame callbacks → UI events → due delayed calls and routines → end-of-frame destruction
     // → scene load if one was asked for. Rendering is the platform's, after this returns.
     void RunFrame(float frameTime);
     // The frame time in frame callbacks, the fixed step in physics-step callbacks.

@@ -7,7 +7,10 @@
 namespace game {
 
 void RegisterInputComponents(eng::Registry& registry) {
+    // The touch manager reads the frame's touches before the actors that steer by them; the joystick is
+    // drawn later in the frame, from what it read.
     registry.Register<TouchManager>("TouchManager")
+        .ReadsInput()
         .Field("fTimeThreshold", &TouchManager::fTimeThreshold, 0.3f)
         .Op("JoystickButton", &TouchManager::JoystickButton);
     registry.Register<JoystickScript>("JoystickScript")

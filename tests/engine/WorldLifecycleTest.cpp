@@ -52,11 +52,15 @@ class Activator : public Component {
     }
 };
 
+// A Probe whose class is registered as reading input.
+class InputProbe : public Probe {};
+
 class WorldLifecycle : public ::testing::Test {
   protected:
     void SetUp() override {
         Log().clear();
         world.registry().Register<Probe>("Probe").Field("id", &Probe::id, "probe");
+        world.registry().Register<InputProbe>("InputProbe").ReadsInput();
         world.registry().Register<Activator>("Activator");
     }
     Probe& AddProbe(SceneObject& o, const std::string& id) {
@@ -119,6 +123,17 @@ TEST_F(WorldLifecycle, ActivatedDuringPhaseStartsNextPhaseAndSetsUpOutsideTheCal
     EXPECT_EQ(Take(), (std::vector<std::string>{"b:create", "b:activate", "after-activate"}));
     world.RunFrame(0.02f);
     EXPECT_EQ(Take(), (std::vector<std::string>{"b:setup", "b:step", "b:frame"}));
+}
+
+TEST_F(WorldLifecycle, InputReadersRunTheirFrameBeforeThePhysicsStepsAndEveryOtherComponent) {
+    // Created last, as the touch manager is after the player it steers.
+    SceneObject& o = world.CreateObject("o");
+    AddProbe(o, "actor");
+    o.AddComponent<InputProbe>().id = "input";
+    Take();
+    world.RunFrame(0.04f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"actor:setup", "input:setup", "input:frame", "actor:step",
+                                                "input:step", "actor:step", "input:step", "actor:frame"}));
 }
 
 TEST_F(WorldLifecycle, DestroyIsDeferredButAbsentAtOnce) {

@@ -57,7 +57,7 @@ TEST_F(PlayerWalkTest, ADragWalksThePlayerUpThenIntoTheEastWallAndTheCameraSettl
     PlayUntil(0.45);
     EXPECT_EQ(player.position(), start);  // holding still: no joystick direction yet
 
-    PlayUntil(1.0);  // stick up: the player walks north
+    PlayUntil(0.99);  // stick up: the player walks north (the finger turns right at 1.00)
     EXPECT_GT(player.position().y - start.y, 1.5f);
     EXPECT_LT(std::abs(player.position().x - start.x), 0.1f);
     EXPECT_NEAR(motor.angle, 0.0f, 1.0f);

@@ -85,6 +85,23 @@ TEST_F(PlayerControllerTest, CurvesTowardTheStickWalksAndKeepsTheHeadingOnReleas
     EXPECT_EQ(anim->currentState(), "Idle");
 }
 
+TEST_F(PlayerControllerTest, ReadsTheStickOfTheSameFrameThoughCreatedBeforeTheTouchManager) {
+    Steer({100.0f, 0.0f});
+    Frame();
+    ASSERT_EQ(hub().touchInput->stick, eng::Vec2(1.0f, 0.0f));
+    EXPECT_EQ(controller->vert, 1.0f);
+    RunFor(0.3f);
+    Release();
+    Frame();  // the lifted finger shows once more, as ended
+    Frame();
+    ASSERT_EQ(hub().touchInput->stick, eng::Vec2());
+    EXPECT_EQ(controller->vert, 0.0f);
+    // No frame of walking after the one in which the stick went back to zero.
+    const Vec3 stopped = player->position();
+    Frame();
+    EXPECT_EQ(player->position(), stopped);
+}
+
 TEST_F(PlayerControllerTest, PausedNothingIsReadTurnedAnimatedOrMoved) {
     Steer({0.0f, -100.0f});
     Frames(3);
