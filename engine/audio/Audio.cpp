@@ -8,6 +8,7 @@
 
 #include "engine/audio/MusicSynth.h"
 #include "engine/core/DataError.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 
@@ -89,7 +90,7 @@ std::shared_ptr<const Audio::Clip> Audio::FindClip(const std::string& name) cons
 
 void Audio::LoadClip(const std::string& name) {
     if (clips_.count(name) != 0) return;
-    if (!IsClipName(name)) throw DataError("audio clip \"" + name + "\": not a plain clip name");
+    if (!IsClipName(name)) throw DataError("audio clip " + QuoteForMessage(name) + ": not a plain clip name");
     const Music music = LoadMusic(clipFolder_ + "/" + name + ".json");
     AddClip(name, RenderMusic(music, kSampleRate));
 }

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 
@@ -18,19 +19,19 @@ class ClipSetting final : public SettingBase {
   public:
     ClipSetting() : SettingBase("clip") {}
     void ApplyDefault(Component& c) const override { static_cast<AudioSource&>(c).SetClip(""); }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
-              const std::string& path) const override {
+    void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
         std::string name;
         detail::ReadString(name, j, ctx, path);
         if (!name.empty()) {
             if (!Audio::IsClipName(name)) {
-                ctx.Fail(path, "clip \"" + name + "\" is not a clip name (a music file name without .json)");
+                ctx.Fail(path, "clip " + QuoteForMessage(name) +
+                                   " is not a clip name (a music file name without .json)");
             }
             const World& world = c.object().world();
             if (Audio* audio = world.services().audio) {
                 if (!audio->HasClip(name)) {
-                    ctx.Fail(path, "unknown clip \"" + name + "\" (no " + audio->clipFolder() + "/" + name +
-                                       ".json)");
+                    ctx.Fail(path, "unknown clip " + QuoteForMessage(name) + " (no " + audio->clipFolder() +
+                                       "/" + name + ".json)");
                 }
                 audio->LoadClip(name);
             } else {
@@ -38,7 +39,8 @@ class ClipSetting final : public SettingBase {
                 std::error_code ec;
                 if (std::filesystem::is_directory(folder, ec) &&
                     !std::filesystem::is_regular_file(folder + "/" + name + ".json", ec)) {
-                    ctx.Fail(path, "unknown clip \"" + name + "\" (no " + folder + "/" + name + ".json)");
+                    ctx.Fail(path, "unknown clip " + QuoteForMessage(name) + " (no " + folder + "/" + name +
+                                       ".json)");
                 }
             }
         }
@@ -51,8 +53,7 @@ class VolumeSetting final : public SettingBase {
   public:
     VolumeSetting() : SettingBase("volume") {}
     void ApplyDefault(Component& c) const override { static_cast<AudioSource&>(c).SetVolume(1.0f); }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
-              const std::string& path) const override {
+    void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
         float v = 0.0f;
         detail::ReadFloat(v, j, ctx, path);
         if (!(v >= 0.0f && v <= 1.0f)) ctx.Fail(path, "volume must be between 0 and 1");

@@ -57,7 +57,7 @@ size_t BuildNotes(const std::vector<Token>& tokens, Waveform wave, std::vector<M
             ++notes->back().length;
         } else if (wave == Waveform::Noise) {
             if (text != "x") {
-                *reason = "\"" + std::string(text) + "\" is not a hit: noise voices take x, - and _";
+                *reason = QuoteForMessage(std::string(text)) + " is not a hit: noise voices take x, - and _";
                 return i;
             }
             notes->push_back({static_cast<int>(i), 1, -1});
@@ -65,8 +65,8 @@ size_t BuildNotes(const std::vector<Token>& tokens, Waveform wave, std::vector<M
         } else {
             const int key = NoteNumber(text);
             if (key < 0) {
-                *reason =
-                    "\"" + std::string(text) + "\" is not a note name (such as C4, F#3, Bb2; - rest, _ hold)";
+                *reason = QuoteForMessage(std::string(text)) +
+                          " is not a note name (such as C4, F#3, Bb2; - rest, _ hold)";
                 return i;
             }
             notes->push_back({static_cast<int>(i), 1, key});
@@ -190,7 +190,8 @@ MusicVoice ReadVoice(const JsonReader& json, size_t index, int loopSteps) {
             if (name == kWaveNames[i]) found = i;
         }
         if (found < 0)
-            wave.Fail("unknown wave \"" + name + "\" (expected square, triangle, saw, sine, noise)");
+            wave.Fail("unknown wave " + QuoteForMessage(name) +
+                      " (expected square, triangle, saw, sine, noise)");
         voice.wave = static_cast<Waveform>(found);
     }
     voice.volume = ReadFloat(json, "volume", voice.volume, 0.0, 1.0);
@@ -263,7 +264,7 @@ bool ParsePattern(std::string_view pattern, MusicVoice* voice, std::string* erro
 }
 
 Music ParseMusic(const std::string& text, const std::string& file) {
-    const nlohmann::ordered_json document = ParseJson(text, file);
+    const Json document = ParseJson(text, file);
     const JsonReader root(file, document);
     root.ExpectObject({"tempo", "beatsPerBar", "stepsPerBeat", "bars", "peak", "voices"});
     Music music;

@@ -1,15 +1,17 @@
 #include "engine/core/Registry.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/core/DataError.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
-
-using nlohmann::json;
 
 void LoadContext::Fail(const std::string& jsonPath, const std::string& message) const {
     throw DataError(file_ + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message);
@@ -21,15 +23,15 @@ SceneObject* LoadContext::ResolvePath(const std::string& path, const std::string
         if (path == ".") return templateRoot_;
         const std::string rel = path.rfind("./", 0) == 0 ? path.substr(2) : path;
         if (SceneObject* o = templateRoot_->FindChild(rel)) return o;
-        Fail(jsonPath, "no object \"" + path + "\" in this template");
+        Fail(jsonPath, "no object " + QuoteForMessage(path) + " in this template");
     }
     if (SceneObject* o = SceneObject::FindInRoots(roots_, path)) return o;
-    Fail(jsonPath, "no object \"" + path + "\" in this file");
+    Fail(jsonPath, "no object " + QuoteForMessage(path) + " in this file");
 }
 
 TemplateRef LoadContext::FindTemplate(const std::string& name, const std::string& jsonPath) const {
     if (const Template* t = templates_.Find(name)) return t;
-    Fail(jsonPath, "unknown template \"" + name + "\"");
+    Fail(jsonPath, "unknown template " + QuoteForMessage(name));
 }
 
 void LoadContext::RunFixups() {
@@ -41,30 +43,38 @@ void LoadContext::RunFixups() {
 
 namespace detail {
 
-void ReadFloat(float& out, const json& j, LoadContext& ctx, const std::string& path) {
+void ReadFloat(float& out, const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_number()) ctx.Fail(path, "expected a number");
-    out = j.get<float>();
+    // The document holds doubles; a value a float cannot hold would silently become infinity.
+    const double v = j.get<double>();
+    if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        ctx.Fail(path, "number " + j.dump() + " is beyond the range of a float setting");
+    }
+    out = static_cast<float>(v);
 }
 
-void ReadInt(int& out, const json& j, LoadContext& ctx, const std::string& path) {
+void ReadInt(int& out, const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_number_integer()) ctx.Fail(path, "expected an integer");
-    const auto v = j.get<long long>();
-    if (v < INT32_MIN || v > INT32_MAX) ctx.Fail(path, "integer out of range");
-    out = static_cast<int>(v);
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                          : j.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                j.get<int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) ctx.Fail(path, "integer " + j.dump() + " is beyond the range of an integer setting");
+    out = j.get<int>();
 }
 
-void ReadBool(bool& out, const json& j, LoadContext& ctx, const std::string& path) {
+void ReadBool(bool& out, const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_boolean()) ctx.Fail(path, "expected true or false");
     out = j.get<bool>();
 }
 
-void ReadString(std::string& out, const json& j, LoadContext& ctx, const std::string& path) {
+void ReadString(std::string& out, const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_string()) ctx.Fail(path, "expected a string");
     out = j.get<std::string>();
 }
 
 namespace {
-void ReadFloats(float* out, size_t minCount, size_t maxCount, const json& j, LoadContext& ctx,
+void ReadFloats(float* out, size_t minCount, size_t maxCount, const Json& j, LoadContext& ctx,
                 const std::string& path) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
         ctx.Fail(path, "expected an array of " + std::to_string(minCount) +
@@ -75,26 +85,26 @@ void ReadFloats(float* out, size_t minCount, size_t maxCount, const json& j, Loa
 }
 }  // namespace
 
-void ReadVec2(Vec2& out, const json& j, LoadContext& ctx, const std::string& path) {
+void ReadVec2(Vec2& out, const Json& j, LoadContext& ctx, const std::string& path) {
     float v[2] = {0, 0};
     ReadFloats(v, 2, 2, j, ctx, path);
     out = {v[0], v[1]};
 }
 
-void ReadVec3(Vec3& out, const json& j, LoadContext& ctx, const std::string& path) {
+void ReadVec3(Vec3& out, const Json& j, LoadContext& ctx, const std::string& path) {
     float v[3] = {0, 0, 0};
     ReadFloats(v, 2, 3, j, ctx, path);
     out = {v[0], v[1], v[2]};
 }
 
-void ReadColor(Color& out, const json& j, LoadContext& ctx, const std::string& path) {
+void ReadColor(Color& out, const Json& j, LoadContext& ctx, const std::string& path) {
     if (j.is_string()) {
         // "#rrggbb" or "#rrggbbaa"
         const std::string s = j.get<std::string>();
         if (s.size() != 7 && s.size() != 9)
-            ctx.Fail(path, "bad colour \"" + s + "\" (expected #rrggbb or #rrggbbaa)");
+            ctx.Fail(path, "bad colour " + QuoteForMessage(s) + " (expected #rrggbb or #rrggbbaa)");
         Rgba8 c;
-        if (!ParseHexColor(s, &c)) ctx.Fail(path, "bad colour \"" + s + "\"");
+        if (!ParseHexColor(s, &c)) ctx.Fail(path, "bad colour " + QuoteForMessage(s));
         out = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
         return;
     }
@@ -103,7 +113,7 @@ void ReadColor(Color& out, const json& j, LoadContext& ctx, const std::string& p
     out = {v[0], v[1], v[2], v[3]};
 }
 
-int ReadEnum(const json& j, const char* const* names, size_t count, LoadContext& ctx,
+int ReadEnum(const Json& j, const char* const* names, size_t count, LoadContext& ctx,
              const std::string& path) {
     if (!j.is_string()) ctx.Fail(path, "expected an enumeration member name");
     const std::string s = j.get<std::string>();
@@ -113,10 +123,10 @@ int ReadEnum(const json& j, const char* const* names, size_t count, LoadContext&
     std::string list;
     for (size_t i = 0; i < count; ++i)
         list += (i ? ", " : "") + std::string(names[i]);
-    ctx.Fail(path, "unknown member \"" + s + "\" (expected one of " + list + ")");
+    ctx.Fail(path, "unknown member " + QuoteForMessage(s) + " (expected one of " + list + ")");
 }
 
-void ReadTemplate(TemplateRef& out, const json& j, LoadContext& ctx, const std::string& path) {
+void ReadTemplate(TemplateRef& out, const Json& j, LoadContext& ctx, const std::string& path) {
     if (j.is_null()) {
         out = nullptr;
         return;
@@ -125,7 +135,7 @@ void ReadTemplate(TemplateRef& out, const json& j, LoadContext& ctx, const std::
     out = ctx.FindTemplate(j.get<std::string>(), path);
 }
 
-void ReadObjectPath(const json& j, LoadContext& ctx, const std::string& path,
+void ReadObjectPath(const Json& j, LoadContext& ctx, const std::string& path,
                     std::function<void(SceneObject*)> bind) {
     if (j.is_null()) {
         bind(nullptr);
@@ -145,15 +155,15 @@ Component* FindComponentOn(SceneObject& object, const std::type_info& type) {
 }
 
 void FailMissingComponent(LoadContext& ctx, const std::string& path, const SceneObject& object) {
-    ctx.Fail(path, "object \"" + object.Path() + "\" has no component of the required type");
+    ctx.Fail(path, "object " + QuoteForMessage(object.Path()) + " has no component of the required type");
 }
 
-size_t ArraySize(const json& j, LoadContext& ctx, const std::string& path) {
+size_t ArraySize(const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_array()) ctx.Fail(path, "expected an array");
     return j.size();
 }
 
-const json& ArrayItem(const json& j, size_t i) {
+const Json& ArrayItem(const Json& j, size_t i) {
     return j[i];
 }
 

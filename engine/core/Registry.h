@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -13,6 +12,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/JsonFwd.h"
 
 namespace eng {
 
@@ -60,90 +60,90 @@ template <class T, class Enable = void>
 struct SettingCodec;
 
 namespace detail {
-void ReadFloat(float& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
-void ReadInt(int& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
-void ReadBool(bool& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
-void ReadString(std::string& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
-void ReadVec2(Vec2& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
-void ReadVec3(Vec3& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
-void ReadColor(Color& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
-int ReadEnum(const nlohmann::json& j, const char* const* names, size_t count, LoadContext& ctx,
+void ReadFloat(float& out, const Json& j, LoadContext& ctx, const std::string& path);
+void ReadInt(int& out, const Json& j, LoadContext& ctx, const std::string& path);
+void ReadBool(bool& out, const Json& j, LoadContext& ctx, const std::string& path);
+void ReadString(std::string& out, const Json& j, LoadContext& ctx, const std::string& path);
+void ReadVec2(Vec2& out, const Json& j, LoadContext& ctx, const std::string& path);
+void ReadVec3(Vec3& out, const Json& j, LoadContext& ctx, const std::string& path);
+void ReadColor(Color& out, const Json& j, LoadContext& ctx, const std::string& path);
+int ReadEnum(const Json& j, const char* const* names, size_t count, LoadContext& ctx,
              const std::string& path);
-void ReadTemplate(TemplateRef& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+void ReadTemplate(TemplateRef& out, const Json& j, LoadContext& ctx, const std::string& path);
 // Calls `bind` with the resolved object once the tree is built; null JSON leaves the reference empty.
-void ReadObjectPath(const nlohmann::json& j, LoadContext& ctx, const std::string& path,
+void ReadObjectPath(const Json& j, LoadContext& ctx, const std::string& path,
                     std::function<void(SceneObject*)> bind);
 Component* FindComponentOn(SceneObject& object, const std::type_info& type);
 [[noreturn]] void FailMissingComponent(LoadContext& ctx, const std::string& path, const SceneObject& object);
-size_t ArraySize(const nlohmann::json& j, LoadContext& ctx, const std::string& path);
-const nlohmann::json& ArrayItem(const nlohmann::json& j, size_t i);
+size_t ArraySize(const Json& j, LoadContext& ctx, const std::string& path);
+const Json& ArrayItem(const Json& j, size_t i);
 }  // namespace detail
 
 template <>
 struct SettingCodec<float> {
-    static void Read(float& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+    static void Read(float& out, const Json& j, LoadContext& ctx, const std::string& p) {
         detail::ReadFloat(out, j, ctx, p);
     }
 };
 template <>
 struct SettingCodec<int> {
-    static void Read(int& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+    static void Read(int& out, const Json& j, LoadContext& ctx, const std::string& p) {
         detail::ReadInt(out, j, ctx, p);
     }
 };
 template <>
 struct SettingCodec<bool> {
-    static void Read(bool& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+    static void Read(bool& out, const Json& j, LoadContext& ctx, const std::string& p) {
         detail::ReadBool(out, j, ctx, p);
     }
 };
 template <>
 struct SettingCodec<std::string> {
-    static void Read(std::string& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+    static void Read(std::string& out, const Json& j, LoadContext& ctx, const std::string& p) {
         detail::ReadString(out, j, ctx, p);
     }
 };
 template <>
 struct SettingCodec<Vec2> {
-    static void Read(Vec2& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+    static void Read(Vec2& out, const Json& j, LoadContext& ctx, const std::string& p) {
         detail::ReadVec2(out, j, ctx, p);
     }
 };
 template <>
 struct SettingCodec<Vec3> {
-    static void Read(Vec3& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+    static void Read(Vec3& out, const Json& j, LoadContext& ctx, const std::string& p) {
         detail::ReadVec3(out, j, ctx, p);
     }
 };
 template <>
 struct SettingCodec<Color> {
-    static void Read(Color& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+    static void Read(Color& out, const Json& j, LoadContext& ctx, const std::string& p) {
         detail::ReadColor(out, j, ctx, p);
     }
 };
 template <>
 struct SettingCodec<TemplateRef> {
-    static void Read(TemplateRef& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+    static void Read(TemplateRef& out, const Json& j, LoadContext& ctx, const std::string& p) {
         detail::ReadTemplate(out, j, ctx, p);
     }
 };
 template <class E>
 struct SettingCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static void Read(E& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+    static void Read(E& out, const Json& j, LoadContext& ctx, const std::string& p) {
         constexpr size_t count = std::size(EnumNames<E>::names);
         out = static_cast<E>(detail::ReadEnum(j, EnumNames<E>::names, count, ctx, p));
     }
 };
 template <>
 struct SettingCodec<Ref<SceneObject>> {
-    static void Read(Ref<SceneObject>& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+    static void Read(Ref<SceneObject>& out, const Json& j, LoadContext& ctx, const std::string& p) {
         detail::ReadObjectPath(j, ctx, p, [&out](SceneObject* o) { out = Ref<SceneObject>(o); });
     }
 };
 // A reference to a component: the path of the object that carries it.
 template <class C>
 struct SettingCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
-    static void Read(Ref<C>& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+    static void Read(Ref<C>& out, const Json& j, LoadContext& ctx, const std::string& p) {
         detail::ReadObjectPath(j, ctx, p, [&out, &ctx, p](SceneObject* o) {
             if (!o) return;
             auto* c = dynamic_cast<C*>(detail::FindComponentOn(*o, typeid(C)));
@@ -154,7 +154,7 @@ struct SettingCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 };
 template <class T>
 struct SettingCodec<std::vector<T>> {
-    static void Read(std::vector<T>& out, const nlohmann::json& j, LoadContext& ctx, const std::string& p) {
+    static void Read(std::vector<T>& out, const Json& j, LoadContext& ctx, const std::string& p) {
         const size_t n = detail::ArraySize(j, ctx, p);
         out.clear();
         out.resize(n);
@@ -171,8 +171,7 @@ class SettingBase {
     virtual ~SettingBase() = default;
     [[nodiscard]] const std::string& name() const { return name_; }
     virtual void ApplyDefault(Component& c) const = 0;
-    virtual void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
-                      const std::string& path) const = 0;
+    virtual void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const = 0;
 
   private:
     std::string name_;
@@ -184,8 +183,7 @@ class Setting final : public SettingBase {
     Setting(std::string name, T C::*member, T def)
         : SettingBase(std::move(name)), member_(member), def_(def) {}
     void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
-              const std::string& path) const override {
+    void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
         SettingCodec<T>::Read(static_cast<C&>(c).*member_, j, ctx, path);
     }
 
@@ -203,8 +201,7 @@ class CheckedSetting final : public SettingBase {
     CheckedSetting(std::string name, T C::*member, T def, Check check)
         : SettingBase(std::move(name)), member_(member), def_(std::move(def)), check_(std::move(check)) {}
     void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
-              const std::string& path) const override {
+    void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
         T value{};
         SettingCodec<T>::Read(value, j, ctx, path);
         if (const std::string error = check_(value); !error.empty()) ctx.Fail(path, error);

@@ -13,8 +13,6 @@
 
 namespace eng {
 
-using nlohmann::json;
-
 namespace {
 
 bool IsCommonKey(const std::string& key) {
@@ -24,27 +22,27 @@ bool IsCommonKey(const std::string& key) {
 
 // Fails on the first key of `desc` that is neither a common key nor one of `extra`; `what` names the kind of
 // description in the message.
-void ExpectKeys(const json& desc, std::initializer_list<const char*> extra, const char* what,
+void ExpectKeys(const Json& desc, std::initializer_list<const char*> extra, const char* what,
                 const LoadContext& ctx, const std::string& path) {
     for (auto it = desc.begin(); it != desc.end(); ++it) {
         const std::string& key = it.key();
         if (IsCommonKey(key) ||
             std::any_of(extra.begin(), extra.end(), [&](const char* k) { return key == k; }))
             continue;
-        ctx.Fail(JsonPathAppend(path, key), "unknown key \"" + key + "\" of " + what);
+        ctx.Fail(JsonPathAppend(path, key), "unknown key " + QuoteForMessage(key) + " of " + what);
     }
 }
 
 // Reads the setting `key` of the class `info` into `c`; `path` points at the value.
-void ReadSetting(const ClassInfo& info, Component& c, const std::string& key, const json& value,
+void ReadSetting(const ClassInfo& info, Component& c, const std::string& key, const Json& value,
                  LoadContext& ctx, const std::string& path) {
     const SettingBase* s = info.FindSetting(key);
-    if (!s) ctx.Fail(path, "unknown field \"" + key + "\" of " + info.name());
+    if (!s) ctx.Fail(path, "unknown field " + QuoteForMessage(key) + " of " + info.name());
     s->Read(c, value, ctx, path);
 }
 }  // namespace
 
-void SceneBuilder::ApplyCommon(SceneObject& o, const json& desc, const std::string& path) {
+void SceneBuilder::ApplyCommon(SceneObject& o, const Json& desc, const std::string& path) {
     if (auto it = desc.find("name"); it != desc.end()) {
         std::string name;
         detail::ReadString(name, *it, ctx_, path + "/name");
@@ -70,16 +68,17 @@ void SceneBuilder::ApplyCommon(SceneObject& o, const json& desc, const std::stri
     }
 }
 
-void SceneBuilder::AddComponents(SceneObject& o, const json& list, const std::string& path) {
+void SceneBuilder::AddComponents(SceneObject& o, const Json& list, const std::string& path) {
     if (!list.is_array()) ctx_.Fail(path, "expected an array of components");
     for (size_t i = 0; i < list.size(); ++i) {
-        const json& cd = list[i];
+        const Json& cd = list[i];
         const std::string cpath = path + "/" + std::to_string(i);
         if (!cd.is_object()) ctx_.Fail(cpath, "expected a component object");
         const auto type = cd.find("type");
         if (type == cd.end() || !type->is_string()) ctx_.Fail(cpath + "/type", "missing component type");
         const ClassInfo* info = world_.registry().Find(type->get<std::string>());
-        if (!info) ctx_.Fail(cpath + "/type", "unknown component \"" + type->get<std::string>() + "\"");
+        if (!info)
+            ctx_.Fail(cpath + "/type", "unknown component " + QuoteForMessage(type->get<std::string>()));
         std::unique_ptr<Component> c = info->Create();
         Component& ref = *c;
         o.components_.push_back(std::move(c));
@@ -91,12 +90,12 @@ void SceneBuilder::AddComponents(SceneObject& o, const json& list, const std::st
     }
 }
 
-void SceneBuilder::ApplySettings(SceneObject& o, const json& settings, const std::string& path) {
+void SceneBuilder::ApplySettings(SceneObject& o, const Json& settings, const std::string& path) {
     if (!settings.is_object()) ctx_.Fail(path, "expected an object of component settings by type");
     for (auto it = settings.begin(); it != settings.end(); ++it) {
         const std::string tpath = JsonPathAppend(path, it.key());
         const ClassInfo* info = world_.registry().Find(it.key());
-        if (!info) ctx_.Fail(tpath, "unknown component \"" + it.key() + "\"");
+        if (!info) ctx_.Fail(tpath, "unknown component " + QuoteForMessage(it.key()));
         Component* target = nullptr;
         for (const auto& c : o.components_) {
             if (c->classInfo() == info) {
@@ -111,7 +110,7 @@ void SceneBuilder::ApplySettings(SceneObject& o, const json& settings, const std
     }
 }
 
-SceneObject& SceneBuilder::Build(const json& desc, const std::string& path, SceneObject* parent) {
+SceneObject& SceneBuilder::Build(const Json& desc, const std::string& path, SceneObject* parent) {
     if (!desc.is_object()) ctx_.Fail(path, "expected an object description");
     SceneObject* built = nullptr;
     if (auto t = desc.find("template"); t != desc.end()) {
@@ -133,7 +132,7 @@ SceneObject& SceneBuilder::Build(const json& desc, const std::string& path, Scen
     return *built;
 }
 
-void SceneBuilder::BuildChildren(SceneObject& parent, const json& desc, const std::string& path) {
+void SceneBuilder::BuildChildren(SceneObject& parent, const Json& desc, const std::string& path) {
     const auto children = desc.find("children");
     if (children == desc.end()) return;
     if (!children->is_array()) ctx_.Fail(path + "/children", "expected an array of objects");
@@ -146,7 +145,8 @@ SceneObject& SceneBuilder::BuildTemplate(const Template& t, SceneObject* parent)
     SceneBuilder builder(world_, inner);
     // A template instance must not contain itself, directly or through others.
     static thread_local int depth = 0;
-    if (depth > 32) ctx_.Fail("", "templates nest too deeply (does \"" + t.name + "\" contain itself?)");
+    if (depth > 32)
+        ctx_.Fail("", "templates nest too deeply (does " + QuoteForMessage(t.name) + " contain itself?)");
     ++depth;
     struct DepthGuard {
         ~DepthGuard() { --depth; }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <string>
+
+#include "engine/data/JsonFwd.h"
 
 namespace eng {
 
@@ -23,16 +24,16 @@ class SceneBuilder {
   public:
     SceneBuilder(World& world, LoadContext& ctx) : world_(world), ctx_(ctx) {}
 
-    SceneObject& Build(const nlohmann::json& desc, const std::string& path, SceneObject* parent);
+    SceneObject& Build(const Json& desc, const std::string& path, SceneObject* parent);
     // Builds a template's tree in its own context (paths inside it resolve within the template).
     SceneObject& BuildTemplate(const Template& t, SceneObject* parent);
 
   private:
-    void ApplyCommon(SceneObject& o, const nlohmann::json& desc, const std::string& path);
-    void AddComponents(SceneObject& o, const nlohmann::json& list, const std::string& path);
-    void ApplySettings(SceneObject& o, const nlohmann::json& settings, const std::string& path);
+    void ApplyCommon(SceneObject& o, const Json& desc, const std::string& path);
+    void AddComponents(SceneObject& o, const Json& list, const std::string& path);
+    void ApplySettings(SceneObject& o, const Json& settings, const std::string& path);
     // Builds the "children" of an object or template description `desc` (at `path`) under `parent`.
-    void BuildChildren(SceneObject& parent, const nlohmann::json& desc, const std::string& path);
+    void BuildChildren(SceneObject& parent, const Json& desc, const std::string& path);
 
     World& world_;
     LoadContext& ctx_;

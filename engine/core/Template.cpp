@@ -8,15 +8,6 @@
 
 namespace eng {
 
-nlohmann::json ReadJsonFile(const std::string& path) {
-    const std::string text = ReadTextFile(path);
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw DataError(path + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
-    }
-}
-
 void TemplateLibrary::LoadDirectory(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -27,13 +18,13 @@ void TemplateLibrary::LoadDirectory(const std::string& folder) {
     }
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        nlohmann::json data = ReadJsonFile(file.string());
+        Json data = ReadJsonFile(file.string());
         if (!data.is_object()) throw DataError(file.string() + ": /: a template must be a JSON object");
         Add(file.stem().string(), std::move(data), file.string());
     }
 }
 
-const Template& TemplateLibrary::Add(std::string name, nlohmann::json data, std::string file) {
+const Template& TemplateLibrary::Add(std::string name, Json data, std::string file) {
     auto t = std::make_unique<Template>();
     t->name = name;
     t->file = file.empty() ? "template " + name : std::move(file);

@@ -2,18 +2,19 @@
 
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 
 // An object tree described in JSON, kept as data; instantiating it builds a fresh deep copy.
 struct Template {
     std::string name;
-    std::string file;     // where it came from, for messages
-    nlohmann::json data;  // the object description
-    bool active = true;   // the root's active flag
+    std::string file;    // where it came from, for messages
+    Json data;           // the object description, keys in file order
+    bool active = true;  // the root's active flag
 };
 
 // All templates by name, read from assets/templates/NAME.json (the file name is the template's name).
@@ -22,15 +23,12 @@ class TemplateLibrary {
     // Reads every .json file of the folder. Throws DataError for unreadable or malformed files.
     void LoadDirectory(const std::string& folder);
     // Adds one template (tests build small ones in code). Replaces one of the same name.
-    const Template& Add(std::string name, nlohmann::json data, std::string file = "");
+    const Template& Add(std::string name, Json data, std::string file = "");
     [[nodiscard]] const Template* Find(const std::string& name) const;
     [[nodiscard]] std::vector<const Template*> All() const;
 
   private:
     std::map<std::string, std::unique_ptr<Template>> templates_;
 };
-
-// Reads a whole JSON file; throws DataError naming the file on failure.
-nlohmann::json ReadJsonFile(const std::string& path);
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include "engine/core/DataError.h"
 #include "engine/core/SceneBuilder.h"
+#include "engine/data/JsonReader.h"
 
 namespace eng {
 
@@ -433,11 +434,12 @@ void World::UnloadScene() {
     FlushDestroyed();
 }
 
-void World::LoadSceneFromJson(const nlohmann::json& data, const std::string& file, const std::string& name) {
+void World::LoadSceneFromJson(const Json& data, const std::string& file, const std::string& name) {
     LoadContext ctx(file, templates_);
     if (!data.is_object()) ctx.Fail("", "a scene must be a JSON object");
     for (auto it = data.begin(); it != data.end(); ++it) {
-        if (it.key() != "objects") ctx.Fail("/" + it.key(), "unknown key \"" + it.key() + "\" of a scene");
+        if (it.key() != "objects")
+            ctx.Fail("/" + it.key(), "unknown key " + QuoteForMessage(it.key()) + " of a scene");
     }
     const auto objects = data.find("objects");
     if (objects == data.end() || !objects->is_array()) ctx.Fail("/objects", "expected an array of objects");

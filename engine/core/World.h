@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
+#include "engine/data/JsonFwd.h"
 
 namespace eng {
 
@@ -142,7 +142,7 @@ class World {
     void LoadScene(const std::string& name) { requestedScene_ = name; }
     void LoadSceneNow(const std::string& name);
     // Loads scene data given directly; `file` names it in messages.
-    void LoadSceneFromJson(const nlohmann::json& data, const std::string& file, const std::string& name);
+    void LoadSceneFromJson(const Json& data, const std::string& file, const std::string& name);
     [[nodiscard]] const std::string& sceneName() const { return sceneName_; }
     [[nodiscard]] int scenesLoaded() const { return scenesLoaded_; }
     // True once after each scene load; the platform restarts its frame clock then.

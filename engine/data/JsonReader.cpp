@@ -1,6 +1,7 @@
 #include "engine/data/JsonReader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -12,19 +13,144 @@ namespace eng {
 
 namespace {
 
-// One open object or array while parsing: its path, the keys seen so far, the index of the next element.
-struct OpenContainer {
-    std::string path;
-    bool isArray = false;
-    size_t nextIndex = 0;
-    std::set<std::string> keys;
-};
-
 std::string FormatNumber(double value) {
     std::ostringstream out;
     out << value;
     return out.str();
 }
+
+// Builds the document from the parser's events, checking what the parser lets through: repeated keys,
+// nesting depth and numbers out of range. Every complaint names the file and the JSON path of the place.
+class CheckedBuilder {
+  public:
+    using Object = Json::object_t::Container;  // the vector under the ordered map: appended to directly
+    CheckedBuilder(const std::string& text, const std::string& file) : text_(text), file_(file) {}
+
+    Json& document() { return root_; }
+
+    bool null() { return Add(Json(nullptr)); }
+    bool boolean(bool v) { return Add(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return Add(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Add(Json(v)); }
+    bool number_float(Json::number_float_t v, const std::string&) { return Add(Json(v)); }
+    bool string(std::string& v) { return Add(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return Add(Json::binary(std::move(v))); }
+
+    bool start_object(size_t) { return Open(Json::object()); }
+    bool start_array(size_t) { return Open(Json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(std::string& k) {
+        Frame& top = open_.back();
+        if (!top.keys.insert(k).second) {
+            Fail(JsonPathAppend(ContainerPath(), k), QuoteForMessage(k) + " appears twice");
+        }
+        top.key = std::move(k);
+        top.keyPending = true;
+        return true;
+    }
+
+    bool parse_error(size_t position, const std::string& lastToken, const nlohmann::detail::exception& e) {
+        // what() reads "[json.exception.parse_error.101] parse error at line 2, column 10: syntax error
+        // while parsing value - invalid literal; last read: 'tru}'": keep the reason, leave out the echo of
+        // the text (it may be huge) and say where with our own line and column.
+        std::string reason = e.what();
+        if (const size_t bracket = reason.find("] "); bracket != std::string::npos)
+            reason.erase(0, bracket + 2);
+        if (e.id == 406) {
+            reason = "number " + QuoteForMessage(lastToken) + " is beyond the range of a double";
+        } else {
+            if (reason.rfind("parse error", 0) == 0) {
+                if (const size_t colon = reason.find(": "); colon != std::string::npos)
+                    reason.erase(0, colon + 2);
+            }
+            if (const size_t echo = reason.find("; last read: "); echo != std::string::npos)
+                reason.erase(echo);
+            if (!lastToken.empty()) reason += "; last read: " + QuoteForMessage(lastToken);
+        }
+        size_t line = 1;
+        size_t column = 1;
+        for (size_t i = 0; i < position && i < text_.size(); ++i) {
+            if (text_[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        Fail(ValuePath(), "invalid JSON at line " + std::to_string(line) + ", column " +
+                              std::to_string(column) + ": " + reason);
+    }
+
+  private:
+    struct Frame {
+        Json* container;
+        std::string key;          // objects: the key of the member being read, or of the last one read
+        bool keyPending = false;  // objects: a key was read and its value has not yet been added
+        size_t count = 0;         // arrays: the elements added so far
+        std::set<std::string> keys;
+    };
+
+    [[noreturn]] void Fail(const std::string& path, const std::string& message) const {
+        throw DataError(file_ + ": " + (path.empty() ? std::string("/") : path) + ": " + message);
+    }
+
+    // The path of the innermost open container.
+    std::string ContainerPath() const {
+        std::string path;
+        for (size_t i = 0; i + 1 < open_.size(); ++i) {
+            const Frame& f = open_[i];
+            path = f.container->is_array() ? JsonPathAppend(path, f.count - 1) : JsonPathAppend(path, f.key);
+        }
+        return path;
+    }
+    // The path of the value about to be added.
+    std::string ValuePath() const {
+        if (open_.empty()) return {};
+        const Frame& top = open_.back();
+        if (top.container->is_array()) return JsonPathAppend(ContainerPath(), top.count);
+        return top.keyPending ? JsonPathAppend(ContainerPath(), top.key) : ContainerPath();
+    }
+
+    Json* Place(Json&& value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Frame& top = open_.back();
+        if (top.container->is_array()) {
+            ++top.count;
+            return &top.container->get_ref<Json::array_t&>().emplace_back(std::move(value));
+        }
+        // The key was checked to be new, so append without the map's own linear search.
+        Object& members = top.container->get_ref<Json::object_t&>();
+        top.keyPending = false;
+        return &members.emplace_back(top.key, std::move(value)).second;
+    }
+    bool Add(Json&& value) {
+        Place(std::move(value));
+        return true;
+    }
+    bool Open(Json&& container) {
+        if (open_.size() >= static_cast<size_t>(kMaxJsonDepth)) {
+            Fail(ValuePath(),
+                 "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        }
+        Json* placed = Place(std::move(container));
+        open_.push_back(Frame{placed, {}, false, 0, {}});
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+
+    const std::string& text_;
+    const std::string& file_;
+    Json root_;
+    std::vector<Frame> open_;
+};
 
 }  // namespace
 
@@ -37,9 +163,18 @@ std::string ReadTextFile(const std::string& path) {
 }
 
 std::string JsonPathAppend(const std::string& path, const std::string& key) {
+    // Paths only name places in messages: a huge key is cut as QuoteForMessage cuts values.
+    constexpr size_t kShown = 40;
+    size_t cut = key.size();
+    if (cut > kShown) {
+        cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80)
+            --cut;
+    }
     std::string out = path;
     out += '/';
-    for (char c : key) {
+    for (size_t i = 0; i < cut; ++i) {
+        const char c = key[i];
         if (c == '~') {
             out += "~0";
         } else if (c == '/') {
@@ -48,6 +183,7 @@ std::string JsonPathAppend(const std::string& path, const std::string& key) {
             out += c;
         }
     }
+    if (cut < key.size()) out += "...";
     return out;
 }
 
@@ -55,56 +191,42 @@ std::string JsonPathAppend(const std::string& path, size_t index) {
     return path + "/" + std::to_string(index);
 }
 
-nlohmann::ordered_json ParseJson(const std::string& text, const std::string& file) {
-    using Json = nlohmann::ordered_json;
-    std::vector<OpenContainer> open;
-    std::string duplicate;
-    // The parser reports no value event for a finished container, so an array element's index is counted when
-    // the element starts: at its value event for a plain value, at its start event for a container.
-    auto elementPath = [&open]() -> std::string {
-        if (open.empty()) return {};
-        OpenContainer& parent = open.back();
-        return parent.isArray ? JsonPathAppend(parent.path, parent.nextIndex++) : std::string();
-    };
-    std::string lastKeyPath;
-    Json::parser_callback_t callback = [&](int, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start:
-            case Json::parse_event_t::array_start: {
-                std::string path = (!open.empty() && !open.back().isArray) ? lastKeyPath : elementPath();
-                open.push_back({std::move(path), event == Json::parse_event_t::array_start, 0, {}});
-                break;
-            }
-            case Json::parse_event_t::object_end:
-            case Json::parse_event_t::array_end:
-                if (!open.empty()) open.pop_back();
-                break;
-            case Json::parse_event_t::key: {
-                const std::string& key = parsed.get_ref<const std::string&>();
-                lastKeyPath = JsonPathAppend(open.back().path, key);
-                if (!open.back().keys.insert(key).second && duplicate.empty()) {
-                    duplicate = lastKeyPath + ": \"" + key + "\" appears twice";
-                }
-                break;
-            }
-            case Json::parse_event_t::value:
-                if (!open.empty() && open.back().isArray) ++open.back().nextIndex;
-                break;
-        }
-        return true;
-    };
-    Json document;
-    try {
-        document = Json::parse(text, callback);
-    } catch (const Json::parse_error& e) {
-        // what() starts with "[json.exception.parse_error.N] "; the rest names line and column.
-        std::string what = e.what();
-        const size_t bracket = what.find("] ");
-        if (what.rfind("[json.", 0) == 0 && bracket != std::string::npos) what.erase(0, bracket + 2);
-        throw DataError(file + ": invalid JSON: " + what);
+Json ParseJson(const std::string& text, const std::string& file) {
+    CheckedBuilder builder(text, file);
+    Json::sax_parse(text, &builder);
+    return std::move(builder.document());
+}
+
+Json ReadJsonFile(const std::string& path) {
+    return ParseJson(ReadTextFile(path), path);
+}
+
+std::string QuoteForMessage(std::string_view text) {
+    constexpr size_t kShown = 40;
+    size_t cut = text.size();
+    if (cut > kShown) {
+        cut = kShown;
+        // Do not split a UTF-8 sequence: back up over continuation bytes.
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
     }
-    if (!duplicate.empty()) throw DataError(file + ": " + duplicate);
-    return document;
+    std::string out = "\"";
+    for (size_t i = 0; i < cut; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+    if (cut < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
 }
 
 void JsonReader::Fail(const std::string& message) const {
@@ -122,7 +244,8 @@ void JsonReader::ExpectObject(std::initializer_list<const char*> allowed) const 
         for (const char* name : allowed)
             list += (list.empty() ? "" : ", ") + std::string(name);
         JsonReader(*file_, item.value(), JsonPathAppend(path_, item.key()))
-            .Fail("unknown key \"" + item.key() + "\" (expected " + (list.empty() ? "none" : list) + ")");
+            .Fail("unknown key " + QuoteForMessage(item.key()) + " (expected " +
+                  (list.empty() ? "none" : list) + ")");
     }
 }
 
@@ -133,7 +256,7 @@ bool JsonReader::Has(const std::string& key) const {
 JsonReader JsonReader::operator[](const std::string& key) const {
     if (!value_->is_object()) Fail("expected an object");
     auto it = value_->find(key);
-    if (it == value_->end()) Fail("missing \"" + key + "\"");
+    if (it == value_->end()) Fail("missing " + QuoteForMessage(key));
     return JsonReader(*file_, *it, JsonPathAppend(path_, key));
 }
 
@@ -173,6 +296,11 @@ int JsonReader::Integer(int min, int max) const {
              std::to_string(max));
     }
     return value_->get<int>();
+}
+
+bool JsonReader::Bool() const {
+    if (!value_->is_boolean()) Fail("expected true or false");
+    return value_->get<bool>();
 }
 
 const std::string& JsonReader::String() const {

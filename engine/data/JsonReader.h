@@ -4,32 +4,48 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/data/JsonFwd.h"
+
 namespace eng {
+
+// How deeply arrays and objects may nest in a data file. Our deepest files (templates with animators,
+// maps with group layers) stay below 20; the limit keeps hostile files from exhausting the stack in the
+// code that walks or copies the document.
+inline constexpr int kMaxJsonDepth = 100;
 
 // Reads a whole file as bytes. Throws DataError "PATH: cannot open file" when it cannot be read.
 std::string ReadTextFile(const std::string& path);
 
-// Parses the JSON text of `file`, keeping the order of keys as written. Throws DataError naming the file and
-// the place for a syntax error and for a key repeated within one object (the parser would otherwise keep one
-// of the two silently).
-nlohmann::ordered_json ParseJson(const std::string& text, const std::string& file);
+// Parses the JSON text of `file`. Throws DataError "FILE: PATH: message" naming the JSON path for a syntax
+// error, a key repeated within one object (the parser would otherwise keep one of the two silently), a
+// number beyond the range of a double and nesting deeper than kMaxJsonDepth.
+Json ParseJson(const std::string& text, const std::string& file);
+// ReadTextFile and ParseJson together.
+Json ReadJsonFile(const std::string& path);
 
-// `path` followed by one JSON pointer token, with '~' and '/' escaped as "~0" and "~1".
+// `path` followed by one JSON pointer token, with '~' and '/' escaped as "~0" and "~1". Paths name places in
+// messages, so a key longer than 40 bytes is cut there and marked with "...".
 std::string JsonPathAppend(const std::string& path, const std::string& key);
 std::string JsonPathAppend(const std::string& path, size_t index);
+
+// A text from a data file as a message quotes it: in double quotes, control characters escaped, and cut to
+// its first 40 bytes (at a character boundary) with the full length added, so that a huge value does not
+// flood the message.
+std::string QuoteForMessage(std::string_view text);
 
 // A value inside a parsed data file together with the file name and its JSON pointer path, so that every
 // complaint about it can name the place: "assets/x.sprite: /frames/down_0/3: row has 5 characters". The file
 // name and the document must outlive the reader and every reader made from it.
 class JsonReader {
   public:
-    JsonReader(const std::string& file, const nlohmann::ordered_json& value, std::string path = {})
+    JsonReader(const std::string& file, const Json& value, std::string path = {})
         : file_(&file), value_(&value), path_(std::move(path)) {}
 
-    [[nodiscard]] const nlohmann::ordered_json& json() const { return *value_; }
+    [[nodiscard]] const Json& json() const { return *value_; }
     [[nodiscard]] const std::string& path() const { return path_; }
     [[nodiscard]] const std::string& file() const { return *file_; }
 
@@ -53,11 +69,12 @@ class JsonReader {
     // Typed reads; each fails with the expected type or range when the value does not fit.
     [[nodiscard]] double Number(double min, double max) const;
     [[nodiscard]] int Integer(int min, int max) const;
+    [[nodiscard]] bool Bool() const;
     [[nodiscard]] const std::string& String() const;
 
   private:
     const std::string* file_;
-    const nlohmann::ordered_json* value_;
+    const Json* value_;
     std::string path_;
 };
 

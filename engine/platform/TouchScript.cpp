@@ -63,26 +63,27 @@ TouchScript::Command ParseLine(const std::vector<std::string>& tokens, const std
     TouchScript::Command c;
     c.line = line;
     if (!ParseNumber(tokens[0], &c.time) || c.time < 0.0) {
-        Fail(file, line, "time \"" + tokens[0] + "\" is not a number of seconds >= 0");
+        Fail(file, line, "time " + QuoteForMessage(tokens[0]) + " is not a number of seconds >= 0");
     }
     if (tokens.size() < 2) Fail(file, line, "missing action after the time (down, move, up or drag)");
     const std::string& action = tokens[1];
     const auto known = std::find_if(std::begin(kActions), std::end(kActions),
                                     [&action](const ActionSyntax& a) { return action == a.name; });
     if (known == std::end(kActions)) {
-        Fail(file, line, "unknown action \"" + action + "\" (expected down, move, up or drag)");
+        Fail(file, line, "unknown action " + QuoteForMessage(action) + " (expected down, move, up or drag)");
     }
     c.action = static_cast<TouchScript::Action>(known - std::begin(kActions));
-    if (tokens.size() < 3) Fail(file, line, "missing finger number after \"" + action + "\"");
+    if (tokens.size() < 3) Fail(file, line, "missing finger number after " + QuoteForMessage(action));
     if (!ParseFinger(tokens[2], &c.finger)) {
-        Fail(file, line, "finger \"" + tokens[2] + "\" is not a whole number from 0 to 4294967295");
+        Fail(file, line,
+             "finger " + QuoteForMessage(tokens[2]) + " is not a whole number from 0 to 4294967295");
     }
     const size_t wanted = c.action == TouchScript::Action::Up && tokens.size() <= 3 ? 0 : known->numbers;
     if (tokens.size() != 3 + wanted) Fail(file, line, std::string("expected TIME ") + known->form);
     double v[5] = {};
     for (size_t i = 0; i < wanted; ++i) {
         if (!ParseNumber(tokens[3 + i], &v[i])) {
-            Fail(file, line, "\"" + tokens[3 + i] + "\" is not a number");
+            Fail(file, line, QuoteForMessage(tokens[3 + i]) + " is not a number");
         }
     }
     c.from = Vec2{static_cast<float>(v[0]), static_cast<float>(v[1])};

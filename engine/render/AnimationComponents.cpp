@@ -16,8 +16,7 @@ class AnimatorSetting final : public SettingBase {
   public:
     explicit AnimatorSetting(int part) : SettingBase(Animator::kParts[part]), part_(part) {}
     void ApplyDefault(Component& c) const override { static_cast<Animator&>(c).ClearPart(part_); }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
-              const std::string& path) const override {
+    void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
         static_cast<Animator&>(c).ReadPart(part_, j, ctx, path);
     }
 

@@ -17,11 +17,9 @@
 
 namespace eng {
 
-using nlohmann::json;
-
 struct Animator::Sources {
     struct Part {
-        json value;
+        Json value;
         std::string file;
         std::string path;
         bool set = false;
@@ -150,7 +148,7 @@ class GraphBuilder {
     [[noreturn]] static void Fail(const Part& part, const std::string& path, const std::string& message) {
         throw DataError(part.file + ": " + (path.empty() ? "/" : path) + ": " + message);
     }
-    static void ExpectObject(const Part& part, const json& j, const std::string& path,
+    static void ExpectObject(const Part& part, const Json& j, const std::string& path,
                              std::initializer_list<const char*> keys) {
         if (!j.is_object()) Fail(part, path, "expected an object");
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -162,21 +160,21 @@ class GraphBuilder {
                 for (const char* k : keys)
                     list += std::string(list.empty() ? "" : ", ") + k;
                 Fail(part, JsonPathAppend(path, it.key()),
-                     "unknown key \"" + it.key() + "\" (expected one of " + list + ")");
+                     "unknown key " + QuoteForMessage(it.key()) + " (expected one of " + list + ")");
             }
         }
     }
-    static float NonNegative(const Part& part, const json& j, const std::string& path) {
+    static float NonNegative(const Part& part, const Json& j, const std::string& path) {
         if (!j.is_number()) Fail(part, path, "expected a number");
         const double v = j.get<double>();
         if (!std::isfinite(v) || v < 0.0) Fail(part, path, "expected a number of 0 or more");
         return static_cast<float>(v);
     }
-    static bool Bool(const Part& part, const json& j, const std::string& path) {
+    static bool Bool(const Part& part, const Json& j, const std::string& path) {
         if (!j.is_boolean()) Fail(part, path, "expected true or false");
         return j.get<bool>();
     }
-    static std::string String(const Part& part, const json& j, const std::string& path) {
+    static std::string String(const Part& part, const Json& j, const std::string& path) {
         if (!j.is_string() || j.get_ref<const std::string&>().empty())
             Fail(part, path, "expected a non-empty string");
         return j.get<std::string>();
@@ -185,8 +183,8 @@ class GraphBuilder {
     void ReadClips();
     void ReadParameters();
     void ReadStates();
-    void ReadTransition(const Part& part, const json& j, const std::string& path, Animator::Transition& out);
-    void ReadConditions(const Part& part, const json& j, const std::string& path, Animator::Transition& out);
+    void ReadTransition(const Part& part, const Json& j, const std::string& path, Animator::Transition& out);
+    void ReadConditions(const Part& part, const Json& j, const std::string& path, Animator::Transition& out);
     void DeclareParameter(const Part& part, const std::string& path, const std::string& name, bool isBool,
                           const char* use, int* index);
     void LinkTargets(const Part& part, std::vector<Animator::Transition>& transitions);
@@ -234,9 +232,10 @@ Animator::Graph GraphBuilder::Build() {
     if (start.set) {
         g_.start = String(start, start.value, start.path);
         g_.startState = IndexByName(g_.states, g_.start);
-        if (g_.startState < 0) Fail(start, start.path, "unknown state \"" + g_.start + "\"");
+        if (g_.startState < 0) Fail(start, start.path, "unknown state " + QuoteForMessage(g_.start));
         if (g_.states[static_cast<size_t>(g_.startState)].clip.empty()) {
-            Fail(start, start.path, "the start state \"" + g_.start + "\" has no clip of its own");
+            Fail(start, start.path,
+                 "the start state " + QuoteForMessage(g_.start) + " has no clip of its own");
         }
     } else if (!g_.states.empty()) {
         // Point at where "start" belongs: beside "states".
@@ -269,11 +268,13 @@ void GraphBuilder::ReadClips() {
             if (name.find('/') == std::string::npos) {
                 if (g_.sheet.empty()) {
                     Fail(part, fpath,
-                         "frame \"" + name + "\" needs a sheet (set \"sheet\" or write \"file/frame\")");
+                         "frame " + QuoteForMessage(name) +
+                             " needs a sheet (set \"sheet\" or write \"file/frame\")");
                 }
                 name = g_.sheet + "/" + name;
             }
-            if (sprites_ && sprites_->Find(name) < 0) Fail(part, fpath, "unknown sprite \"" + name + "\"");
+            if (sprites_ && sprites_->Find(name) < 0)
+                Fail(part, fpath, "unknown sprite " + QuoteForMessage(name));
             clip.frames.push_back(std::move(name));
         }
         if (auto fps = it.value().find("fps"); fps != it.value().end()) {
@@ -318,8 +319,8 @@ void GraphBuilder::DeclareParameter(const Part& part, const std::string& path, c
         const bool declaredBool = g_.parameters[static_cast<size_t>(i)].isBool;
         if (declaredBool != isBool) {
             Fail(part, path,
-                 "parameter \"" + name + "\" is a " + (declaredBool ? "bool" : "float") + " (declared at " +
-                     parameterPaths_[static_cast<size_t>(i)] + ") but " + use);
+                 "parameter " + QuoteForMessage(name) + " is a " + (declaredBool ? "bool" : "float") +
+                     " (declared at " + parameterPaths_[static_cast<size_t>(i)] + ") but " + use);
         }
         *index = i;
         return;
@@ -338,7 +339,7 @@ void GraphBuilder::ReadStates() {
     if (!part.value.is_object()) Fail(part, part.path, "expected an object of states by name");
     for (auto it = part.value.begin(); it != part.value.end(); ++it) {
         const std::string path = JsonPathAppend(part.path, it.key());
-        const json& j = it.value();
+        const Json& j = it.value();
         ExpectObject(part, j, path, {"clip", "directional", "tint", "blink", "speed", "transitions"});
         Animator::State s;
         s.name = it.key();
@@ -385,7 +386,7 @@ void GraphBuilder::ReadStates() {
     }
 }
 
-void GraphBuilder::ReadTransition(const Part& part, const json& j, const std::string& path,
+void GraphBuilder::ReadTransition(const Part& part, const Json& j, const std::string& path,
                                   Animator::Transition& out) {
     ExpectObject(part, j, path, {"to", "when", "after", "atEnd"});
     out.path = path;
@@ -397,9 +398,9 @@ void GraphBuilder::ReadTransition(const Part& part, const json& j, const std::st
     if (auto e = j.find("atEnd"); e != j.end()) out.atEnd = Bool(part, *e, path + "/atEnd");
 }
 
-void GraphBuilder::ReadConditions(const Part& part, const json& j, const std::string& path,
+void GraphBuilder::ReadConditions(const Part& part, const Json& j, const std::string& path,
                                   Animator::Transition& out) {
-    auto read = [&](const json& c, const std::string& cpath) {
+    auto read = [&](const Json& c, const std::string& cpath) {
         if (!c.is_string()) Fail(part, cpath, "expected a condition string");
         Animator::Condition cond;
         if (!ParseCondition(c.get_ref<const std::string&>(), cond)) {
@@ -428,7 +429,7 @@ void GraphBuilder::ReadConditions(const Part& part, const json& j, const std::st
 void GraphBuilder::LinkTargets(const Part& part, std::vector<Animator::Transition>& transitions) {
     for (auto& t : transitions) {
         t.target = IndexByName(g_.states, t.to);
-        if (t.target < 0) Fail(part, t.path + "/to", "unknown state \"" + t.to + "\"");
+        if (t.target < 0) Fail(part, t.path + "/to", "unknown state " + QuoteForMessage(t.to));
     }
 }
 
@@ -438,7 +439,7 @@ void GraphBuilder::LinkClips(Animator::State& s) {
     const std::string path = s.path + "/clip";
     if (!s.directional) {
         const int c = IndexByName(g_.clips, s.clip);
-        if (c < 0) Fail(part, path, "unknown clip \"" + s.clip + "\"");
+        if (c < 0) Fail(part, path, "unknown clip " + QuoteForMessage(s.clip));
         for (int& slot : s.clips)
             slot = c;
         return;
@@ -449,8 +450,9 @@ void GraphBuilder::LinkClips(Animator::State& s) {
     for (int d = 0; d < 3; ++d) {
         if (s.clips[d] < 0) {
             Fail(part, path,
-                 "directional state \"" + s.name + "\" needs clip \"" + s.clip + kDirectionSuffix[d] +
-                     "\" (clips \"" + s.clip + "_up\", \"_right\", \"_down\" and optionally \"_left\")");
+                 "directional state " + QuoteForMessage(s.name) + " needs clip \"" + s.clip +
+                     kDirectionSuffix[d] + "\" (clips \"" + s.clip +
+                     "_up\", \"_right\", \"_down\" and optionally \"_left\")");
         }
     }
     if (s.clips[Animator::kLeft] < 0) {
@@ -465,7 +467,7 @@ Animator::Animator() : sources_(std::make_unique<Sources>()) {}
 
 Animator::~Animator() = default;
 
-void Animator::ReadPart(int part, const json& j, LoadContext& ctx, const std::string& path) {
+void Animator::ReadPart(int part, const Json& j, LoadContext& ctx, const std::string& path) {
     Sources::Part& p = sources_->parts[part];
     p.value = j;
     p.file = ctx.file();
@@ -486,7 +488,7 @@ void Animator::ClearPart(int part) {
     sources_->parts[part] = Sources::Part{};
 }
 
-void Animator::Configure(const json& data, const std::string& file) {
+void Animator::Configure(const Json& data, const std::string& file) {
     if (!data.is_object()) throw DataError(file + ": /: expected an object");
     auto fresh = std::make_unique<Sources>();
     for (auto it = data.begin(); it != data.end(); ++it) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/data/JsonFwd.h"
 
 namespace eng {
 
@@ -165,7 +165,7 @@ class Animator final : public Component {
 
     // Builds the machine from JSON given in code (tests, tools): an object with the keys above; `file` names
     // it in messages. Throws DataError as scene loading does. The animator must be on a scene object.
-    void Configure(const nlohmann::json& data, const std::string& file);
+    void Configure(const Json& data, const std::string& file);
 
     [[nodiscard]] const Graph& graph() const { return graph_; }
 
@@ -190,7 +190,7 @@ class Animator final : public Component {
         "anyState", "start", "directionParameter", "directionHysteresis"};
     static constexpr int kPartCount = static_cast<int>(sizeof(kParts) / sizeof(kParts[0]));
     // Keeps one part's JSON and asks `ctx` to rebuild the machine once the object tree is built.
-    void ReadPart(int part, const nlohmann::json& j, LoadContext& ctx, const std::string& path);
+    void ReadPart(int part, const Json& j, LoadContext& ctx, const std::string& path);
     void ClearPart(int part);
 
     [[nodiscard]] int FindState(std::string_view name) const;

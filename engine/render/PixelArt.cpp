@@ -35,11 +35,12 @@ Palette ReadPalette(const JsonReader& root) {
     for (const auto& [key, value] : root["palette"].Members()) {
         if (key.size() != 1 || static_cast<unsigned char>(key[0]) < 0x20 || key[0] == 0x7f ||
             static_cast<unsigned char>(key[0]) > 0x7f) {
-            value.Fail("palette keys must be single ASCII characters, got \"" + key + "\"");
+            value.Fail("palette keys must be single ASCII characters, got " + QuoteForMessage(key));
         }
         Rgba8 color;
         if (!ParseHexColor(value.String(), &color)) {
-            value.Fail("bad colour \"" + value.String() + "\", expected \"#rrggbb\" or \"#rrggbbaa\"");
+            value.Fail("bad colour " + QuoteForMessage(value.String()) +
+                       ", expected \"#rrggbb\" or \"#rrggbbaa\"");
         }
         palette.colors[static_cast<unsigned char>(key[0])] = color;
     }
@@ -97,7 +98,7 @@ const SpriteSheet::Frame* SpriteSheet::Find(std::string_view name) const {
 }
 
 SpriteSheet ParseSpriteSheet(const std::string& text, const std::string& file) {
-    const nlohmann::ordered_json document = ParseJson(text, file);
+    const Json document = ParseJson(text, file);
     const JsonReader root(file, document);
     root.ExpectObject({"palette", "ppu", "pivot", "frames"});
 

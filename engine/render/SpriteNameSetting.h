@@ -1,10 +1,10 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 
 #include "engine/core/Registry.h"
+#include "engine/data/JsonFwd.h"
 
 namespace eng {
 
@@ -24,8 +24,7 @@ class SpriteNameSetting final : public SettingBase {
     using Set = void (*)(C&, const std::string&);
     SpriteNameSetting(std::string name, Set set) : SettingBase(std::move(name)), set_(set) {}
     void ApplyDefault(Component& c) const override { set_(static_cast<C&>(c), std::string()); }
-    void Read(Component& c, const nlohmann::json& j, LoadContext& ctx,
-              const std::string& path) const override {
+    void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
         std::string name;
         detail::ReadString(name, j, ctx, path);
         CheckSpriteName(c.object().world(), name, ctx, path);

@@ -17,11 +17,12 @@ namespace eng {
 // {"object": "Path/To/Object", "component": "ClassName", "operation": "Name"}
 template <>
 struct SettingCodec<UiBinding> {
-    static void Read(UiBinding& out, const nlohmann::json& j, LoadContext& ctx, const std::string& path) {
+    static void Read(UiBinding& out, const Json& j, LoadContext& ctx, const std::string& path) {
         if (!j.is_object()) ctx.Fail(path, "expected a binding {\"object\", \"component\", \"operation\"}");
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() != "object" && it.key() != "component" && it.key() != "operation") {
-                ctx.Fail(JsonPathAppend(path, it.key()), "unknown key \"" + it.key() + "\" of a binding");
+                ctx.Fail(JsonPathAppend(path, it.key()),
+                         "unknown key " + QuoteForMessage(it.key()) + " of a binding");
             }
         }
         std::string component;
@@ -37,7 +38,7 @@ struct SettingCodec<UiBinding> {
                 if (!object) ctx.Fail(path + "/object", "expected an object path");
                 const ClassInfo* info = object->world().registry().Find(component);
                 if (!info) {
-                    ctx.Fail(path + "/component", "unknown component \"" + component + "\"");
+                    ctx.Fail(path + "/component", "unknown component " + QuoteForMessage(component));
                 }
                 Component* target = nullptr;
                 for (const auto& c : object->components()) {
@@ -47,11 +48,13 @@ struct SettingCodec<UiBinding> {
                     }
                 }
                 if (!target) {
-                    ctx.Fail(path + "/component", "object \"" + object->Path() + "\" has no " + component);
+                    ctx.Fail(path + "/component",
+                             "object " + QuoteForMessage(object->Path()) + " has no " + component);
                 }
                 const Operation* op = info->FindOperation(operation);
                 if (!op) {
-                    ctx.Fail(path + "/operation", component + " has no operation \"" + operation + "\"");
+                    ctx.Fail(path + "/operation",
+                             component + " has no operation " + QuoteForMessage(operation));
                 }
                 out.target = Ref<Component>(target);
                 out.operation = op;

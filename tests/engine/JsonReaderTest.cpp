@@ -40,9 +40,43 @@ TEST(JsonReaderTest, RepeatedKeysAreReportedWithTheirPath) {
 
 TEST(JsonReaderTest, SyntaxErrorNamesFileLineAndColumn) {
     const std::string error = ErrorOf([] { (void)ParseJson("{\n  \"a\": tru}\n", "f.json"); });
-    EXPECT_EQ(error.rfind("f.json: invalid JSON: ", 0), 0u) << error;
-    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("f.json: /a: invalid JSON at line 2, column 12: ", 0), 0u) << error;
     EXPECT_EQ(error.find("[json.exception"), std::string::npos) << error;
+}
+
+TEST(JsonReaderTest, HostileTextGivesOneShortMessage) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string longText(100000, 'x');
+    std::string zeros;
+    for (int i = 0; i < kMaxJsonDepth; ++i)
+        zeros += "/0";
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {nested(kMaxJsonDepth), "no error"},
+        // The array that would open level 101 is named by its path: 100 times "/0".
+        {nested(kMaxJsonDepth + 1), "f.json: " + zeros + ": arrays and objects nest deeper than 100 levels"},
+        {nested(1000000), "f.json: /0/0/"},
+        {R"({"a": [1, -1e400]})",
+         "f.json: /a/1: invalid JSON at line 1, column 17: number \"-1e400\" is beyond the range of a "
+         "double"},
+        {"{\"" + longText + "\": 1, \"" + longText + "\": 2}", "f.json: /" + std::string(40, 'x') +
+                                                                   "...: \"" + std::string(40, 'x') +
+                                                                   "\"... (100000 bytes) appears twice"},
+        {"[\"" + longText, "f.json: /0: invalid JSON at line 1, column 100003: "},
+    };
+    for (const Case& c : cases) {
+        const std::string error = ErrorOf([&] { (void)ParseJson(c.text, "f.json"); });
+        EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 400u) << error.substr(0, 300);
+    }
+    EXPECT_EQ(QuoteForMessage("a\"b\n"), R"("a\"b\x0a")");
+    // A cut never splits a UTF-8 character: 39 ASCII bytes, then a two-byte letter that would straddle
+    // byte 40.
+    EXPECT_EQ(QuoteForMessage(std::string(39, 'a') + "\xc3\xa9zz"),
+              "\"" + std::string(39, 'a') + "\"... (43 bytes)");
 }
 
 TEST(JsonReaderTest, TypedReadsFailWithPathAndReason) {

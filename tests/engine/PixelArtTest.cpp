@@ -94,7 +94,7 @@ TEST(PixelArtTest, BadInputGivesOneMessageWithFileAndPath) {
         const char* message;  // the whole message after "bad.sprite: "
     };
     const Case cases[] = {
-        {"bad JSON", R"({"frames": {"a": ["k"]})", "invalid JSON: "},
+        {"bad JSON", R"({"frames": {"a": ["k"]})", "/: invalid JSON at line 1, column 24: "},
         {"top level not an object", R"([1])", "/: expected an object"},
         {"unknown top-level key", R"({"frame": {}})",
          "/frame: unknown key \"frame\" (expected palette, ppu, pivot, frames)"},

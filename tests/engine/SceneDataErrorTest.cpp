@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "engine/Engine.h"
 #include "engine/core/DataError.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonReader.h"
 #include "game/Game.h"
 #include "game/core/GameManager.h"
 
@@ -68,8 +72,83 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"WrongType", "/objects/0/components/0/nSkins", "expected an integer"},
         BadScene{"UnknownPath", "/objects/0/components/0/target", "no object \"Nowhere/Child\""},
         BadScene{"UnknownTemplate", "/objects/0/template", "unknown template \"NoSuchTemplate\""},
-        BadScene{"NotJson", "NotJson.json", "not valid JSON"},
+        // The parser would keep the second of two and drop the first silently.
+        BadScene{"RepeatedKey", "/objects/0/components/0/nSkins", "\"nSkins\" appears twice"},
+        BadScene{"NotJson", "NotJson.json: /objects/0: ", "invalid JSON at line 1, column 35"},
         BadScene{"Missing", "Missing.json", "cannot open"}),
     [](const ::testing::TestParamInfo<BadScene>& p) { return std::string(p.param.name); });
+
+// A real template with one hostile change, as a fuzzer or a careless edit makes it: the load stops with one
+// short line naming the file and the place, and the game does not crash.
+struct MutatedTemplate {
+    const char* name;
+    const char* find;    // text of Norbert.json to replace
+    std::string with;    // what replaces it
+    std::string path;    // the JSON path the message must name
+    const char* detail;  // and what it must say
+};
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+std::string Nested(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
+
+class MutatedTemplateError : public ::testing::TestWithParam<MutatedTemplate> {};
+
+TEST_P(MutatedTemplateError, StopsTheLoadWithOneShortMessage) {
+    const MutatedTemplate& c = GetParam();
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(::testing::TempDir()) / ("runedash_mutated_" + std::string(c.name));
+    fs::create_directories(root / "templates");
+    std::string text = eng::ReadTextFile(std::string(RUNEDASH_ASSET_DIR) + "/templates/Norbert.json");
+    const size_t at = text.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.find;
+    text.replace(at, std::string(c.find).size(), c.with);
+    const std::string file = (root / "templates" / "Norbert.json").string();
+    std::ofstream(file, std::ios::binary) << text;
+
+    eng::World world;
+    eng::RegisterEngineComponents(world.registry());
+    game::RegisterAll(world.registry());
+    world.SetAssetRoot(root.string());
+    try {
+        world.LoadTemplates();
+        FAIL() << "no error for " << c.name;
+    } catch (const eng::DataError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind(file + ": " + c.path + ": ", 0), 0u) << message.substr(0, 400);
+        EXPECT_NE(message.find(c.detail), std::string::npos) << message.substr(0, 400);
+        EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+        EXPECT_LT(message.size(), file.size() + 400) << message.substr(0, 400);
+    }
+    fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, MutatedTemplateError,
+    ::testing::Values(
+        // The root, "components" and the Animator are three levels; the arrays fill the rest.
+        MutatedTemplate{"DeepArrayInAnimator", "\"Idle\",", Nested(100000) + ",",
+                        "/components/1/start" + Repeat("/0", eng::kMaxJsonDepth - 3),
+                        "arrays and objects nest deeper than 100 levels"},
+        MutatedTemplate{"RepeatedKey", "\"fSpeed\": 4", "\"fSpeed\": 4, \"fSpeed\": 5",
+                        "/components/4/fSpeed", "\"fSpeed\" appears twice"},
+        MutatedTemplate{"BeyondDouble", "\"fSpeed\": 4", "\"fSpeed\": 1e400", "/components/4/fSpeed",
+                        "number \"1e400\" is beyond the range of a double"},
+        MutatedTemplate{"BeyondFloat", "\"fSpeed\": 4", "\"fSpeed\": 1e39", "/components/4/fSpeed",
+                        "number 1e+39 is beyond the range of a float setting"},
+        MutatedTemplate{"BeyondInt", "\"layer\": 2", "\"layer\": 18446744073709551615", "/layer",
+                        "integer 18446744073709551615 is beyond the range of an integer setting"},
+        MutatedTemplate{"HugeString", "\"Dynamic\"", "\"" + std::string(1000000, 'D') + "\"",
+                        "/components/2/bodyType", "unknown member \"DDDDDDDDDD"},
+        MutatedTemplate{"HugeKey", "\"fSpeed\"", "\"" + std::string(1000000, 'f') + "\"",
+                        "/components/4/" + std::string(40, 'f') + "...", "unknown field \"ffffffffff"}),
+    [](const ::testing::TestParamInfo<MutatedTemplate>& p) { return std::string(p.param.name); });
 
 }  // namespace
