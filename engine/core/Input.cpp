@@ -1,6 +1,7 @@
 #include "engine/core/Input.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace eng {
 
@@ -41,6 +42,19 @@ void Input::CancelAll() {
             f.canceled = true;
         }
     }
+    std::fill(std::begin(keysHeld_), std::end(keysHeld_), false);
+}
+
+void Input::KeyDown(Key key) {
+    if (key == Key::Back) {
+        backPending_ = true;
+    } else {
+        keysHeld_[static_cast<int>(key)] = true;
+    }
+}
+
+void Input::KeyUp(Key key) {
+    if (key != Key::Back) keysHeld_[static_cast<int>(key)] = false;
 }
 
 void Input::BeginFrame() {
@@ -66,6 +80,11 @@ void Input::BeginFrame() {
     }
     touches_.clear();
     if (!blocked_) touches_.insert(touches_.end(), rawTouches_.begin(), rawTouches_.end());
+
+    auto held = [this](Key k) { return keysHeld_[static_cast<int>(k)] ? 1.0f : 0.0f; };
+    keyDirection_ = Vec2{held(Key::Right) - held(Key::Left), held(Key::Up) - held(Key::Down)}.Normalized();
+    backPressed_ = backPending_;
+    backPending_ = false;
 }
 
 }  // namespace eng

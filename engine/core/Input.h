@@ -15,18 +15,34 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// The keys a desktop player (or a phone's back gesture) gives besides the finger.
+enum class Key { Left, Right, Up, Down, Back };
+
 // The touches of the current frame, ordered by touch-down time. A lifted finger stays one frame with phase
 // Ended; a finger down and up within one frame shows once, as Ended. Filled by the platform (desktop, web,
 // scripted touches in headless runs and tests) before each frame.
+//
+// Besides touches: the direction keys held (arrows or WASD on a desktop), read as one direction, and the
+// back gesture (Escape, a phone's back), seen in the one frame after it was pressed.
 class Input {
   public:
     // Platform side: finger events as they arrive, in screen pixels (bottom-left origin).
     void FingerDown(long long id, Vec2 position);
     void FingerMove(long long id, Vec2 position);
     void FingerUp(long long id, Vec2 position);
+    // Cancels the fingers that are down and lets go of the keys held (their ends will never arrive).
     void CancelAll();
-    // Builds this frame's touch list from the events since the last frame.
+    // Platform side: a key went down (repeats of a held key are not presses) or up.
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+    // Builds this frame's touch list, key direction and back press from the events since the last frame.
     void BeginFrame();
+
+    // The held direction keys as a stick: a unit vector (diagonals too), or (0, 0) when none are held or
+    // opposite keys cancel out. (0, 0) while blocked.
+    [[nodiscard]] Vec2 keyDirection() const { return blocked_ ? Vec2() : keyDirection_; }
+    // The back gesture came since the last frame (never while blocked).
+    [[nodiscard]] bool backPressed() const { return backPressed_ && !blocked_; }
 
     [[nodiscard]] int touchCount() const { return static_cast<int>(touches_.size()); }
     [[nodiscard]] const Touch& GetTouch(int index) const { return touches_[index]; }
@@ -63,6 +79,12 @@ class Input {
     };
     // The finger of that id still on the screen, or nullptr.
     Finger* FindDown(long long id);
+
+    static constexpr int kDirectionKeys = 4;  // Left, Right, Up, Down
+    bool keysHeld_[kDirectionKeys] = {};
+    bool backPending_ = false;
+    bool backPressed_ = false;
+    Vec2 keyDirection_;
 
     std::vector<Finger> fingers_;  // in touch-down order
     std::vector<Touch> rawTouches_;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/Input.h"
@@ -14,6 +15,32 @@ namespace {
 
 [[noreturn]] void FailSdl(const std::string& what) {
     throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+// The game's key for a key on the keyboard (by position, so WASD sits where it does on any layout), or none.
+std::optional<Key> GameKey(const SDL_Keysym& key) {
+    switch (key.scancode) {
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_A:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_D:
+            return Key::Right;
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_W:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_S:
+            return Key::Down;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:
+            return Key::Back;
+        default:
+            break;
+    }
+    // A phone's back button arrives as this key code.
+    if (key.sym == SDLK_AC_BACK) return Key::Back;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -151,6 +178,17 @@ void Platform::HandleEvent(const SDL_Event& event, Input& input) {
             }
             break;
         }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const std::optional<Key> key = GameKey(event.key.keysym);
+            if (!key) break;
+            if (event.type == SDL_KEYUP) {
+                input.KeyUp(*key);
+            } else if (!event.key.repeat) {
+                input.KeyDown(*key);
+            }
+            break;
+        }
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -175,8 +213,8 @@ void Platform::HandleEvent(const SDL_Event& event, Input& input) {
             }
             break;
         default:
-            // Mouse events (including those SDL makes up from touches), keys and the rest: the game is played
-            // by touch alone.
+            // Mouse events (including those SDL makes up from touches) and the rest: the game is played by touch,
+            // with the keys above for a desktop player.
             break;
     }
 }

@@ -32,15 +32,16 @@ struct PlatformConfig {
 // SDL's side of the app: the window (or off-screen canvas) and its renderer, and the event queue turned into
 // touches, screen size and pause state.
 //
-// Input model: the game has touches only. The mouse acts as one finger (SDL turns presses and drags into
+// Input model: the game is played by touch. The mouse acts as one finger (SDL turns presses and drags into
 // finger events); mouse events themselves are dropped, and so are the mouse events SDL would make up from
-// real touches. Finger positions are pixels of the renderer's output with the origin at the bottom left
-// and y up, which is also the screen size the platform reports, so on a HiDPI display one touch pixel is one
-// drawn pixel.
+// real touches. Finger positions are pixels of the renderer's output with the origin at the bottom left and
+// y up, which is also the screen size the platform reports, so on a HiDPI display one touch pixel is one
+// drawn pixel. Keys: the arrows and WASD steer (Input::keyDirection); Escape and a phone's back button are
+// the back gesture (Input::backPressed).
 //
 // Pause: losing keyboard focus or being minimised pauses; regaining focus (or being restored while focused)
-// resumes. Touches that were down are cancelled when the window loses focus, since their ends will never
-// arrive.
+// resumes. Touches that were down are cancelled and held keys let go when the window loses focus, since
+// their ends will never arrive.
 class Platform {
   public:
     // Real fingers are numbered from here up, so that they never share a number with scripted ones

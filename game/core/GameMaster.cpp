@@ -1,5 +1,8 @@
 #include "game/core/GameMaster.h"
 
+#include <algorithm>
+
+#include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/actors/CharacterMotor.h"
@@ -55,6 +58,7 @@ void GameMaster::InitAllComponents() {
 
 void GameMaster::GameOver() {
     gamePaused = true;
+    over_ = true;
     touchInput->SetJoyStickActive(false);
     inventory->Trash();
     // Shown before the run's score is credited, so the new-high-score caption compares with the old value.
@@ -88,12 +92,44 @@ bool GameMaster::NewHigscore() const {
 
 void GameMaster::PauseGame() {
     gamePaused = true;
+    pauseScreenShown_ = true;
     ui->PauseScreen(true);
 }
 
 void GameMaster::EndPause() {
     gamePaused = false;
+    pauseScreenShown_ = false;
     ui->PauseScreen(false);
+}
+
+void GameMaster::OnFrame() {
+    if (world().input().backPressed()) Back();
+}
+
+void GameMaster::Back() {
+    if (over_) return;
+    backHandlers_.erase(std::remove_if(backHandlers_.begin(), backHandlers_.end(),
+                                       [](const BackHandler& h) { return !h.owner; }),
+                        backHandlers_.end());
+    for (auto it = backHandlers_.rbegin(); it != backHandlers_.rend(); ++it) {
+        const eng::Component* owner = it->owner.get();
+        if (owner && owner->IsActive() && it->handler && it->handler()) return;
+    }
+    if (pauseScreenShown_) {
+        EndPause();
+    } else if (!gamePaused) {
+        PauseGame();
+    }
+}
+
+void GameMaster::AddBackHandler(eng::Component& owner, std::function<bool()> handler) {
+    for (BackHandler& h : backHandlers_) {
+        if (h.owner.get() == &owner) {
+            h.handler = std::move(handler);
+            return;
+        }
+    }
+    backHandlers_.push_back({eng::Ref<eng::Component>(&owner), std::move(handler)});
 }
 
 void GameMaster::EndTutorial() {
@@ -108,6 +144,7 @@ void RegisterGameMaster(eng::Registry& registry) {
         .Op("Home", &GameMaster::Home)
         .Op("PauseGame", &GameMaster::PauseGame)
         .Op("EndPause", &GameMaster::EndPause)
+        .Op("Back", &GameMaster::Back)
         .Op("EndTutorial", &GameMaster::EndTutorial);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Registry.h"
@@ -56,8 +59,31 @@ class GameMaster : public eng::Component {
     void EndPause();
     void EndTutorial();
 
+    // The back gesture (Escape, a phone's back; also bindable to a control). After game over it does nothing
+    // (only a scene load leaves). Otherwise a screen open over the game that registered a handler takes it
+    // first; then an open pause screen closes; a pause that no handler owns (the revival window) stays; and
+    // a running game pauses.
+    void Back();
+    // A screen shown over the game (a tutorial note, the revival window) takes the back gesture before the
+    // hub: `handler` returns true when it took it (closing the screen, or ignoring the gesture). Asked while
+    // `owner` is active, the latest added first; adding for the same owner again replaces its handler.
+    void AddBackHandler(eng::Component& owner, std::function<bool()> handler);
+    [[nodiscard]] bool pauseScreenShown() const { return pauseScreenShown_; }
+    [[nodiscard]] bool over() const { return over_; }
+
   protected:
     void OnCreate() override;
+    // Every frame, paused or not: the back gesture of the frame goes to Back().
+    void OnFrame() override;
+
+  private:
+    struct BackHandler {
+        eng::Ref<eng::Component> owner;
+        std::function<bool()> handler;
+    };
+    std::vector<BackHandler> backHandlers_;
+    bool pauseScreenShown_ = false;
+    bool over_ = false;
 };
 
 void RegisterGameMaster(eng::Registry& registry);

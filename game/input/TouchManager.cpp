@@ -47,7 +47,8 @@ void TouchManager::UpdateInputs() {
     const eng::Input& input = world().input();
     iTouchCount = input.touchCount();
     if (iTouchCount == 0) {
-        stick = {};
+        // No finger: a desktop player's arrow keys or WASD steer as a held joystick would, length 1 or 0.
+        stick = input.keyDirection();
         bStickActive = false;
         bTapped = false;
         fTimer = 0.0f;
@@ -58,11 +59,14 @@ void TouchManager::UpdateInputs() {
     const eng::Vec2 finger = input.GetTouch(0).position;
     if (bStickActive) {
         stick = (finger - pivot).Normalized();
-    } else if (fTimer >= fTimeThreshold) {
-        bStickActive = true;
-        pivot = finger;
-        fTimer = 0.0f;
-        if (JoystickSettingOn()) SetJoyStickActive(true);
+    } else {
+        stick = {};  // a finger that is no joystick yet does not steer (nor do the keys while it is down)
+        if (fTimer >= fTimeThreshold) {
+            bStickActive = true;
+            pivot = finger;
+            fTimer = 0.0f;
+            if (JoystickSettingOn()) SetJoyStickActive(true);
+        }
     }
     if (fTimer < fTimeThreshold) Tap();
 }

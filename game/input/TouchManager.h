@@ -16,6 +16,9 @@ class JoystickScript;
 // frame step both add it), so with the default threshold of 0.3 s a finger becomes a joystick after about
 // 0.15 s, and a lift within about another 0.15 s still counts as a tap.
 //
+// Without a finger on the screen the direction keys of a desktop keyboard (arrows, WASD) set `stick` the same
+// way, a unit vector or zero; a finger, once down, takes over.
+//
 // Everything stands still while the game is paused or the input sleeps (an item icon is held): `stick` keeps
 // its last value then.
 //

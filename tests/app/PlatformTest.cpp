@@ -34,6 +34,16 @@ SDL_Event Window(Uint8 what) {
     return e;
 }
 
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode code, bool repeat = false) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
 class PlatformTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -150,6 +160,32 @@ TEST_F(PlatformTest, FocusAndMinimiseDecidePauseAndCancelTouches) {
     quit.type = SDL_QUIT;
     Deliver({quit});
     EXPECT_TRUE(platform.quitRequested());
+}
+
+TEST_F(PlatformTest, ArrowsAndWasdSteerAndEscapeIsTheBackGesture) {
+    Deliver({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RIGHT)});
+    EXPECT_EQ(input.keyDirection(), Vec2(1.0f, 0.0f));
+    Deliver({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W)});
+    EXPECT_NEAR(input.keyDirection().Length(), 1.0f, 1e-6f);  // a diagonal is a full stick too
+    EXPECT_GT(input.keyDirection().y, 0.0f);
+    Deliver({KeyEvent(SDL_KEYUP, SDL_SCANCODE_RIGHT), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_S)});
+    EXPECT_EQ(input.keyDirection(), Vec2());  // up and down cancel out
+    EXPECT_FALSE(input.backPressed());
+
+    // The back gesture shows in one frame only; a held key's repeats are no new presses.
+    Deliver({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)});
+    EXPECT_TRUE(input.backPressed());
+    Deliver({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, true)});
+    EXPECT_FALSE(input.backPressed());
+    Deliver({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK)});
+    EXPECT_TRUE(input.backPressed());
+
+    // Losing focus lets go of the held keys, whose ends will never arrive.
+    Deliver({KeyEvent(SDL_KEYUP, SDL_SCANCODE_S), KeyEvent(SDL_KEYUP, SDL_SCANCODE_W),
+             KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A)});
+    EXPECT_EQ(input.keyDirection(), Vec2(-1.0f, 0.0f));
+    Deliver({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
+    EXPECT_EQ(input.keyDirection(), Vec2());
 }
 
 TEST_F(PlatformTest, PausedLoopStopsGameTimeAndAudioAndResumesWhereItWas) {

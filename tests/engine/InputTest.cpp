@@ -78,4 +78,16 @@ TEST(InputTest, CancelledAndBlockedTouches) {
     EXPECT_EQ(NextFrame(input), "4:Stationary@3,3");
 }
 
+TEST(InputTest, BlockedInputHidesTheKeysAndTheBackGestureToo) {
+    Input input;
+    input.SetBlocked(true);
+    input.KeyDown(eng::Key::Left);
+    input.KeyDown(eng::Key::Back);
+    input.BeginFrame();
+    EXPECT_EQ(input.keyDirection(), eng::Vec2());
+    EXPECT_FALSE(input.backPressed());
+    input.SetBlocked(false);
+    EXPECT_EQ(input.keyDirection(), eng::Vec2(-1.0f, 0.0f));  // still held once the block is lifted
+}
+
 }  // namespace

@@ -229,6 +229,35 @@ TEST_F(TouchManagerSettingTest, TheToggleFlipsTheSettingAndHidesAJoystickThatIsU
     EXPECT_TRUE(joystick.activeSelf());
 }
 
+TEST_F(TouchManagerTest, DirectionKeysSteerLikeAHeldJoystickUntilAFingerIsDown) {
+    eng::Input& input = world.input();
+    input.KeyDown(eng::Key::Right);
+    Frame();
+    EXPECT_EQ(touch().stick, Vec2(1.0f, 0.0f));
+    input.KeyDown(eng::Key::Up);
+    Frame();
+    ExpectVecNear(touch().stick, {0.70710677f, 0.70710677f});  // length 1, as a finger's
+    EXPECT_FALSE(touch().bStickActive);
+
+    // A finger takes over: from its first frame the stick is the finger's (zero until it is a joystick).
+    input.FingerDown(1, {200.0f, 300.0f});
+    Frame();
+    EXPECT_EQ(touch().stick, Vec2());
+    input.FingerUp(1, {200.0f, 300.0f});
+    Frames(2);
+    ExpectVecNear(touch().stick, {0.70710677f, 0.70710677f});
+
+    // Paused, the stick keeps its value; released keys stop the player.
+    hub().gamePaused = true;
+    input.KeyUp(eng::Key::Right);
+    input.KeyUp(eng::Key::Up);
+    Frame();
+    ExpectVecNear(touch().stick, {0.70710677f, 0.70710677f});
+    hub().gamePaused = false;
+    Frame();
+    EXPECT_EQ(touch().stick, Vec2());
+}
+
 TEST_F(TouchManagerTest, GetAxisReadsTheStick) {
     touch().stick = {0.6f, -0.8f};
     const std::pair<char, float> cases[] = {{'M', 1.0f},  {'m', 1.0f},  {'X', 0.6f}, {'x', 0.6f},
