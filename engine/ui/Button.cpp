@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/RectWidget.h"
 #include "engine/ui/UiImage.h"
 
 namespace eng {
@@ -27,12 +28,18 @@ void Button::AddReleaseListener(Component& owner, Handler handler) {
     AddListener(releaseListeners_, owner, std::move(handler));
 }
 
+void Button::AddClickListener(Component& owner, Handler handler) {
+    AddListener(clickListeners_, owner, std::move(handler));
+}
+
 void Button::RemoveListeners(const Component& owner) {
     const auto same = [&owner](const Listener& l) { return l.owner.get() == &owner; };
     pressListeners_.erase(std::remove_if(pressListeners_.begin(), pressListeners_.end(), same),
                           pressListeners_.end());
     releaseListeners_.erase(std::remove_if(releaseListeners_.begin(), releaseListeners_.end(), same),
                             releaseListeners_.end());
+    clickListeners_.erase(std::remove_if(clickListeners_.begin(), clickListeners_.end(), same),
+                          clickListeners_.end());
 }
 
 void Button::Press(const std::function<void(const std::string&)>& trace) {
@@ -43,6 +50,15 @@ void Button::Press(const std::function<void(const std::string&)>& trace) {
 void Button::Release(const std::function<void(const std::string&)>& trace) {
     if (held_ > 0 && --held_ == 0) ShowPressed(false);
     Deliver("release", onRelease_, releaseListeners_, trace);
+}
+
+void Button::Click(const std::function<void(const std::string&)>& trace) {
+    Deliver("click", onClick_, clickListeners_, trace);
+}
+
+bool Button::Contains(Vec2 screenPixels) const {
+    WidgetFrame frame;
+    return RectWidget::FrameOf(object(), &frame) && frame.ScreenRect().Contains(screenPixels);
 }
 
 void Button::OnDeactivate() {

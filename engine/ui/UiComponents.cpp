@@ -95,6 +95,7 @@ void RegisterUiComponents(Registry& registry) {
     auto button = registry.Register<Button>("Button");
     button.Field("onPress", &Button::onPress_, std::vector<UiBinding>())
         .Field("onRelease", &Button::onRelease_, std::vector<UiBinding>())
+        .Field("onClick", &Button::onClick_, std::vector<UiBinding>())
         .Field("interactable", &Button::interactable_, true);
     AddSpriteSetting(button, "pressedSprite",
                      [](Button& b, const std::string& name) { b.pressedSprite_ = name; });

@@ -95,8 +95,8 @@ void UiSystem::AfterFrameCallbacks() {
                            (touch.phase == TouchPhase::Ended && !Contains(known_, touch.id));
         if (fresh) {
             if (Button* button = HitTest(touch.position, blocked)) {
-                pressed_.push_back(
-                    {touch.id, Ref<Button>(button), button->holdSession(), OnOverlay(*button), false});
+                pressed_.push_back({touch.id, Ref<Button>(button), button->holdSession(), OnOverlay(*button),
+                                    false, false, Vec2()});
                 button->Press(trace_);
             }
         }
@@ -105,7 +105,10 @@ void UiSystem::AfterFrameCallbacks() {
             continue;
         }
         for (Pressed& p : pressed_) {
-            if (p.touch == touch.id) p.ended = true;
+            if (p.touch != touch.id) continue;
+            p.ended = true;
+            p.lifted = touch.phase == TouchPhase::Ended;
+            p.liftedAt = touch.position;
         }
         DeliverReleases(blocked);
     }
@@ -131,7 +134,11 @@ void UiSystem::DeliverReleases(bool blocked) {
 
 void UiSystem::ReleaseEntry(Pressed& p) {
     Button* button = p.button.get();
-    if (button && button->IsActive() && button->holdSession() == p.session) button->Release(trace_);
+    if (!button || !button->IsActive() || button->holdSession() != p.session) return;
+    button->Release(trace_);
+    // A release handler may have hidden or destroyed the button: then there is nothing left to click.
+    button = p.button.get();
+    if (p.lifted && button && button->IsActive() && button->Contains(p.liftedAt)) button->Click(trace_);
 }
 
 void UiSystem::SceneUnloading() {

@@ -12,7 +12,7 @@ namespace eng {
 class Button;
 class Canvas;
 
-// Delivers button press and release events from the frame's touches, after the frame callbacks. Touches on
+// Delivers button press, release and click events from the frame's touches, after the frame callbacks. Touches on
 // widgets stay in the game's touch list. While Input is blocked (an advert is showing) widgets get nothing,
 // except those on canvases marked overBlockedInput (the advert screen itself): touches that begin then
 // press nothing else, and a release owed to a button whose touch ended during the block comes once the
@@ -47,6 +47,8 @@ class UiSystem final : public System {
         int session;   // the button's hold session at the press
         bool overlay;  // pressed through a canvas that works over blocked input
         bool ended;    // the touch is gone; the release is owed
+        bool lifted;   // it ended by a lift (not cancelled, not vanished): a click when inside
+        Vec2 liftedAt;
     };
 
     void ReleaseEntry(Pressed& p);

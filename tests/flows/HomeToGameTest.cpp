@@ -129,10 +129,16 @@ TEST_P(HomeToGameTest, AButtonPlaysAWipeOverTheScreenThenLoadsItsScene) {
     // A second, impatient tap lands on the wipe, which takes it: nothing starts twice.
     const double press = 0.5;
     TapOn(std::string("Canvas/") + c.button, {press, press + 0.3});
-    while (now + kFrame / 2 < press)
+    // The finger goes down on the button and rests there for 0.1 s: nothing starts until it lifts inside,
+    // in the frame whose touch list shows it ended; the button then starts the delayed load behind a wipe.
+    const eng::Input& input = world.input();
+    while (input.touchCount() == 0 || input.GetTouch(0).phase != eng::TouchPhase::Ended) {
+        ASSERT_TRUE(Shown().empty()) << "a menu button acts on the lift, not on the finger going down";
+        ASSERT_LT(now, press + 0.2);
         Step();
+    }
     ASSERT_EQ(world.sceneName(), "Homescreen");
-    Step();  // the finger goes down: the button starts the delayed load behind a wipe
+    const double lift = now;
 
     // One wipe shows, never the last of the three, and its animator (taken at creation) starts on the open
     // frame of its set.
@@ -148,7 +154,7 @@ TEST_P(HomeToGameTest, AButtonPlaysAWipeOverTheScreenThenLoadsItsScene) {
 
     // The wipe plays its eight frames once, in order, on the full-screen image, and holds the covering one.
     std::vector<std::string> frames{first_frame};
-    while (world.sceneName() == "Homescreen" && now < press + 1.25) {
+    while (world.sceneName() == "Homescreen" && now < lift + 1.25) {
         Step();
         ASSERT_EQ(Shown().size(), 1u);
         const std::string& f = wipe.anim->currentFrame();
@@ -162,10 +168,10 @@ TEST_P(HomeToGameTest, AButtonPlaysAWipeOverTheScreenThenLoadsItsScene) {
     EXPECT_EQ(world.sceneName(), "Homescreen") << "the load waits for the wipe";
     EXPECT_TRUE(AllOf(Draw(), kCover)) << "the covering frame hides the whole screen";
 
-    // 1.3 s after the press the next scene is loaded.
-    while (world.sceneName() == "Homescreen" && now < press + 2.0)
+    // 1.3 s after the click the next scene is loaded.
+    while (world.sceneName() == "Homescreen" && now < lift + 2.0)
         Step();
-    EXPECT_NEAR(now - press, 1.3, 2 * kFrame);
+    EXPECT_NEAR(now - lift, 1.3, 2 * kFrame);
     EXPECT_EQ(world.sceneName(), c.scene);
     EXPECT_EQ(game::SaveManager::LoadData(storage, 13)->tutorial, c.tutorialDone) << "saved before the load";
 

@@ -21,11 +21,13 @@ class Recorder : public eng::Component {
     std::string label;
     void Down() { log->push_back(label + " down"); }
     void Up() { log->push_back(label + " up"); }
+    void Click() { log->push_back(label + " click"); }
 };
 std::vector<std::string>* Recorder::log = nullptr;
 
 // Two overlapping buttons on a 400x400 screen: Back at 50..250, Front (later, so on top) at 150..350; a label
-// image inside Front; a Dead button that is not interactable; all bound to the Recorder on "Log".
+// image inside Front; a Dead button that is not interactable; all bound to the Recorder on "Log". Menu, a menu
+// button at 360..400 with a click binding only.
 constexpr const char* kScene = R"({"objects": [
     {"name": "Log", "components": [{"type": "Recorder", "label": "log"}]},
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -49,7 +51,12 @@ constexpr const char* kScene = R"({"objects": [
             {"type": "RectWidget", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
              "position": [0, 300], "size": [100, 100]},
             {"type": "Button", "interactable": false,
-             "onPress": [{"object": "Log", "component": "Recorder", "operation": "Down"}]}]}]}]})";
+             "onPress": [{"object": "Log", "component": "Recorder", "operation": "Down"}]}]},
+        {"name": "Menu", "components": [
+            {"type": "RectWidget", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+             "position": [360, 360], "size": [40, 40]},
+            {"type": "Recorder", "label": "menu"},
+            {"type": "Button", "onClick": [{"object": "Canvas/Menu", "component": "Recorder", "operation": "Click"}]}]}]}]})";
 
 class UiSystemTest : public ::testing::Test {
   protected:
@@ -60,7 +67,8 @@ class UiSystemTest : public ::testing::Test {
             .Register<Recorder>("Recorder")
             .Field("label", &Recorder::label, std::string())
             .Op("Down", &Recorder::Down)
-            .Op("Up", &Recorder::Up);
+            .Op("Up", &Recorder::Up)
+            .Op("Click", &Recorder::Click);
         world.input().SetScreenSize({400, 400});
         sprites.AddSheet("t", eng::ParseSpriteSheet(R"({"palette": {"w": "#ffffff"},
                                                         "frames": {"up": ["w"], "down": ["w"]}})",
@@ -99,6 +107,46 @@ TEST_F(UiSystemTest, TheReleaseGoesToThePressedButtonWhereverTheFingerLifts) {
     EXPECT_EQ(world.input().GetTouch(0).phase, eng::TouchPhase::Ended);
     Frame();
     EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(UiSystemTest, AMenuButtonClicksOnAReleaseInsideAndASlideOffCancels) {
+    struct Case {
+        const char* name;
+        eng::Vec2 via;   // where the finger moves while down
+        eng::Vec2 lift;  // where it lifts
+        bool cancel;     // the platform takes the touch away instead
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"stays inside", {385, 385}, {385, 385}, false, true},
+        {"slides off", {380, 300}, {380, 300}, false, false},
+        {"slides off and back", {300, 300}, {370, 395}, false, true},
+        {"cancelled inside", {380, 380}, {380, 380}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        world.input().FingerDown(7, {380, 380});
+        Frame();
+        EXPECT_TRUE(log.empty());  // nothing happens on the way down
+        world.input().FingerMove(7, c.via);
+        Frame();
+        if (c.cancel) {
+            world.input().CancelAll();
+        } else {
+            world.input().FingerMove(7, c.lift);
+            world.input().FingerUp(7, c.lift);
+        }
+        Frame();
+        EXPECT_EQ(log, c.clicks ? Log{"menu click"} : Log{});
+        EXPECT_EQ(ui.heldCount(), 0);
+    }
+    // A tap within one frame is a click too.
+    log.clear();
+    world.input().FingerDown(8, {390, 390});
+    world.input().FingerUp(8, {390, 390});
+    Frame();
+    EXPECT_EQ(log, (Log{"menu click"}));
 }
 
 TEST_F(UiSystemTest, TheTopMostTargetTakesThePress) {
