@@ -57,6 +57,8 @@ void PlayerController::UpdateFixedMovement() {
 }
 
 void PlayerController::GetDamaged() {
+    const GameMaster* hub = GameMaster::master.get();
+    if (hub && hub->stats) hub->stats->GetDamaged();
     if (anim) anim->Play("GetDamaged");
 }
 

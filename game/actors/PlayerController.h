@@ -33,7 +33,7 @@ class PlayerController : public eng::Component {
     void UpdateMovement();
     void UpdateAnimator();
     void UpdateFixedMovement();
-    // A hit from an explosion, fire or acid: plays the damage state.
+    // A hit from an explosion, fire or acid: a heart less (the run's statistics), then the damage state.
     void GetDamaged();
     // The contact table, by the other object's tag; the first match decides: Door, Key, Coin, Interactable,
     // then Explosion / Fire / Acid.

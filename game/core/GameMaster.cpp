@@ -93,13 +93,13 @@ bool GameMaster::NewHigscore() const {
 void GameMaster::PauseGame() {
     gamePaused = true;
     pauseScreenShown_ = true;
-    ui->PauseScreen(true);
+    ui->SetPauseScreen(true);
 }
 
 void GameMaster::EndPause() {
     gamePaused = false;
     pauseScreenShown_ = false;
-    ui->PauseScreen(false);
+    ui->SetPauseScreen(false);
 }
 
 void GameMaster::OnFrame() {

@@ -7,7 +7,10 @@ namespace game {
 
 void RegisterDungeonComponents(eng::Registry& registry) {
     registry.Register<LevelManager>("LevelManager");
-    registry.Register<TimerManager>("TimerManager");
+    registry.Register<TimerManager>("TimerManager")
+        .Field("fAddedTime", &TimerManager::fAddedTime, 11.0f)
+        .Field("fCriticalThreshold", &TimerManager::fCriticalThreshold, 3.0f)
+        .Field("fHighlightTime", &TimerManager::fHighlightTime, 1.0f);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "game/items/AssetManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/Tags.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -120,6 +121,8 @@ void TouchManager::JoystickButton() {
     GameManager::gm->joystick = !GameManager::gm->joystick;
     // With the setting off the joystick is never hidden by the input step, so hide it now in case it is up.
     if (!GameManager::gm->joystick) SetJoyStickActive(false);
+    const GameMaster* hub = GameMaster::master.get();
+    if (hub && hub->ui) hub->ui->UpdateJoystickButton();
 }
 
 }  // namespace game

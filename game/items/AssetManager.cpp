@@ -11,6 +11,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
 #include "game/items/Tags.h"
+#include "game/ui/HealthbarScript.h"
 
 namespace game {
 
@@ -35,18 +36,6 @@ static_assert(std::size(eng::EnumNames<Effect>::names) == CountOf<Effect>());
 static_assert(std::size(eng::EnumNames<Rune>::names) == CountOf<Rune>());
 static_assert(static_cast<int>(Effect::EnergyArrow) == 25 && static_cast<int>(Effect::LifeArrow) == 26);
 static_assert(static_cast<int>(Effect::damageAlarm) == 30 && CountOf<Effect>() == 31);
-
-// The heart display belongs to the HUD; the catalogue finds it by the name the HUD registers it under.
-eng::Component* FindComponentByClassName(eng::World& world, const char* className) {
-    const eng::ClassInfo* info = world.registry().Find(className);
-    if (!info) return nullptr;
-    std::vector<eng::Component*> all;
-    world.FindAll(all);
-    for (eng::Component* c : all) {
-        if (c->classInfo() == info) return c;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -77,7 +66,7 @@ std::string_view AssetManager::ElementTag(RuneIDs element) {
 void AssetManager::Init() {
     SummonPlayer();
     mainCam = eng::Camera::Main(world());
-    health = FindComponentByClassName(world(), "HealthbarScript");
+    health = world().FindFirst<HealthbarScript>();
     canvas = world().FindFirst<eng::Canvas>();
     pools = parentTemplate ? &world().Instantiate(*parentTemplate) : nullptr;
 }

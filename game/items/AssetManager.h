@@ -16,6 +16,7 @@ class SceneObject;
 namespace game {
 
 class CharacterMotor;
+class HealthbarScript;
 
 // The catalogue of the game scene: one template for every kind of object made at run time, the identifier
 // enumerations by which the rest of the game names skins, monsters, items, effects and elements, and the
@@ -144,9 +145,8 @@ class AssetManager : public Manager {
     eng::Ref<eng::SceneObject> player;
     eng::Ref<CharacterMotor> playerMotor;
     eng::Ref<eng::Camera> mainCam;
-    // The scene's heart display, found by its registered class name so the catalogue does not depend on the
-    // HUD's code; empty when the scene has none.
-    eng::Ref<eng::Component> health;
+    // The scene's heart display (the first HealthbarScript); empty when the scene has none.
+    eng::Ref<HealthbarScript> health;
     eng::Ref<eng::Canvas> canvas;
     eng::Ref<eng::SceneObject> pools;
 

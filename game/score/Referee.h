@@ -15,8 +15,15 @@ class Referee : public eng::Component {
     void SetRevived(bool input);
     void AddDeath() { ++nDeaths; }
     void ResetDeaths() { nDeaths = 0; }
+    // A death by damage (already counted): offers the revival window, pausing the game, when no revival has
+    // been used and the rewarded advert is ready; otherwise the run ends at once (DontRevive).
+    void AskForRevival();
+    // Declines the revival: the window closes, the pause ends and the hub's game over runs (which pauses
+    // again). The revival window's decline control; also the path when no revival can be offered.
+    void DontRevive();
     // The interstitial rule, on a death by time.
     void CheckForCount();
+    void DeathThroughDamage();
     void DeathThroughTime();
 };
 

@@ -18,7 +18,9 @@ void RegisterScoreComponents(eng::Registry& registry) {
         .Op("VideoforCoins", &AdManager::VideoforCoins)
         .Op("VideoforLife", &AdManager::VideoforLife)
         .Op("VideoforDeath", &AdManager::VideoforDeath);
-    registry.Register<Referee>("Referee").Field("Threshold", &Referee::Threshold, 5);
+    registry.Register<Referee>("Referee")
+        .Field("Threshold", &Referee::Threshold, 5)
+        .Op("DontRevive", &Referee::DontRevive);
 }
 
 }  // namespace game

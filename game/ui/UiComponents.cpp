@@ -1,5 +1,8 @@
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/UiText.h"
 #include "game/core/CoreComponents.h"
+#include "game/ui/HealthbarScript.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TutManager.h"
 #include "game/ui/UIManager.h"
@@ -7,8 +10,29 @@
 namespace game {
 
 void RegisterUiComponents(eng::Registry& registry) {
-    registry.Register<UIManager>("UIManager");
-    registry.Register<SoundManager>("SoundManager");
+    using Text = eng::Ref<eng::UiText>;
+    using Object = eng::Ref<eng::SceneObject>;
+    registry.Register<UIManager>("UIManager")
+        .Field("countdown", &UIManager::countdown, Text())
+        .Field("activeScore", &UIManager::activeScore, Text())
+        .Field("Mute", &UIManager::Mute, Object())
+        .Field("JoyStickButton", &UIManager::JoyStickButton, Object())
+        .Field("CoinsBalance", &UIManager::CoinsBalance, Text())
+        .Field("PauseScreen", &UIManager::PauseScreen, Object())
+        .Field("GameOverScreen", &UIManager::GameOverScreen, Object())
+        .Field("gameOverScore", &UIManager::gameOverScore, Text())
+        .Field("yourScore", &UIManager::yourScore, Text())
+        .Field("newHiScore", &UIManager::newHiScore, Text())
+        .Field("revivalwindow", &UIManager::revivalwindow, Object())
+        .Op("CloseRevivalWindow", &UIManager::CloseRevivalWindow);
+    registry.Register<HealthbarScript>("HealthbarScript")
+        .Field("h1", &HealthbarScript::h1, eng::Ref<Heart>())
+        .Field("h2", &HealthbarScript::h2, eng::Ref<Heart>())
+        .Field("h3", &HealthbarScript::h3, eng::Ref<Heart>());
+    registry.Register<Heart>("Heart").Op("Die", &Heart::DieIfStillLost);
+    registry.Register<SoundManager>("SoundManager")
+        .Field("bg", &SoundManager::bg, eng::Ref<eng::AudioSource>())
+        .Op("SoundButton", &SoundManager::SoundButton);
     registry.Register<TutManager>("TutManager");
 }
 

@@ -28,12 +28,13 @@ inline eng::HostConfig RealGameConfig() {
 // the default 540x960 screen), a canvas, and whatever objects are given.
 class GameTestWorld : public ::testing::Test {
   protected:
-    // `assets` are extra AssetManager settings, `objects` extra root objects, both as JSON text without the
-    // surrounding braces or brackets.
-    void LoadHub(const std::string& assets = "", const std::string& objects = "") {
+    // `assets` and `ui` are extra AssetManager and UIManager settings, `objects` extra root objects, all as
+    // JSON text without the surrounding braces or brackets.
+    void LoadHub(const std::string& assets = "", const std::string& objects = "", const std::string& ui = "") {
         const std::string scene = R"({"objects": [
             {"name": "GameMaster", "components": [
-                {"type": "GameMaster"}, {"type": "LevelManager"}, {"type": "UIManager"}, {"type": "TimerManager"},
+                {"type": "GameMaster"}, {"type": "LevelManager"}, {"type": "UIManager")" +
+                                  (ui.empty() ? "" : ", " + ui) + R"(}, {"type": "TimerManager"},
                 {"type": "AssetManager", "joystickTemplate": "Joystick")" +
                                   (assets.empty() ? "" : ", " + assets) + R"(},
                 {"type": "TouchManager"}, {"type": "MonsterTargetManager"}, {"type": "StatsManager"},

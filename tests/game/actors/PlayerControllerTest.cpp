@@ -150,6 +150,7 @@ TEST_F(PlayerControllerTest, TheContactTableGoesByTagInItsOrder) {
         motor->SetAngle(120.0f);
         hub().inventory->bGotKey = false;
         hub().stats->Coins = 0;
+        hub().stats->iHealth = 3;
         anim->Play("Idle");
         other.SetTag(c.tag);
         controller->OnContact(other);
@@ -160,6 +161,7 @@ TEST_F(PlayerControllerTest, TheContactTableGoesByTagInItsOrder) {
         EXPECT_EQ(hub().inventory->bGotKey, c.key);
         EXPECT_EQ(hub().stats->Coins, c.coins);
         EXPECT_EQ(anim->currentState() == "GetDamaged", c.damaged);
+        EXPECT_EQ(hub().stats->iHealth, c.damaged ? 2 : 3);  // a hit costs the run a heart
     }
 }
 

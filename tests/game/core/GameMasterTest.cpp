@@ -168,6 +168,23 @@ TEST_F(GameMasterTest, GameOverPausesCreditsAndSaves) {
     EXPECT_FALSE(hub.gamePaused);
 }
 
+TEST_F(GameMasterTest, HomeFromTheGameOverScreenDoesNotCreditTheRunAgain) {
+    Load(std::string(kPersistent) + ", " + Hub("Hub"));
+    GameManager& gm = *GameManager::gm;
+    gm.Coins = 10;
+    GameMaster& hub = *GameMaster::master;
+    hub.stats->Coins = 4;
+    hub.stats->iScore = 7;
+    hub.GameOver();
+    EXPECT_EQ(gm.Coins, 14);
+    hub.GameOver();  // a second death reported after the end, say a hit at zero hearts
+    hub.Home();
+    EXPECT_EQ(gm.Coins, 14);
+    EXPECT_EQ(gm.HiScore, 7);
+    world.RunFrame(0.02f);
+    EXPECT_EQ(world.sceneName(), "Homescreen");
+}
+
 TEST_F(GameMasterTest, EndTutorialMarksItDoneSoTheLoadGoesToTheGameScene) {
     world.LoadSceneNow("Tutorial");
     ASSERT_TRUE(GameMaster::master);
