@@ -44,6 +44,11 @@ class LoadContext {
 
     void AddRoot(SceneObject* root) { roots_.push_back(root); }
     void SetTemplateRoot(SceneObject* root) { templateRoot_ = root; }
+    // The template being built, when the values read come from a template's own data (which outlives every
+    // copy, so a setting may keep a pointer into it or share what it builds: Template::Shared); null for a
+    // scene's or map's data and for a template instance's overrides.
+    void SetSourceTemplate(const Template* t) { sourceTemplate_ = t; }
+    [[nodiscard]] const Template* sourceTemplate() const { return sourceTemplate_; }
     void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
     void RunFixups();
 
@@ -52,6 +57,7 @@ class LoadContext {
     const TemplateLibrary& templates_;
     std::vector<SceneObject*> roots_;
     SceneObject* templateRoot_ = nullptr;
+    const Template* sourceTemplate_ = nullptr;
     std::vector<std::function<void()>> fixups_;
 };
 

@@ -154,6 +154,7 @@ SceneObject& SceneBuilder::BuildTemplate(const Template& t, SceneObject* parent)
     SceneObject* root = &world_.NewObject(t.name);
     if (parent) root->Attach(parent);
     inner.SetTemplateRoot(root);
+    inner.SetSourceTemplate(&t);
     builder.ApplyCommon(*root, t.data, "");
     ExpectKeys(t.data, {"components", "children"}, "a template", inner, "");
     if (auto c = t.data.find("components"); c != t.data.end())

@@ -19,7 +19,11 @@ namespace eng {
 
 struct Animator::Sources {
     struct Part {
-        Json value;
+        // The part's JSON: inside the template it was read from (templates are kept, unchanged, for the
+        // whole run) or else in `owned`, a copy of it.
+        const Json* value = nullptr;
+        Json owned;
+        const Template* source = nullptr;
         std::string file;
         std::string path;
         bool set = false;
@@ -198,15 +202,15 @@ class GraphBuilder {
 
 Animator::Graph GraphBuilder::Build() {
     const Part& sheet = src_.parts[kSheet];
-    if (sheet.set) g_.sheet = String(sheet, sheet.value, sheet.path);
+    if (sheet.set) g_.sheet = String(sheet, *sheet.value, sheet.path);
     const Part& dir = src_.parts[kDirectionParameter];
     if (dir.set) {
-        g_.directionParameter = String(dir, dir.value, dir.path);
+        g_.directionParameter = String(dir, *dir.value, dir.path);
         if (!IsIdentifier(g_.directionParameter)) Fail(dir, dir.path, "expected a parameter name");
     }
     const Part& hysteresis = src_.parts[kDirectionHysteresis];
     if (hysteresis.set) {
-        g_.directionHysteresis = NonNegative(hysteresis, hysteresis.value, hysteresis.path);
+        g_.directionHysteresis = NonNegative(hysteresis, *hysteresis.value, hysteresis.path);
         if (g_.directionHysteresis > 40.0f) Fail(hysteresis, hysteresis.path, "expected 0 to 40 degrees");
     }
     ReadClips();
@@ -215,11 +219,11 @@ Animator::Graph GraphBuilder::Build() {
 
     const Part& any = src_.parts[kAnyState];
     if (any.set) {
-        if (!any.value.is_array()) Fail(any, any.path, "expected an array of transitions");
-        g_.anyState.resize(any.value.size());
-        for (size_t i = 0; i < any.value.size(); ++i) {
+        if (!any.value->is_array()) Fail(any, any.path, "expected an array of transitions");
+        g_.anyState.resize(any.value->size());
+        for (size_t i = 0; i < any.value->size(); ++i) {
             // "atEnd" here holds in states whose own clip has played through.
-            ReadTransition(any, any.value[i], JsonPathAppend(any.path, i), g_.anyState[i]);
+            ReadTransition(any, (*any.value)[i], JsonPathAppend(any.path, i), g_.anyState[i]);
         }
         LinkTargets(any, g_.anyState);
     }
@@ -230,7 +234,7 @@ Animator::Graph GraphBuilder::Build() {
 
     const Part& start = src_.parts[kStart];
     if (start.set) {
-        g_.start = String(start, start.value, start.path);
+        g_.start = String(start, *start.value, start.path);
         g_.startState = IndexByName(g_.states, g_.start);
         if (g_.startState < 0) Fail(start, start.path, "unknown state " + QuoteForMessage(g_.start));
         if (g_.states[static_cast<size_t>(g_.startState)].clip.empty()) {
@@ -249,8 +253,8 @@ Animator::Graph GraphBuilder::Build() {
 void GraphBuilder::ReadClips() {
     const Part& part = src_.parts[kClips];
     if (!part.set) return;
-    if (!part.value.is_object()) Fail(part, part.path, "expected an object of clips by name");
-    for (auto it = part.value.begin(); it != part.value.end(); ++it) {
+    if (!part.value->is_object()) Fail(part, part.path, "expected an object of clips by name");
+    for (auto it = part.value->begin(); it != part.value->end(); ++it) {
         const std::string path = JsonPathAppend(part.path, it.key());
         ExpectObject(part, it.value(), path, {"frames", "fps", "loop"});
         Animator::Clip clip;
@@ -291,8 +295,8 @@ void GraphBuilder::ReadClips() {
 void GraphBuilder::ReadParameters() {
     const Part& part = src_.parts[kParameters];
     if (!part.set) return;
-    if (!part.value.is_object()) Fail(part, part.path, "expected an object of parameter defaults by name");
-    for (auto it = part.value.begin(); it != part.value.end(); ++it) {
+    if (!part.value->is_object()) Fail(part, part.path, "expected an object of parameter defaults by name");
+    for (auto it = part.value->begin(); it != part.value->end(); ++it) {
         const std::string path = JsonPathAppend(part.path, it.key());
         if (!IsIdentifier(it.key())) Fail(part, path, "a parameter name is letters, digits and '_'");
         Animator::Parameter p;
@@ -307,7 +311,6 @@ void GraphBuilder::ReadParameters() {
         } else {
             Fail(part, path, "expected a number (float parameter) or true/false (bool parameter)");
         }
-        p.value = p.defaultValue;
         g_.parameters.push_back(std::move(p));
         parameterPaths_.push_back(part.file + ": " + path);
     }
@@ -336,8 +339,8 @@ void GraphBuilder::DeclareParameter(const Part& part, const std::string& path, c
 void GraphBuilder::ReadStates() {
     const Part& part = src_.parts[kStates];
     if (!part.set) return;
-    if (!part.value.is_object()) Fail(part, part.path, "expected an object of states by name");
-    for (auto it = part.value.begin(); it != part.value.end(); ++it) {
+    if (!part.value->is_object()) Fail(part, part.path, "expected an object of states by name");
+    for (auto it = part.value->begin(); it != part.value->end(); ++it) {
         const std::string path = JsonPathAppend(part.path, it.key());
         const Json& j = it.value();
         ExpectObject(part, j, path, {"clip", "directional", "tint", "blink", "speed", "transitions"});
@@ -463,13 +466,34 @@ void GraphBuilder::LinkClips(Animator::State& s) {
 
 }  // namespace
 
-Animator::Animator() : sources_(std::make_unique<Sources>()) {}
+namespace {
+// What an Animator shows before it has data: no states, no parameters.
+const std::shared_ptr<const Animator::Graph>& EmptyGraph() {
+    static const std::shared_ptr<const Animator::Graph> empty = std::make_shared<Animator::Graph>();
+    return empty;
+}
+long graphsBuilt = 0;
+}  // namespace
+
+long Animator::GraphsBuilt() {
+    return graphsBuilt;
+}
+
+Animator::Animator() : graph_(EmptyGraph()), sources_(std::make_unique<Sources>()) {}
 
 Animator::~Animator() = default;
 
 void Animator::ReadPart(int part, const Json& j, LoadContext& ctx, const std::string& path) {
     Sources::Part& p = sources_->parts[part];
-    p.value = j;
+    p.source = ctx.sourceTemplate();
+    if (p.source) {
+        p.owned = Json();
+        p.value = &j;
+    } else {
+        // A scene's or map's own JSON is gone after its load; a later rebuild needs a copy.
+        p.owned = j;
+        p.value = &p.owned;
+    }
     p.file = ctx.file();
     p.path = path;
     p.set = true;
@@ -497,11 +521,12 @@ void Animator::Configure(const Json& data, const std::string& file) {
             if (it.key() == kParts[i]) found = i;
         }
         if (found < 0) {
-            throw DataError(file + ": " + JsonPathAppend("", it.key()) + ": unknown key \"" + it.key() +
-                            "\" of Animator");
+            throw DataError(file + ": " + JsonPathAppend("", it.key()) + ": unknown key " +
+                            QuoteForMessage(it.key()) + " of Animator");
         }
         Sources::Part& p = fresh->parts[found];
-        p.value = it.value();
+        p.owned = it.value();
+        p.value = &p.owned;
         p.file = file;
         p.path = JsonPathAppend("", it.key());
         p.set = true;
@@ -518,7 +543,30 @@ void Animator::Configure(const Json& data, const std::string& file) {
 void Animator::Link() {
     const SpriteLibrary* sprites = object().world().services().sprites;
     if (!sprites) sprites = SpriteLibrary::ForLoading();
-    graph_ = GraphBuilder(*sources_, sprites).Build();
+    // When every part comes from one Animator of one template (no override from a scene or map), the machine
+    // is that template's: built on the first copy and shared by all the others.
+    const Template* source = nullptr;
+    std::string owner;  // the JSON path of the Animator in the template
+    bool shared = true;
+    for (const Sources::Part& p : sources_->parts) {
+        if (!p.set) continue;
+        const std::string at = p.path.substr(0, p.path.rfind('/'));
+        if (!p.source || (source && (p.source != source || at != owner))) shared = false;
+        source = p.source;
+        owner = at;
+    }
+    const auto build = [&] {
+        ++graphsBuilt;
+        return std::make_shared<const Graph>(GraphBuilder(*sources_, sprites).Build());
+    };
+    if (!shared) {
+        graph_ = build();
+    } else if (source) {
+        graph_ = source->Shared<Graph>("Animator" + owner, build);
+    } else {
+        graph_ = EmptyGraph();  // no part set
+    }
+    values_.resize(graph_->parameters.size());
     Reset();
     shownClip_ = -1;
     shownFrame_ = -1;
@@ -526,9 +574,9 @@ void Animator::Link() {
 }
 
 void Animator::Reset() {
-    for (Parameter& p : graph_.parameters)
-        p.value = p.defaultValue;
-    current_ = graph_.startState;
+    for (size_t i = 0; i < values_.size(); ++i)
+        values_[i] = graph_->parameters[i].defaultValue;
+    current_ = graph_->startState;
     stateTime_ = 0.0f;
     clipOwner_ = current_;
     clipTime_ = 0.0f;
@@ -536,28 +584,28 @@ void Animator::Reset() {
 }
 
 int Animator::FindState(std::string_view name) const {
-    return IndexByName(graph_.states, name);
+    return IndexByName(graph_->states, name);
 }
 
 int Animator::FindParameter(std::string_view name) const {
-    return IndexByName(graph_.parameters, name);
+    return IndexByName(graph_->parameters, name);
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
     const int i = FindParameter(name);
     if (i < 0) return;
-    Parameter& p = graph_.parameters[static_cast<size_t>(i)];
-    p.value = p.isBool ? (value != 0.0f ? 1.0f : 0.0f) : value;
+    const bool isBool = graph_->parameters[static_cast<size_t>(i)].isBool;
+    values_[static_cast<size_t>(i)] = isBool ? (value != 0.0f ? 1.0f : 0.0f) : value;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
     const int i = FindParameter(name);
-    if (i >= 0) graph_.parameters[static_cast<size_t>(i)].value = value ? 1.0f : 0.0f;
+    if (i >= 0) values_[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
 }
 
 float Animator::GetFloat(std::string_view name) const {
     const int i = FindParameter(name);
-    return i < 0 ? 0.0f : graph_.parameters[static_cast<size_t>(i)].value;
+    return i < 0 ? 0.0f : values_[static_cast<size_t>(i)];
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -573,7 +621,7 @@ bool Animator::Play(std::string_view state) {
 }
 
 const std::string& Animator::currentState() const {
-    return current_ < 0 ? kNoName : graph_.states[static_cast<size_t>(current_)].name;
+    return current_ < 0 ? kNoName : graph_->states[static_cast<size_t>(current_)].name;
 }
 
 Animator::Direction Animator::DirectionOf(float degrees) {
@@ -595,29 +643,29 @@ Animator::Direction Animator::DirectionOf(float degrees, Direction current, floa
 }
 
 int Animator::DirectionIndex() const {
-    if (graph_.directionIndex < 0) return kUp;
+    if (graph_->directionIndex < 0) return kUp;
     if (direction_ >= 0) return direction_;
-    return DirectionOf(graph_.parameters[static_cast<size_t>(graph_.directionIndex)].value);
+    return DirectionOf(values_[static_cast<size_t>(graph_->directionIndex)]);
 }
 
 void Animator::UpdateDirection() {
-    if (graph_.directionIndex < 0) return;
-    const float heading = graph_.parameters[static_cast<size_t>(graph_.directionIndex)].value;
+    if (graph_->directionIndex < 0) return;
+    const float heading = values_[static_cast<size_t>(graph_->directionIndex)];
     direction_ = direction_ < 0
                      ? DirectionOf(heading)
-                     : DirectionOf(heading, static_cast<Direction>(direction_), graph_.directionHysteresis);
+                     : DirectionOf(heading, static_cast<Direction>(direction_), graph_->directionHysteresis);
 }
 
 int Animator::ShownClip() const {
     if (clipOwner_ < 0) return -1;
-    return graph_.states[static_cast<size_t>(clipOwner_)].clips[DirectionIndex()];
+    return graph_->states[static_cast<size_t>(clipOwner_)].clips[DirectionIndex()];
 }
 
 bool Animator::ClipEnded() const {
     if (clipOwner_ != current_ || current_ < 0) return false;
     const int c = ShownClip();
     if (c < 0) return false;
-    const Clip& clip = graph_.clips[static_cast<size_t>(c)];
+    const Clip& clip = graph_->clips[static_cast<size_t>(c)];
     return clipTime_ * clip.fps + kTimeSlack >= static_cast<float>(clip.frames.size());
 }
 
@@ -630,13 +678,13 @@ int Animator::FrameIndex(const Clip& clip) const {
 const std::string& Animator::currentFrame() const {
     const int c = ShownClip();
     if (c < 0) return kNoName;
-    const Clip& clip = graph_.clips[static_cast<size_t>(c)];
+    const Clip& clip = graph_->clips[static_cast<size_t>(c)];
     return clip.frames[static_cast<size_t>(FrameIndex(clip))];
 }
 
 Color Animator::currentTint() const {
     if (current_ < 0) return kWhite;
-    const State& s = graph_.states[static_cast<size_t>(current_)];
+    const State& s = graph_->states[static_cast<size_t>(current_)];
     if (!s.hasTint) return kWhite;
     if (s.blink > 0.0f) {
         const long phase = static_cast<long>(std::floor(stateTime_ / s.blink + kTimeSlack));
@@ -650,7 +698,7 @@ bool Animator::Holds(const Transition& t) const {
     if (t.atEnd && !ClipEnded()) return false;
     using Op = Condition::Op;
     for (const Condition& c : t.when) {
-        const float v = graph_.parameters[static_cast<size_t>(c.index)].value;
+        const float v = values_[static_cast<size_t>(c.index)];
         bool ok = false;
         switch (c.op) {
             case Op::IsTrue:
@@ -686,7 +734,7 @@ bool Animator::Holds(const Transition& t) const {
 void Animator::Enter(int state) {
     current_ = state;
     stateTime_ = 0.0f;
-    if (!graph_.states[static_cast<size_t>(state)].clip.empty()) {
+    if (!graph_->states[static_cast<size_t>(state)].clip.empty()) {
         clipOwner_ = state;
         clipTime_ = 0.0f;
     }
@@ -696,12 +744,12 @@ void Animator::Update(float dt) {
     if (current_ < 0) return;
     if (!(dt > 0.0f)) dt = 0.0f;  // also NaN
     stateTime_ += dt;
-    clipTime_ += dt * graph_.states[static_cast<size_t>(current_)].speed;
+    clipTime_ += dt * graph_->states[static_cast<size_t>(current_)].speed;
     UpdateDirection();  // before the transitions: "atEnd" asks the clip of the direction shown
     for (int taken = 0; taken < kMaxTransitionsPerUpdate; ++taken) {
-        const State& s = graph_.states[static_cast<size_t>(current_)];
+        const State& s = graph_->states[static_cast<size_t>(current_)];
         int next = -1;
-        for (const Transition& t : graph_.anyState) {
+        for (const Transition& t : graph_->anyState) {
             if (t.target != current_ && Holds(t)) {
                 next = t.target;
                 break;
@@ -746,7 +794,7 @@ void Animator::ApplyFrame() {
     UiImage* image = uiTarget_.get();
     const int c = ShownClip();
     if (c >= 0) {
-        const Clip& clip = graph_.clips[static_cast<size_t>(c)];
+        const Clip& clip = graph_->clips[static_cast<size_t>(c)];
         const int f = FrameIndex(clip);
         if (c != shownClip_ || f != shownFrame_) {
             const std::string& frame = clip.frames[static_cast<size_t>(f)];
@@ -755,7 +803,7 @@ void Animator::ApplyFrame() {
             shownClip_ = c;
             shownFrame_ = f;
         }
-        const State& owner = graph_.states[static_cast<size_t>(clipOwner_)];
+        const State& owner = graph_->states[static_cast<size_t>(clipOwner_)];
         if (sprite) sprite->SetAnimationFlipX(owner.mirrorLeft && DirectionIndex() == kLeft);
     }
     if (sprite) sprite->SetAnimationTint(currentTint());

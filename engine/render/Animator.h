@@ -119,10 +119,11 @@ class Animator final : public Component {
     struct Parameter {
         std::string name;
         bool isBool = false;
-        float value = 0.0f;  // bools as 0 / 1
-        float defaultValue = 0.0f;
+        float defaultValue = 0.0f;  // bools as 0 / 1
     };
     // Everything the data describes, checked and cross-linked; public so that tools and tests can read it.
+    // It never changes once built: the copies of one template share one graph, and each copy keeps only its
+    // own state (parameter values, current state, times).
     struct Graph {
         std::string sheet;
         std::vector<Clip> clips;
@@ -167,7 +168,10 @@ class Animator final : public Component {
     // it in messages. Throws DataError as scene loading does. The animator must be on a scene object.
     void Configure(const Json& data, const std::string& file);
 
-    [[nodiscard]] const Graph& graph() const { return graph_; }
+    [[nodiscard]] const Graph& graph() const { return *graph_; }
+    // How many graphs have been built from data in this process (each template's Animator is built once,
+    // however many copies are made): for tests.
+    [[nodiscard]] static long GraphsBuilt();
 
     // The direction for a heading in degrees (any value; NaN counts as up).
     [[nodiscard]] static Direction DirectionOf(float degrees);
@@ -208,8 +212,9 @@ class Animator final : public Component {
     // Finds what shows the frames (see the class comment); false when there is nothing yet.
     bool BindTarget();
 
-    Graph graph_;
-    std::unique_ptr<Sources> sources_;  // the JSON of each part, kept to rebuild after overrides
+    std::shared_ptr<const Graph> graph_;  // never null
+    std::vector<float> values_;           // the parameters' values, as graph_->parameters; bools as 0 / 1
+    std::unique_ptr<Sources> sources_;    // the JSON of each part, kept to rebuild after overrides
     bool linkPending_ = false;
     int current_ = -1;
     float stateTime_ = 0.0f;

@@ -422,6 +422,53 @@ TEST_F(AnimatorTest, TemplateCopiesAreIndependentAndInstancesMayOverrideParts) {
     }
 }
 
+TEST_F(AnimatorTest, CopiesOfATemplateShareOneMachineBuiltOnce) {
+    json tmpl = {{"name", "Hero"},
+                 {"components", json::array({{{"type", "SpriteRenderer"}}, json::parse(kHeroGraph)})},
+                 {"children", json::array({{{"name", "Aura"},
+                                            {"components", json::array({{{"type", "SpriteRenderer"}},
+                                                                        json::parse(kHeroGraph)})}}})}};
+    tmpl["components"][1]["type"] = "Animator";
+    tmpl["children"][0]["components"][1]["type"] = "Animator";
+    tmpl["children"][0]["components"][1]["start"] = "Dead";
+    const Template& hero = world.templates().Add("Hero", tmpl, "templates/Hero.json");
+    world.LoadSceneFromJson(json::parse(R"({"objects": []})"), "scene.json", "S");
+
+    const long before = Animator::GraphsBuilt();
+    std::vector<Animator*> roots;
+    for (int i = 0; i < 300; ++i) {
+        SceneObject& copy = world.Instantiate(hero);
+        roots.push_back(copy.GetComponent<Animator>());
+    }
+    // One machine for the root's Animator and one for the child's, however many copies.
+    EXPECT_EQ(Animator::GraphsBuilt() - before, 2);
+    Animator* aura = world.Find("Hero/Aura")->GetComponent<Animator>();
+    EXPECT_NE(&aura->graph(), &roots[0]->graph());
+    EXPECT_EQ(aura->currentState(), "Dead");
+    for (Animator* a : roots) {
+        ASSERT_EQ(&a->graph(), &roots[0]->graph());
+    }
+    // Each copy keeps its own state.
+    roots[0]->SetFloat("vert", 1.0f);
+    roots[1]->SetBool("dead", true);
+    world.RunFrame(0.05f);
+    EXPECT_EQ(roots[0]->currentState(), "Walk");
+    EXPECT_EQ(roots[1]->currentState(), "Dead");
+    EXPECT_EQ(roots[2]->currentState(), "Idle");
+    EXPECT_EQ(roots[2]->GetFloat("vert"), 0.0f);
+
+    // An instance that overrides a part gets a machine of its own; the others keep the shared one, which the
+    // template holds beyond the scene.
+    const Animator::Graph* shared = &roots[0]->graph();
+    world.LoadSceneFromJson(json::parse(R"({"objects": [
+        {"template": "Hero", "name": "A"},
+        {"template": "Hero", "name": "B", "settings": {"Animator": {"start": "Attack"}}}]})"),
+                            "scene2.json", "S2");
+    EXPECT_EQ(&world.Find("A")->GetComponent<Animator>()->graph(), shared);
+    EXPECT_NE(&world.Find("B")->GetComponent<Animator>()->graph(), shared);
+    EXPECT_EQ(world.Find("B")->GetComponent<Animator>()->currentState(), "Attack");
+}
+
 struct BadGraph {
     const char* name;
     std::function<void(json&)> spoil;
