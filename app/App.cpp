@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -29,11 +32,23 @@ namespace app {
 
 namespace {
 
-#if defined(RUNEDASH_WEB_ASSET_DIR)
-constexpr const char* kBuiltInAssets = RUNEDASH_WEB_ASSET_DIR;
-#else
-constexpr const char* kBuiltInAssets = RUNEDASH_ASSET_DIR;
-#endif
+// Fails at once, before a window opens or a frame runs, when `path` cannot be written; the file is made and
+// removed again when it did not exist.
+void CheckWritable(const std::string& option, const std::string& path) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    if (existed && std::filesystem::is_directory(path, ec)) {
+        throw std::runtime_error(option + ": " + path + " is a folder");
+    }
+    errno = 0;
+    std::ofstream probe(path, std::ios::binary | std::ios::app);
+    if (!probe) {
+        throw std::runtime_error(option + ": cannot write " + path +
+                                 (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+    }
+    probe.close();
+    if (!existed) std::filesystem::remove(path, ec);
+}
 
 // Depth first, self first; an inactive object's children are inactive too.
 const eng::SceneObject* FindTagged(const eng::SceneObject& object, const std::string& tag, bool activeOnly) {
@@ -105,12 +120,49 @@ std::string App::DefaultSaveFolder() {
     return folder;
 }
 
+std::string App::BuiltInAssetFolder() {
+#if defined(RUNEDASH_WEB_ASSET_DIR)
+    return RUNEDASH_WEB_ASSET_DIR;
+#else
+    std::string base;
+    if (char* path = SDL_GetBasePath()) {  // the executable's folder, with a trailing '/'
+        base = path;
+        SDL_free(path);
+    }
+    const std::string beside = base + "assets";
+    const std::string installed = base + RUNEDASH_INSTALLED_ASSETS;
+    std::error_code ec;
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+    return std::filesystem::path(installed).lexically_normal().string();
+#endif
+}
+
+std::vector<std::string> App::SceneNames(const std::string& assetRoot) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(assetRoot + "/scenes", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path& p = it->path();
+        if (p.extension() == ".json") names.push_back(p.stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void App::Start() {
-    assetRoot_ = options_.assets.empty() ? kBuiltInAssets : options_.assets;
+    if (!options_.screenshot.empty()) CheckWritable("--screenshot", options_.screenshot);
+    if (options_.screenshotEvery > 0) {
+        CheckWritable("--screenshot-every", options_.screenshotPrefix + "00000.png");
+    }
+    assetRoot_ = options_.assets.empty() ? BuiltInAssetFolder() : options_.assets;
     {
         std::error_code ec;
         if (!std::filesystem::is_directory(assetRoot_, ec))
             throw eng::DataError(assetRoot_ + ": no such asset folder");
+    }
+    // A bad script stops the run before a window opens.
+    if (!options_.touchScript.empty()) {
+        touchScript_ = std::make_unique<eng::TouchScript>(eng::TouchScript::Load(options_.touchScript));
     }
 
     eng::HostConfig config;
@@ -142,10 +194,6 @@ void App::Start() {
     if (options_.seed) {
         eng::Random::SetFixedSeed(true, *options_.seed);
         eng::Random::Seed(*options_.seed);
-    }
-
-    if (!options_.touchScript.empty()) {
-        touchScript_ = std::make_unique<eng::TouchScript>(eng::TouchScript::Load(options_.touchScript));
     }
 
     world.LoadSceneNow(options_.scene.empty() ? game::FirstScene() : options_.scene);

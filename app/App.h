@@ -39,8 +39,15 @@ class App {
     // IndexedDB then). Set before Start: the first scene may already save.
     void SetAfterStorageWrite(std::function<void()> hook) { afterStorageWrite_ = std::move(hook); }
 
-    // Opens the platform and audio, builds the world, loads sprites, templates and the first scene (or
-    // Options::scene). Throws eng::DataError for bad data (the message names the file and the place) and
+    // The asset folder a run without --assets reads: assets/ beside the executable (the build tree), else
+    // the installed data folder relative to it (../share/runedash/assets); the browser's packaged /assets.
+    // The installed path when neither exists, for the message.
+    [[nodiscard]] static std::string BuiltInAssetFolder();
+    // The scene names in `assetRoot`/scenes (NAME.json), sorted; empty when the folder cannot be read.
+    [[nodiscard]] static std::vector<std::string> SceneNames(const std::string& assetRoot);
+
+    // Checks that the screenshot files asked for can be written, then opens the platform and audio, builds
+    // the world, loads sprites, templates and the first scene (or Options::scene). Throws eng::DataError for bad data (the message names the file and the place) and
     // std::runtime_error when the platform cannot start.
     void Start();
 

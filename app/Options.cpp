@@ -27,6 +27,8 @@ bool ParseSeconds(const std::string& s, float* out) {
     char* end = nullptr;
     const double v = std::strtod(s.c_str(), &end);
     if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || v <= 0.0 || v > 1.0) return false;
+    // The game keeps time in floats: a value that rounds to zero there would never advance it.
+    if (static_cast<float>(v) <= 0.0f) return false;
     *out = static_cast<float>(v);
     return true;
 }
@@ -53,7 +55,7 @@ bool IsSceneName(const std::string& s) {
 std::string Usage() {
     return "usage: runedash [options]\n"
            "  --headless               run without a window (off-screen drawing, no sound card needed)\n"
-           "  --frames N               exit after N frames (headless default 120)\n"
+           "  --frames N               exit after N frames, 1 <= N <= 100000000 (headless default 120)\n"
            "  --frame-time S           fixed frame time in seconds, 0 < S <= 1 (headless default 1/60)\n"
            "  --seed N                 seed of the random source, 0..4294967295\n"
            "  --screenshot FILE.png    write the last frame to FILE.png\n"
@@ -67,7 +69,8 @@ std::string Usage() {
            "folder)\n"
            "  --size WxH               window or headless canvas size (default 540x960)\n"
            "  --trace-ui               print every UI press and release to stdout\n"
-           "  --help                   show this text\n";
+           "  --help                   show this text and the scenes\n"
+           "  --version                show the version\n";
 }
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
@@ -93,10 +96,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             o.traceUi = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--frames") {
             auto v = value("a number of frames");
             long long n = 0;
-            if (v && !ParseInt(*v, 1, 100000000, &n)) bad(*v, "a number of frames from 1");
+            if (v && !ParseInt(*v, 1, kMaxFrames, &n)) bad(*v, "a number of frames from 1 to 100000000");
             o.frames = static_cast<int>(n);
         } else if (arg == "--frame-time") {
             auto v = value("seconds");
@@ -115,7 +120,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         } else if (arg == "--screenshot-every") {
             auto n = value("a number of frames and a file name prefix");
             long long every = 0;
-            if (n && !ParseInt(*n, 1, 100000000, &every)) bad(*n, "a number of frames from 1");
+            if (n && !ParseInt(*n, 1, kMaxFrames, &every)) bad(*n, "a number of frames from 1 to 100000000");
             std::optional<std::string> prefix;
             if (r.error.empty()) prefix = value("a file name prefix after the number of frames");
             if (prefix && prefix->empty()) bad(*prefix, "a file name prefix");

@@ -26,6 +26,7 @@ struct Options {
     int height = 960;
     bool traceUi = false;
     bool help = false;
+    bool version = false;
 };
 
 struct ParseResult {
@@ -37,5 +38,7 @@ struct ParseResult {
 ParseResult ParseOptions(int argc, const char* const* argv);
 // The usage text, for --help and for errors.
 std::string Usage();
+// Frames a run may ask for with --frames.
+inline constexpr long long kMaxFrames = 100000000;
 
 }  // namespace app

@@ -1,10 +1,30 @@
 // The desktop executable: a window (or a headless run), the command line, the main loop.
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "app/Options.h"
-#include "engine/core/DataError.h"
+#include "game/Game.h"
+
+namespace {
+
+// --help: the usage and the scenes that --scene can start in.
+void PrintHelp(const app::Options& options) {
+    std::cout << app::Usage();
+    const std::string assets = options.assets.empty() ? app::App::BuiltInAssetFolder() : options.assets;
+    const std::vector<std::string> scenes = app::App::SceneNames(assets);
+    if (scenes.empty()) {
+        std::cout << "\nno scenes found in " << assets << "/scenes\n";
+        return;
+    }
+    std::cout << "\nscenes (in " << assets << "/scenes; the game starts in " << game::FirstScene() << "):\n";
+    for (const std::string& name : scenes)
+        std::cout << "  " << name << "\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const app::ParseResult parsed = app::ParseOptions(argc - 1, argv + 1);
@@ -13,7 +33,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (parsed.options.help) {
-        std::cout << app::Usage();
+        PrintHelp(parsed.options);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::cout << "runedash " << RUNEDASH_VERSION << "\n";
         return 0;
     }
     try {
@@ -23,11 +47,8 @@ int main(int argc, char** argv) {
             game.Tick();
         game.Finish();
         std::cout << game.Summary() << std::endl;
-    } catch (const eng::DataError& e) {
-        // Bad data: the message names the file and the place.
-        std::cerr << e.what() << std::endl;
-        return 1;
     } catch (const std::exception& e) {
+        // One line. Bad data names the file and the place in it; a missing display says what to do.
         std::cerr << "runedash: " << e.what() << std::endl;
         return 1;
     }

@@ -101,8 +101,10 @@ bool GameLoop::Tick(std::optional<float> fixedFrameTime) {
     }
     // After a scene load the frame clock restarts, so the load's time is not game time.
     lastTick_ = parts_.world->TakeSceneLoadedFlag() ? SDL_GetPerformanceCounter() : start;
-    if (kSelfPaced && !parts_.platform->headless() && !parts_.platform->vsync()) {
-        // Presenting does not wait for the display: wait out the rest of its refresh interval.
+    if (kSelfPaced && !parts_.platform->headless()) {
+        // Wait out the rest of the display's refresh interval. With a working vsync presenting has waited
+        // already and nothing is left; without one (or with a renderer that claims vsync but does not
+        // wait, as software renderers on virtual displays do) the loop would spin.
         const double interval = 1.0 / std::max(parts_.platform->refreshRate(), 1);
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
         if (spent < interval) SDL_Delay(static_cast<uint32_t>((interval - spent) * 1000.0));

@@ -42,9 +42,9 @@ class GameLoop {
     // world frame ran. DataError from a scene load the game asked for passes through.
     bool Frame(float frameTime);
     // One frame timed by the clock: `fixedFrameTime` when given, else the real time since the previous Tick,
-    // not counting time paused or spent loading a scene. Paces itself to the display's refresh rate when
-    // presenting does not wait for it (and the platform is not headless), and idles while paused; in the
-    // browser, whose animation frames pace the loop, it never waits.
+    // not counting time paused or spent loading a scene. A window's loop never runs faster than the
+    // display's refresh rate, whether or not presenting waits for it, and idles while paused; headless runs
+    // do not wait, and in the browser, whose animation frames pace the loop, it never waits.
     bool Tick(std::optional<float> fixedFrameTime = std::nullopt);
 
     // The page is hidden (browser tab switched, phone screen off), or shown again. Hiding cancels the

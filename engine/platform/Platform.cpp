@@ -43,7 +43,35 @@ std::optional<Key> GameKey(const SDL_Keysym& key) {
     return std::nullopt;
 }
 
+// SDL falls back to drivers that show nothing when no display answers; a window needs a real one. An
+// explicit SDL_VIDEODRIVER choice of such a driver is respected (the tests draw off-screen that way).
+bool IsInvisibleDriver(const char* driver) {
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
+
+NoDisplayError::NoDisplayError() : std::runtime_error("no display: run with --headless, or under xvfb-run") {}
+
+void Platform::ChooseVideoDriver() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // Only X11 answers when DISPLAY alone is set: trying Wayland then would only print its own complaint
+    // about the session before failing.
+    if (SDL_getenv("SDL_VIDEODRIVER") || SDL_getenv("WAYLAND_DISPLAY")) return;
+    if (SDL_getenv("DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    } else {
+        throw NoDisplayError();
+    }
+#endif
+}
+
+bool Platform::HasRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!IsInvisibleDriver(driver)) return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && SDL_strcasecmp(asked, driver) == 0;
+}
 
 Platform::~Platform() {
     Close();
@@ -68,9 +96,17 @@ void Platform::Open(const PlatformConfig& config) {
     // Losing focus pauses the game; it must not also hide the window on the user.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 
+    if (!config.headless) ChooseVideoDriver();
     const Uint32 systems = config.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (SDL_InitSubSystem(systems) != 0) FailSdl("cannot start SDL");
+    if (SDL_InitSubSystem(systems) != 0) {
+        if (!config.headless) throw NoDisplayError();
+        FailSdl("cannot start SDL");
+    }
     sdlSystems_ = systems;
+    if (!config.headless && !HasRealDisplay()) {
+        Close();
+        throw NoDisplayError();
+    }
 
     if (config.headless) {
         canvas_ = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_RGBA32);

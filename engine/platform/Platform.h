@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,12 @@ namespace eng {
 
 class Input;
 struct Image;
+
+// A window was asked for but no display answers (none set, or a wrong one).
+class NoDisplayError : public std::runtime_error {
+  public:
+    NoDisplayError();
+};
 
 // How the platform opens.
 struct PlatformConfig {
@@ -54,7 +61,9 @@ class Platform {
     ~Platform();
 
     // Initialises SDL video and events with the touch hints, and opens the window and renderer (or the
-    // headless canvas). Throws std::runtime_error with SDL's message when that fails.
+    // headless canvas). Throws NoDisplayError when a window is asked for and no display answers (SDL's
+    // invisible fallback drivers do not count unless SDL_VIDEODRIVER names them), std::runtime_error with
+    // SDL's message when anything else fails.
     void Open(const PlatformConfig& config);
     void Close();
     [[nodiscard]] bool isOpen() const { return renderer_ != nullptr; }
@@ -92,6 +101,10 @@ class Platform {
     bool ReadPixels(Image& out, std::string* error) const;
 
   private:
+    // Steers SDL away from drivers that cannot work here; throws NoDisplayError when no display is set.
+    static void ChooseVideoDriver();
+    // The video driver SDL chose shows a window to someone.
+    static bool HasRealDisplay();
     long long FingerId(int64_t touchId, int64_t fingerId, bool down, bool up);
     [[nodiscard]] Vec2 ToPixels(float x, float y) const;
 

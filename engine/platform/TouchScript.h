@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,11 @@ class TouchScript {
     // Parses a script; `file` names it in messages. Throws DataError "FILE: line N: what" for a line that is
     // not a command or a sequence that does not make sense.
     static TouchScript Parse(const std::string& text, const std::string& file);
-    // Reads and parses a script file. Throws DataError naming the file when it cannot be read.
+    // Script files larger than this are refused (an hour of busy play is far less).
+    static constexpr size_t kMaxFileBytes = size_t{4} << 20;
+
+    // Reads and parses a script file. Throws DataError naming the file when it is absent, not a regular file
+    // (a folder, a FIFO, a device), larger than kMaxFileBytes or cannot be read.
     static TouchScript Load(const std::string& path);
 
     // Sends every finger event due up to `now` (seconds of game time, non-decreasing between calls) to

@@ -34,10 +34,12 @@ inline std::string ReadFile(const std::string& path) {
 }
 
 // Runs RUNEDASH_BINARY with `args` (each passed as one argument), no input, and collects its exit code and
-// its standard output and error.
-inline RunResult Runedash(const std::vector<std::string>& args) {
+// its standard output and error. `env` goes before the command as it is, e.g. "env -u DISPLAY"; the run is
+// stopped after 60 s.
+inline RunResult Runedash(const std::vector<std::string>& args, const std::string& env = "",
+                          const std::string& binary = RUNEDASH_BINARY) {
     TempFolder folder;
-    std::string command = Quote(RUNEDASH_BINARY);
+    std::string command = (env.empty() ? "" : env + " ") + "timeout 60 " + Quote(binary);
     for (const std::string& a : args)
         command += " " + Quote(a);
     command += " >" + Quote(folder / "out") + " 2>" + Quote(folder / "err") + " </dev/null";

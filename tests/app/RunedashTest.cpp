@@ -2,9 +2,16 @@
 // scripted touches reaching the UI and screenshots.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/platform/TouchScript.h"
 #include "game/Game.h"
 #include "tests/app/RunedashProcess.h"
 #include "tests/engine/TempFolder.h"
@@ -50,7 +57,7 @@ TEST(RunedashTest, BrokenAssetsStopWithOneMessageNamingFileAndPlace) {
     for (const Case& c : cases) {
         const RunResult r = Runedash({"--headless", "--assets", c.assets, "--scene", "Arena"});
         EXPECT_EQ(r.exitCode, 1) << c.assets;
-        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind("runedash: " + c.message, 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
     }
@@ -73,6 +80,8 @@ TEST(RunedashTest, BadCommandLinesShowTheUsageAndExit2) {
         {{"--frames", "12x"}, "--frames: \"12x\" is not"},
         {{"--frame-time", "0"}, "--frame-time: \"0\" is not"},
         {{"--frame-time", "inf"}, "--frame-time: \"inf\" is not"},
+        {{"--frame-time", "1e-50"}, "--frame-time: \"1e-50\" is not"},  // zero as a float
+        {{"--frames", "100000001"}, "--frames: \"100000001\" is not a number of frames from 1 to 100000000"},
         {{"--seed", "-1"}, "--seed: \"-1\" is not"},
         {{"--seed", "4294967296"}, "--seed: \"4294967296\" is not"},
         {{"--screenshot", "shot.bmp"}, "--screenshot: \"shot.bmp\" is not a .png file name"},
@@ -131,8 +140,102 @@ TEST(RunedashTest, BrokenTouchScriptNamesFileAndLine) {
     }
     const RunResult r = Runedash({"--headless", "--touch-script", folder / "bad.txt"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err,
-              folder / "bad.txt" + ": line 2: unknown action \"swipe\" (expected down, move, up or drag)\n");
+    EXPECT_EQ(r.err, "runedash: " + folder / "bad.txt" +
+                         ": line 2: unknown action \"swipe\" (expected down, move, up or drag)\n");
+}
+
+TEST(RunedashTest, ATouchScriptMustBeARegularFileOfBoundedSize) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "folder");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);  // opening it would block the game for ever
+    std::ofstream(folder / "huge").close();
+    std::filesystem::resize_file(folder / "huge", eng::TouchScript::kMaxFileBytes + 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {folder / "folder", ": not a regular file"},
+        {folder / "fifo", ": not a regular file"},
+        {"/dev/zero", ": not a regular file"},
+        {folder / "missing", ": no such file"},
+        {folder / "huge", ": 4194305 bytes; a touch script has at most 4194304"},
+    };
+    for (const auto& [path, message] : cases) {
+        const RunResult r = Runedash({"--headless", "--touch-script", path});
+        EXPECT_EQ(r.exitCode, 1) << path;
+        EXPECT_EQ(r.err, "runedash: " + path + message + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(RunedashTest, AnUnwritableScreenshotFailsBeforeTheRun) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "shot.png");
+    const std::string missing = folder / "missing";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--screenshot", missing + "/shot.png"},
+         "runedash: --screenshot: cannot write " + missing + "/shot.png" +
+             ": No such file or directory\n"},
+        {{"--screenshot", folder / "shot.png"}, "runedash: --screenshot: " + folder / "shot.png" + " is a folder\n"},
+        {{"--screenshot-every", "10", missing + "/f-"},
+         "runedash: --screenshot-every: cannot write " + missing + "/f-00000.png" +
+             ": No such file or directory\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        std::vector<std::string> all = {"--headless", "--frames", "100000000"};  // hours, were it run
+        all.insert(all.end(), args.begin(), args.end());
+        const RunResult r = Runedash(all);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, message);
+        EXPECT_EQ(r.out, "");
+    }
+    // A good path is left as it was until the run writes it.
+    const RunResult r = Runedash({"--headless", "--frames", "1", "--screenshot", folder / "ok.png"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(PngSize(ReadFile(folder / "ok.png")), std::make_pair(540, 960));
+}
+
+TEST(RunedashTest, AWindowWithoutADisplaySaysSoInOneLineAndExits) {
+    // SDL would fall back to an invisible window and spin; the test's own off-screen driver choice is
+    // removed so the executable sees the environment a user without a display has.
+    for (const std::string env : {"env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DISPLAY",
+                                  "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:4077"}) {
+        const RunResult r = Runedash({}, env);
+        EXPECT_EQ(r.exitCode, 1) << env;
+        EXPECT_EQ(r.err, "runedash: no display: run with --headless, or under xvfb-run\n") << env;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(RunedashTest, VersionAndHelpWithTheScenes) {
+    const RunResult version = Runedash({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("runedash ", 0), 0u);
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
+
+    const RunResult help = Runedash({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: runedash", 0), 0u);
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+    EXPECT_NE(help.out.find("the game starts in Homescreen"), std::string::npos) << help.out;
+    for (const char* scene : {"GameScene", "Homescreen", "Tutorial"})
+        EXPECT_NE(help.out.find(std::string("\n  ") + scene + "\n"), std::string::npos) << scene;
+    // With --assets, that folder's scenes.
+    const RunResult fixture = Runedash({"--help", "--assets", Fixture("assets")});
+    EXPECT_NE(fixture.out.find("\n  Arena\n"), std::string::npos) << fixture.out;
+}
+
+TEST(RunedashTest, TheInstalledGameFindsItsAssetsBesideItFromAnyFolder) {
+    TempFolder folder;
+    const std::string prefix = folder / "prefix";
+    const std::string install = "cmake --install " + Quote(RUNEDASH_BUILD_DIR) + " --prefix " + Quote(prefix);
+    ASSERT_EQ(std::system((install + " >/dev/null").c_str()), 0) << install;
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/share/runedash/assets/scenes/GameScene.json"));
+    // Moved after installing and run from another folder: nothing points at the checkout or the prefix.
+    const std::string moved = folder / "moved";
+    std::filesystem::rename(prefix, moved);
+    const RunResult r =
+        Runedash({"--headless", "--frames", "30", "--scene", "GameScene"}, "cd / &&", moved + "/bin/runedash");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("runedash: scene GameScene, 30 frames", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace
