@@ -116,6 +116,7 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& fontPath) : sdl_(r
     if (!sdl_) throw std::invalid_argument("Renderer needs an SDL renderer");
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(sdl_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software_) copier_ = std::make_unique<SoftwareCopier>(sdl_);
     // The glyphs' texture coordinates are atlas pixels over the texture size; a power-of-two height keeps
     // them exact in float, which the software renderer's rectangle path needs to hit the right texel rows.
     const Image& atlas = font_.Atlas();
@@ -123,8 +124,10 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& fontPath) : sdl_(r
     std::copy(atlas.rgba.begin(), atlas.rgba.end(), padded.rgba.begin());
     fontHeight_ = static_cast<float>(padded.height);
     fontTexture_ = MakeTexture(sdl_, padded, SDL_ScaleModeLinear);
+    if (copier_) copier_->AddSource(fontTexture_, std::move(padded));
     vertices_.reserve(4096);
     indices_.reserve(6144);
+    copies_.reserve(1024);
 }
 
 Renderer::~Renderer() {
@@ -132,9 +135,17 @@ Renderer::~Renderer() {
         for (Drawable* d : list)
             d->renderer_ = nullptr;
     }
-    for (SDL_Texture* t : pages_)
-        SDL_DestroyTexture(t);
+    DestroyPages();
+    if (copier_) copier_->RemoveSource(fontTexture_);
     if (fontTexture_) SDL_DestroyTexture(fontTexture_);
+}
+
+void Renderer::DestroyPages() {
+    for (SDL_Texture* t : pages_) {
+        if (copier_) copier_->RemoveSource(t);
+        SDL_DestroyTexture(t);
+    }
+    pages_.clear();
 }
 
 Vec2 Renderer::outputSize() const {
@@ -144,9 +155,7 @@ Vec2 Renderer::outputSize() const {
 }
 
 void Renderer::BuildAtlas(const SpriteLibrary& library) {
-    for (SDL_Texture* t : pages_)
-        SDL_DestroyTexture(t);
-    pages_.clear();
+    DestroyPages();
     entries_.assign(static_cast<size_t>(library.size()), TextureRegion{});
 
     SDL_RendererInfo info{};
@@ -224,8 +233,10 @@ void Renderer::BuildAtlas(const SpriteLibrary& library) {
     white_.texture = 0;
     white_.u0 = white_.u1 = (kWhiteSide * 0.5f) / static_cast<float>(images[0].width);
     white_.v0 = white_.v1 = (kWhiteSide * 0.5f) / static_cast<float>(images[0].height);
-    for (const Image& image : images)
+    for (Image& image : images) {
         pages_.push_back(MakeTexture(sdl_, image, SDL_ScaleModeNearest));
+        if (copier_) copier_->AddSource(pages_.back(), std::move(image));
+    }
     atlasLibrary_ = &library;
     atlasGeneration_ = library.generation();
 }
@@ -247,6 +258,10 @@ void Renderer::AddQuad(SDL_Texture* texture, const Quad& quad, Color color) {
     if (software_ && quad.p[0].x == quad.p[1].x) p2 = p2 + Vec2{0.01f, 0.01f};
     const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
     const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};
+    if (copier_) {
+        BatchCopy c{indices_.size() / 6, {}};
+        if (copier_->Prepare(texture, quad.p, us, vs, {r, g, b, a}, c.copy)) copies_.push_back(c);
+    }
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = i == 2 ? p2 : quad.p[i];
         vertices_.push_back({p.x, p.y, r, g, b, a, us[i], vs[i]});
@@ -264,17 +279,31 @@ void Renderer::AddQuad(SDL_Texture* texture, const Quad& quad, Color color) {
     ++quads_;
 }
 
+void Renderer::SubmitQuads(size_t first, size_t end) {
+    if (end <= first) return;
+    const Vertex* v = vertices_.data();
+    SDL_RenderGeometryRaw(sdl_, batchTexture_, &v->x, sizeof(Vertex),
+                          reinterpret_cast<const SDL_Color*>(&v->r), sizeof(Vertex), &v->u, sizeof(Vertex),
+                          static_cast<int>(vertices_.size()), indices_.data() + first * 6,
+                          static_cast<int>((end - first) * 6), sizeof(int));
+}
+
 void Renderer::Flush() {
     if (!indices_.empty()) {
-        const Vertex* v = vertices_.data();
-        SDL_RenderGeometryRaw(sdl_, batchTexture_, &v->x, sizeof(Vertex),
-                              reinterpret_cast<const SDL_Color*>(&v->r), sizeof(Vertex), &v->u,
-                              sizeof(Vertex), static_cast<int>(vertices_.size()), indices_.data(),
-                              static_cast<int>(indices_.size()), sizeof(int));
+        // With the software renderer the batch's screen-aligned rectangles are drawn by the copier (SDL
+        // would draw them as copies too, but allocating), the rest as triangles, all in batch order.
+        size_t next = 0;
+        for (const BatchCopy& c : copies_) {
+            SubmitQuads(next, c.quad);
+            copier_->Draw(c.copy, output_);
+            next = c.quad + 1;
+        }
+        SubmitQuads(next, indices_.size() / 6);
         ++drawCalls_;
     }
     vertices_.clear();
     indices_.clear();
+    copies_.clear();
 }
 
 void Renderer::Render(World& world) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/render/Drawable.h"
 #include "engine/render/Font.h"
 #include "engine/render/Image.h"
+#include "engine/render/SoftwareCopier.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -83,8 +85,16 @@ class Renderer {
     void DrawPass(const World& world, DrawSpace space);
     // Textures by TextureRegion::texture: the atlas pages, then the font.
     [[nodiscard]] SDL_Texture* Texture(int index) const;
+    // A rectangle of the batch that the software renderer draws through copier_.
+    struct BatchCopy {
+        size_t quad;
+        SoftwareCopier::Copy copy;
+    };
+
     void AddQuad(SDL_Texture* texture, const Quad& quad, Color color);
+    void SubmitQuads(size_t first, size_t end);
     void Flush();
+    void DestroyPages();
     [[nodiscard]] Vec2 ScreenToOutput(Vec2 screen) const;
 
     SDL_Renderer* sdl_;
@@ -103,6 +113,8 @@ class Renderer {
     DrawContext context_{*this};
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
+    std::unique_ptr<SoftwareCopier> copier_;  // with the software renderer only
+    std::vector<BatchCopy> copies_;           // of the current batch, in order
     SDL_Texture* batchTexture_ = nullptr;
     TextLayout layout_;
     Vec2 screen_{1.0f, 1.0f};
