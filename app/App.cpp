@@ -206,6 +206,8 @@ void App::Start() {
     parts.renderer = host_->renderer();
     parts.touchScript = touchScript_.get();
     loop_ = std::make_unique<eng::GameLoop>(parts);
+    // Nobody sees a headless frame that is not captured, so only those are drawn (Finish draws the last).
+    if (options_.headless) loop_->SetDrawEvery(options_.screenshotEvery);
     if (options_.screenshotEvery > 0) {
         loop_->SetDrawnHook([this](long long frame) {
             if (frame % options_.screenshotEvery != 0) return;
@@ -247,7 +249,7 @@ void App::WriteScreenshot(const std::string& path) {
 
 void App::Finish() {
     if (!started_ || options_.screenshot.empty()) return;
-    // The final state drawn again (nothing has changed since the last frame), read back before presenting.
+    // The final state drawn (a headless run has not drawn every frame), read back before presenting.
     loop_->Draw();
     WriteScreenshot(options_.screenshot);
     host_->platform()->Present();

@@ -59,7 +59,7 @@ bool GameLoop::Frame(float frameTime) {
     UpdatePause();
     if (paused_) {
         // Keep an uncovered but unfocused window showing the game; nothing to draw while minimised.
-        if (!hidden_ && !platform.minimised()) {
+        if (drawEvery_ > 0 && !hidden_ && !platform.minimised()) {
             Draw();
             platform.Present();
         }
@@ -78,9 +78,12 @@ bool GameLoop::Frame(float frameTime) {
         scenes_.push_back(world.sceneName());
     }
 
-    Draw();
-    if (drawn_) drawn_(framesRun_);
-    platform.Present();
+    if (drawEvery_ > 0 && framesRun_ % drawEvery_ == 0) {
+        Draw();
+        ++framesDrawn_;
+        if (drawn_) drawn_(framesRun_);
+        platform.Present();
+    }
     return true;
 }
 

@@ -27,7 +27,7 @@ class GameLoop {
         Platform* platform = nullptr;  // required
         World* world = nullptr;        // required
         Audio* audio = nullptr;        // paused with the game when present
-        Renderer* renderer = nullptr;  // draws each frame when present
+        Renderer* renderer = nullptr;  // draws the frames (see SetDrawEvery) when present
         TouchScript* touchScript = nullptr;
     };
     // Called after a frame is drawn and before it is presented, with the number of frames run so far (the
@@ -37,6 +37,12 @@ class GameLoop {
     explicit GameLoop(Parts parts);
 
     void SetDrawnHook(DrawnHook hook) { drawn_ = std::move(hook); }
+    // Which frames are drawn and presented: every `n`th one (frame numbers counted from 1, as the drawn
+    // hook sees them), none when 0. Every frame by default, as a window needs; a headless run draws only the
+    // frames it captures, which is most of what a headless frame would cost. The simulation is the same
+    // either way: nothing in a world frame depends on drawing.
+    void SetDrawEvery(int n) { drawEvery_ = n; }
+    [[nodiscard]] long long framesDrawn() const { return framesDrawn_; }
 
     // One frame of `frameTime` seconds of game time (see the class comment for pauses). Returns whether a
     // world frame ran. DataError from a scene load the game asked for passes through.
@@ -67,7 +73,9 @@ class GameLoop {
     DrawnHook drawn_;
     bool hidden_ = false;
     bool paused_ = false;
+    int drawEvery_ = 1;
     long long framesRun_ = 0;
+    long long framesDrawn_ = 0;
     std::vector<std::string> scenes_;
     int scenesLoaded_ = 0;
     uint64_t lastTick_ = 0;  // performance counter at the previous Tick; 0 before the first
