@@ -184,7 +184,7 @@ void App::Start() {
     } else if (!options_.headless && audio.driver() == "dummy") {
         std::cerr << "runedash: no sound output found; playing without sound\n";
     }
-    host_->storage()->SetAfterWrite(afterStorageWrite_);
+    WatchStorage();
     if (options_.traceUi) {
         host_->ui().SetTrace([](const std::string& line) {
             std::cout << "ui: " << line << std::endl;  // flushed: tools read it while the game runs
@@ -219,6 +219,25 @@ void App::Start() {
     started_ = true;
 }
 
+void App::WatchStorage() {
+    eng::Storage& storage = *host_->storage();
+    storage.SetAfterWrite([this] {
+        if (saveFailing_) {
+            saveFailing_ = false;
+            saveNotice_.Hide();
+            std::cerr << "runedash: progress is being saved again\n";
+        }
+        if (afterStorageWrite_) afterStorageWrite_();
+    });
+    storage.SetAfterFailedWrite([this](const std::string& reason) {
+        if (saveFailing_) return;
+        saveFailing_ = true;
+        std::cerr << "runedash: cannot save progress: " << reason << "\n";
+        saveNotice_.Show("Progress is not being saved");
+    });
+    if (eng::Renderer* renderer = host_->renderer()) renderer->Add(saveNotice_);
+}
+
 bool App::paused() const {
     return loop_ && loop_->paused();
 }
@@ -238,6 +257,7 @@ bool App::done() const {
 }
 
 void App::Tick() {
+    saveNotice_.SetTopInset(input().safeAreaInsets().top);
     loop_->Tick(options_.frameTime);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "engine/core/Math.h"
+#include "engine/render/ScreenNotice.h"
 
 namespace eng {
 class Audio;
@@ -76,14 +77,22 @@ class App {
     [[nodiscard]] eng::GameLoop& loop() { return *loop_; }
     [[nodiscard]] long long framesRun() const;
 
+    // Shown while saved progress cannot be written.
+    [[nodiscard]] const eng::ScreenNotice& saveNotice() const { return saveNotice_; }
+
   private:
     void WriteScreenshot(const std::string& path);
+    // Tells the player, once per run of failures, that progress is not being saved (a line on stderr and the
+    // notice on screen), and takes the notice away once a write succeeds again.
+    void WatchStorage();
     [[nodiscard]] std::string DefaultSaveFolder();
 
     Options options_;
     std::string assetRoot_;
     std::string tempSaveFolder_;  // made for a headless run; removed at the end
     std::function<void()> afterStorageWrite_;
+    eng::ScreenNotice saveNotice_;
+    bool saveFailing_ = false;
 
     // The services and the world; the loop and the script that use them go first.
     std::unique_ptr<eng::Host> host_;

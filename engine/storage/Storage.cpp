@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -100,11 +101,17 @@ std::optional<Storage::Bytes> Storage::Read(const std::string& name, size_t maxB
     return data;
 }
 
-bool Storage::EnsureFolder() const {
+bool Storage::EnsureFolder() {
     std::error_code ec;
     if (std::filesystem::is_directory(folder_, ec)) return true;
+    if (std::filesystem::exists(folder_, ec)) {
+        error_ = folder_ + ": not a folder";
+        return false;
+    }
     std::filesystem::create_directories(folder_, ec);
-    return std::filesystem::is_directory(folder_, ec);
+    if (std::filesystem::is_directory(folder_)) return true;
+    error_ = folder_ + ": cannot make the folder" + (ec ? ": " + ec.message() : std::string());
+    return false;
 }
 
 void Storage::SyncFolder() const {
@@ -116,10 +123,19 @@ void Storage::SyncFolder() const {
 bool Storage::ReplaceFile(const std::string& name, const Bytes& data) {
     const std::string path = PathOf(name);
     const std::string temp = path + ".tmp";
+    auto fail = [this](const std::string& file) {
+        error_ = file + ": " + std::strerror(errno);
+        return false;
+    };
     FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (!fd.valid()) return false;
-    const bool written = WriteAll(fd.get(), data.data(), data.size()) && ::fsync(fd.get()) == 0;
-    if (!fd.Close() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!fd.valid()) return fail(temp);
+    if (!WriteAll(fd.get(), data.data(), data.size()) || ::fsync(fd.get()) != 0 || !fd.Close()) {
+        fail(temp);  // a full disk shows up here
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        fail(path);
         ::unlink(temp.c_str());
         return false;
     }
@@ -127,13 +143,22 @@ bool Storage::ReplaceFile(const std::string& name, const Bytes& data) {
     return true;
 }
 
+bool Storage::Failed() {
+    if (afterFailedWrite_) afterFailedWrite_(error_);
+    return false;
+}
+
 bool Storage::Write(const std::string& name, const Bytes& data, const Check& keepAsBackup) {
-    if (!IsPlainName(name) || !IsPlainName(BackupName(name)) || !EnsureFolder()) return false;
+    if (!IsPlainName(name) || !IsPlainName(BackupName(name))) {
+        error_ = "\"" + name + "\": not a plain file name";
+        return Failed();
+    }
+    if (!EnsureFolder()) return Failed();
     // The old file (when there is a readable one) is copied rather than renamed away, so NAME exists at every
     // moment. A failed backup write leaves the previous backup in place and does not stop the save itself.
     const std::optional<Bytes> previous = Read(name);
     if (previous && (!keepAsBackup || keepAsBackup(*previous))) ReplaceFile(BackupName(name), *previous);
-    if (!ReplaceFile(name, data)) return false;
+    if (!ReplaceFile(name, data)) return Failed();
     ++writeCount_;
     if (afterWrite_) afterWrite_();
     return true;

@@ -47,18 +47,27 @@ class Storage {
 
     // Runs after each successful write (the web build flushes the mount to IndexedDB here).
     void SetAfterWrite(std::function<void()> hook) { afterWrite_ = std::move(hook); }
+    // Runs after each write that failed, with why: "FILE: Read-only file system", "FOLDER: not a folder".
+    // The platform layer tells the player; the callers only see Write return false.
+    void SetAfterFailedWrite(std::function<void(const std::string& reason)> hook) {
+        afterFailedWrite_ = std::move(hook);
+    }
 
     // Successful writes since construction.
     [[nodiscard]] int writeCount() const { return writeCount_; }
 
   private:
     [[nodiscard]] std::string PathOf(const std::string& name) const;
+    // Both leave why they failed in error_.
     bool ReplaceFile(const std::string& name, const Bytes& data);
-    bool EnsureFolder() const;
+    bool EnsureFolder();
+    bool Failed();
     void SyncFolder() const;
 
     std::string folder_;
     std::function<void()> afterWrite_;
+    std::function<void(const std::string&)> afterFailedWrite_;
+    std::string error_;
     int writeCount_ = 0;
 };
 

@@ -13,6 +13,18 @@
 
 #include "engine/platform/TouchScript.h"
 #include "game/Game.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 #include "tests/app/RunedashProcess.h"
 #include "tests/engine/TempFolder.h"
 
@@ -20,6 +32,24 @@ namespace {
 
 std::string Fixture(const std::string& name) {
     return std::string(RUNEDASH_TEST_DIR) + "/app/fixtures/" + name;
+}
+
+// A PNG file as RGBA rows, top first; empty when it cannot be read.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+Picture LoadPng(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &p.width, &p.height, &channels, 4);
+    if (!data) return {};
+    p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
+    stbi_image_free(data);
+    return p;
 }
 
 TEST(RunedashTest, HeadlessRunLoadsTheFirstSceneAndSaysSo) {
@@ -236,6 +266,43 @@ TEST(RunedashTest, TheInstalledGameFindsItsAssetsBesideItFromAnyFolder) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.rfind("runedash: scene GameScene, 30 frames", 0), 0u) << r.out;
     EXPECT_EQ(r.err, "");
+}
+
+TEST(RunedashTest, AnUnwritableSaveIsReportedOnceAndNoticedOnScreen) {
+    TempFolder folder;
+    {
+        std::ofstream script(folder / "play.touch");
+        script << "0.2 down 1 270 270\n0.3 up 1\n";  // Play: the scene load saves
+    }
+    std::ofstream(folder / "file").close();  // a file where the save folder should be
+    auto run = [&](const std::string& saveDir, const std::string& shot) {
+        return Runedash({"--headless", "--frames", "150", "--touch-script", folder / "play.touch", "--save-dir",
+                         saveDir, "--screenshot", shot});
+    };
+    const RunResult bad = run(folder / "file", folder / "bad.png");
+    const RunResult good = run(folder / "saves", folder / "good.png");
+    ASSERT_EQ(bad.exitCode, 0) << bad.err;  // the game goes on
+    ASSERT_EQ(good.exitCode, 0) << good.err;
+    EXPECT_EQ(bad.err, "runedash: cannot save progress: " + folder / "file" + ": not a folder\n");
+    EXPECT_EQ(good.err, "");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "saves/sav.sav"));
+
+    // The same frame but for a notice across the top of the screen.
+    const Picture b = LoadPng(folder / "bad.png");
+    const Picture g = LoadPng(folder / "good.png");
+    ASSERT_EQ(b.width, 540);
+    ASSERT_EQ(g.rgba.size(), b.rgba.size());
+    int top = 0;
+    int below = 0;
+    for (int y = 0; y < b.height; ++y) {
+        for (int x = 0; x < b.width; ++x) {
+            const size_t i = (static_cast<size_t>(y) * b.width + x) * 4;
+            if (std::equal(&b.rgba[i], &b.rgba[i] + 4, &g.rgba[i])) continue;
+            (y < b.height / 12 ? top : below) += 1;
+        }
+    }
+    EXPECT_GT(top, 3000);  // a band a little taller than a line of small text and about half the width
+    EXPECT_EQ(below, 0);
 }
 
 }  // namespace

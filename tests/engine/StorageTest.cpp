@@ -123,6 +123,8 @@ TEST(StorageTest, AFailedWriteLeavesTheOldFileAndReportsFailure) {
     eng::Storage storage(tmp.path());
     int synced = 0;
     storage.SetAfterWrite([&] { ++synced; });
+    std::vector<std::string> failures;
+    storage.SetAfterFailedWrite([&](const std::string& reason) { failures.push_back(reason); });
     ASSERT_TRUE(storage.Write("sav.sav", B("old")));
     // The temporary file cannot be made when a folder stands in its place.
     std::filesystem::create_directory(tmp / "sav.sav.tmp");
@@ -130,11 +132,18 @@ TEST(StorageTest, AFailedWriteLeavesTheOldFileAndReportsFailure) {
     EXPECT_EQ(storage.Read("sav.sav"), B("old"));
     EXPECT_EQ(synced, 1);
     EXPECT_EQ(storage.writeCount(), 1);
+    EXPECT_EQ(failures, (std::vector<std::string>{tmp / "sav.sav.tmp" + ": Is a directory"}));
 
-    // A folder that cannot be made (a file is in the way) fails the same way.
+    // A folder that cannot be made (a file is in the way, or stands where the folder should be) fails the
+    // same way, and says why.
     WriteRaw(tmp / "blocked", "x");
-    eng::Storage blocked(tmp / "blocked/inner");
-    EXPECT_FALSE(blocked.Write("sav.sav", B("new")));
+    for (const std::string& folder : {tmp / "blocked/inner", tmp / "blocked"}) {
+        eng::Storage blocked(folder);
+        std::string reason;
+        blocked.SetAfterFailedWrite([&](const std::string& r) { reason = r; });
+        EXPECT_FALSE(blocked.Write("sav.sav", B("new")));
+        EXPECT_EQ(reason.rfind(folder + ": ", 0), 0u) << reason;
+    }
 }
 
 TEST(StorageTest, AStaleTemporaryFileFromACrashIsIgnoredAndReplaced) {
