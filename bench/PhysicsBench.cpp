@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -12,6 +11,7 @@
 #include "engine/physics/EdgeCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/support/HeapCounter.h"
 
 namespace {
 
@@ -109,12 +109,12 @@ void BM_EngineRoomStep(benchmark::State& state) {
     EngineRoom room(static_cast<int>(state.range(0)));
     for (int i = 0; i < 200; ++i)
         room.world.RunFrame(kStep);  // warm up: pools and lists at full size
-    const long long before = bench::AllocationCount();
+    const long long before = heap::Allocations();
     const long long contactsBefore = g_contactCallbacks;
     for (auto _ : state)
         room.world.RunFrame(kStep);
     const auto steps = static_cast<double>(state.iterations());
-    state.counters["allocs_per_step"] = static_cast<double>(bench::AllocationCount() - before) / steps;
+    state.counters["allocs_per_step"] = static_cast<double>(heap::Allocations() - before) / steps;
     state.counters["contact_callbacks_per_step"] =
         static_cast<double>(g_contactCallbacks - contactsBefore) / steps;
 }
@@ -184,11 +184,11 @@ void BM_BareBox2DStep(benchmark::State& state) {
     };
     for (int i = 0; i < 200; ++i)
         runStep();
-    const long long before = bench::AllocationCount();
+    const long long before = heap::Allocations();
     for (auto _ : state)
         runStep();
     state.counters["allocs_per_step"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(heap::Allocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BareBox2DStep)->Arg(60)->Unit(benchmark::kMicrosecond);
 
