@@ -1,14 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/Host.h"
 #include "engine/core/Random.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonFwd.h"
 #include "engine/platform/GameLoop.h"
 #include "engine/platform/TouchScript.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/Game.h"
 #include "game/core/GameMaster.h"
 #include "game/items/AssetManager.h"
 #include "tests/game/GameTestWorld.h"
@@ -124,6 +135,76 @@ TEST(HeadlessRunTest, SteadyFramesOfTheGameSceneAllocateNothingDrawingIncluded) 
     }
     EXPECT_EQ(game.loop.framesDrawn(), 600);
     EXPECT_GT(eng::Distance(player.position().xy(), before.xy()), 1.0f) << "the second walk walked";
+}
+
+// Walks its monster round the middle of the room, as actors move: position writes in physics steps, with
+// the heading and the walk given to its animator.
+class Crowder : public eng::Component {
+  protected:
+    void OnCreate() override { animator_ = object().GetComponent<eng::Animator>(); }
+    void OnPhysicsStep() override {
+        const eng::Vec3 p = object().position();
+        const float d = std::max(p.xy().Length(), 1e-3f);
+        const eng::Vec2 in{-p.x / d, -p.y / d};
+        const eng::Vec2 h{0.6f * in.x - 0.8f * in.y, 0.6f * in.y + 0.8f * in.x};
+        const float step = world().DeltaTime() * 2.0f;
+        object().SetPosition({p.x + h.x * step, p.y + h.y * step, p.z});
+        animator_->SetFloat("angle", std::atan2(h.x, h.y) * 57.29578f);
+        animator_->SetFloat("vert", 1.0f);
+    }
+
+  private:
+    eng::Animator* animator_ = nullptr;
+};
+
+// A busy room drawn every frame: 150 animated monsters that crowd and push each other round the room (a few
+// hundred touching pairs, mirrored sprites for the ones walking left, shadows), with the game scene's HUD.
+TEST(HeadlessRunTest, SteadyFramesOfABusyRoomAllocateNothingDrawingIncluded) {
+    if (!heap::CountingAvailable()) GTEST_SKIP() << "the sanitizer's allocator is not counted";
+    eng::HostConfig config = HeadlessGame::Config();
+    config.registerComponents = [](eng::Registry& registry) {
+        game::RegisterAll(registry);
+        registry.Register<Crowder>("Crowder");
+    };
+    eng::Host host(config);
+    eng::World& world = host.world();
+    const eng::Template& monster = world.templates().Add("Crowd", eng::Json::parse(R"({
+      "name": "Crowd",
+      "components": [
+        {"type": "SpriteRenderer", "sprite": "bomber/down_0"},
+        {"type": "Animator", "sheet": "bomber",
+         "clips": {"walk_up": {"frames": ["up_1", "up_0"]}, "walk_right": {"frames": ["right_1", "right_0"]},
+                   "walk_down": {"frames": ["down_1", "down_0"]}},
+         "start": "Walk", "states": {"Walk": {"clip": "walk", "directional": true}}},
+        {"type": "Rigidbody", "bodyType": "Dynamic", "fixedRotation": true},
+        {"type": "CircleCollider", "radius": 0.4},
+        {"type": "Crowder"}],
+      "children": [{"name": "Shadow", "position": [0, -0.3],
+                    "components": [{"type": "SpriteRenderer", "sprite": "dungeon/shadow", "sortingOrder": -1}]}]
+    })"),
+                                                         "templates/Crowd.json");
+    world.LoadSceneNow("GameScene");
+    for (int i = 0; i < 150; ++i) {
+        const eng::Vec3 at{-3.5f + 0.75f * static_cast<float>(i % 10),
+                           -5.0f + 0.75f * static_cast<float>(i / 10), 0.0f};
+        world.Instantiate(monster, at, {0.0f, 1.0f, 0.0f});
+    }
+    eng::GameLoop::Parts parts;
+    parts.platform = host.platform();
+    parts.world = &world;
+    parts.renderer = host.renderer();
+    eng::GameLoop loop(parts);
+    for (int i = 0; i < 60; ++i)
+        loop.Frame(1.0f / 60.0f);
+    const long long before = heap::Allocations();
+    for (int i = 0; i < 30; ++i)
+        loop.Frame(1.0f / 60.0f);
+    EXPECT_EQ(heap::Allocations() - before, 0);
+    EXPECT_GT(host.renderer()->lastQuads(), 200);
+    std::vector<eng::SpriteRenderer*> sprites;
+    world.FindAll(sprites);
+    EXPECT_TRUE(std::any_of(sprites.begin(), sprites.end(), [](auto* s) { return s->animationFlipX(); }))
+        << "some walk left, drawn mirrored";
 }
 
 }  // namespace
