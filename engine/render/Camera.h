@@ -1,19 +1,31 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/SpriteLibrary.h"
 
 namespace eng {
 
+class DrawContext;
 class Registry;
 
 // An orthographic camera looking down the z axis at its object's position. The view is 2 * orthographicSize
-// world units high and as wide as the screen's aspect ratio makes it; rotation of the object is ignored.
+// world units high and as wide as the screen's aspect ratio makes it, except on screens narrower than
+// "minAspect" (width / height): there it keeps the width the view has at that aspect and grows taller, so a
+// very tall phone sees as much across as a 9:16 one instead of less. Rotation of the object is ignored.
 // Screen points are in pixels with the origin at the bottom left and y up (the Input and UI convention); the
 // screen size is the one the platform set on the world's Input.
 //
-// Settings: "orthographicSize" (world units, half the view height; default 5), "backgroundColor" (the colour
-// the view is cleared to; default dark grey).
+// The main camera also draws the background behind the world: the view is cleared to "backgroundColor" and,
+// when "backgroundSprite" is set, tiled with that sprite on the world's grid (one tile per sprite size, placed
+// as a SpriteRenderer at integer multiples of it would be), so the background fills any screen shape and lines
+// up with tiles of the same sprite placed in the world.
+//
+// Settings: "orthographicSize" (world units, half the view height; default 5), "minAspect" (width / height;
+// default 0 = always keep the height), "backgroundColor" (default dark grey), "backgroundSprite" (sprite name;
+// default none).
 class Camera final : public Component {
   public:
     // The first active camera in scene order, or nullptr.
@@ -21,11 +33,17 @@ class Camera final : public Component {
 
     [[nodiscard]] float orthographicSize() const { return orthographicSize_; }
     void SetOrthographicSize(float halfHeight) { orthographicSize_ = halfHeight; }
+    [[nodiscard]] float minAspect() const { return minAspect_; }
+    void SetMinAspect(float aspect) { minAspect_ = aspect; }
     [[nodiscard]] Color backgroundColor() const { return backgroundColor_; }
     void SetBackgroundColor(Color c) { backgroundColor_ = c; }
+    [[nodiscard]] const std::string& backgroundSprite() const { return backgroundSprite_.name(); }
+    void SetBackgroundSprite(const std::string& name) { backgroundSprite_.Set(name); }
 
-    // Screen pixels per world unit for a screen `screenHeight` pixels high.
-    [[nodiscard]] float PixelsPerUnit(float screenHeight) const;
+    // Half the view's height in world units on a screen of `screenSize` pixels (see minAspect).
+    [[nodiscard]] float HalfHeight(Vec2 screenSize) const;
+    // Screen pixels per world unit on a screen of `screenSize` pixels.
+    [[nodiscard]] float PixelsPerUnit(Vec2 screenSize) const;
     // Screen pixel to world point (z = 0) and back, for the world's current screen size.
     [[nodiscard]] Vec3 ScreenToWorldPoint(Vec2 screenPixels) const;
     [[nodiscard]] Vec2 WorldToScreenPoint(Vec3 worldPoint) const;
@@ -33,11 +51,17 @@ class Camera final : public Component {
     [[nodiscard]] Vec3 ScreenToWorldPoint(Vec2 screenPixels, Vec2 screenSize) const;
     [[nodiscard]] Vec2 WorldToScreenPoint(Vec3 worldPoint, Vec2 screenSize) const;
 
+    // Tiles the background sprite over the view (nothing without one). The renderer calls it for the main
+    // camera, after clearing and before the world's drawables.
+    void DrawBackground(DrawContext& context) const;
+
   private:
     friend void RegisterRenderComponents(Registry& registry);
 
     float orthographicSize_ = 5.0f;
+    float minAspect_ = 0.0f;
     Color backgroundColor_{0.1f, 0.1f, 0.12f, 1.0f};
+    SpriteName backgroundSprite_;
 };
 
 }  // namespace eng

@@ -16,7 +16,12 @@ void RegisterRenderComponents(Registry& registry) {
 
     auto camera = registry.Register<Camera>("Camera");
     camera.Checked("orthographicSize", &Camera::orthographicSize_, 5.0f, GreaterThanZero);
+    camera.Checked("minAspect", &Camera::minAspect_, 0.0f, [](const float& v) {
+        return v >= 0.0f ? std::string() : std::string("expected a number of at least 0");
+    });
     camera.Field("backgroundColor", &Camera::backgroundColor_, Color{0.1f, 0.1f, 0.12f, 1.0f});
+    AddSpriteSetting(camera, "backgroundSprite",
+                     [](Camera& c, const std::string& name) { c.SetBackgroundSprite(name); });
 
     RegisterAnimationComponents(registry);
 }

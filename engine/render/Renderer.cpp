@@ -330,13 +330,14 @@ void Renderer::Render(World& world) {
     SDL_RenderClear(sdl_);
 
     if (camera) {
-        context_.ppu_ = camera->PixelsPerUnit(screen_.y);
+        context_.ppu_ = camera->PixelsPerUnit(screen_);
         // The view moves in whole output pixels, so a following camera does not make the pixel art
         // shimmer: everything in the world keeps its pixel pattern while the view slides over it.
         const Vec3 eye = camera->object().position();
         const float outX = context_.ppu_ * output_.x / screen_.x,
                     outY = context_.ppu_ * output_.y / screen_.y;
         context_.eye_ = {std::round(eye.x * outX) / outX, std::round(eye.y * outY) / outY};
+        camera->DrawBackground(context_);
         DrawPass(world, DrawSpace::World);
     }
     DrawPass(world, DrawSpace::Screen);

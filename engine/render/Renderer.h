@@ -22,9 +22,10 @@ class SpriteLibrary;
 class World;
 
 // Draws a world with an SDL renderer made by the platform: an accelerated one (desktop, WebGL) or a software
-// renderer on a surface (headless runs, tests). One frame is: clear to the main camera's background colour,
-// then the registered drawables pass by pass (see DrawSpace and DrawKey for the passes and their order):
-// the world through the main camera (skipped without one), the canvases' widgets, the overlays.
+// renderer on a surface (headless runs, tests). One frame is: clear to the main camera's background colour
+// and lay its background tiles, then the registered drawables pass by pass (see DrawSpace and DrawKey for
+// the passes and their order): the world through the main camera (skipped without one), the canvases'
+// widgets, the overlays.
 //
 // Drawables register themselves (Add) while they are to be drawn; the renderer knows nothing of their kinds.
 //

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "RenderFixture.h"
 #include "engine/core/DataError.h"
@@ -116,6 +117,32 @@ TEST_F(RendererTest, AnimationTintAndFlipCombineWithTheSettings) {
     EXPECT_EQ(At(white, 50, 50), kGreen);
 }
 
+TEST_F(RendererTest, TheMainCameraTilesItsBackgroundOverAnyScreenShapeAndKeepsItsWidthOnTallOnes) {
+    const std::pair<int, int> sizes[] = {{400, 100}, {100, 400}, {100, 100}};
+    for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        TearDown();
+        SetUpRenderer(w, h);
+        // A second camera is no main camera: its background is not drawn.
+        Load(Scene(R"({"name": "Second", "components": [{"type": "Camera", "backgroundSprite": "t/green"}]})",
+                   R"(, "backgroundSprite": "t/red", "minAspect": 0.5)"));
+        const eng::Image image = Draw();
+        int red = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                red += At(image, x, y) == kRed ? 1 : 0;
+        }
+        EXPECT_EQ(red, w * h) << "seamless tiles cover the whole screen";
+    }
+    // Narrower than 1:2 the view keeps the width it has at 1:2 (5 units) and grows taller; wider screens keep
+    // the height.
+    const eng::Camera& camera = *eng::Camera::Main(world);
+    EXPECT_FLOAT_EQ(camera.HalfHeight({100.0f, 400.0f}), 10.0f);
+    EXPECT_FLOAT_EQ(camera.PixelsPerUnit({100.0f, 400.0f}), 20.0f);
+    EXPECT_FLOAT_EQ(camera.HalfHeight({100.0f, 200.0f}), 5.0f);
+    EXPECT_FLOAT_EQ(camera.HalfHeight({400.0f, 100.0f}), 5.0f);
+}
+
 TEST_F(RendererTest, DrawsThroughTheMainCamera) {
     // Half height 2.5 units on 100 pixels: 20 pixels per unit, centred on (3, -2).
     Load(R"({"objects": [
@@ -126,7 +153,7 @@ TEST_F(RendererTest, DrawsThroughTheMainCamera) {
     const eng::Camera* camera = eng::Camera::Main(world);
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(&camera->object(), world.Find("Camera"));
-    EXPECT_FLOAT_EQ(camera->PixelsPerUnit(100.0f), 20.0f);
+    EXPECT_FLOAT_EQ(camera->PixelsPerUnit({100.0f, 100.0f}), 20.0f);
     const eng::Vec2 screen = camera->WorldToScreenPoint({4, -1, 0});
     EXPECT_FLOAT_EQ(screen.x, 70.0f);
     EXPECT_FLOAT_EQ(screen.y, 70.0f);
