@@ -5,6 +5,7 @@
 #include "engine/render/Animator.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/core/GameMaster.h"
+#include "game/dungeon/LevelManager.h"
 #include "game/input/TouchManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/Tags.h"
@@ -66,6 +67,7 @@ void PlayerController::OnContact(eng::SceneObject& other) {
     const std::string& tag = other.tag();
     const GameMaster* hub = GameMaster::master.get();
     if (tag == Tags::Door) {
+        if (hub && hub->levels) hub->levels->EnterNextLevel();
         if (mot) mot->ResetForward();
     } else if (tag == Tags::Key) {
         if (hub && hub->inventory) hub->inventory->GetKey();

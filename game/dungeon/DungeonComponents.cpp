@@ -1,12 +1,27 @@
 #include "engine/core/Registry.h"
 #include "game/core/CoreComponents.h"
+#include "game/dungeon/DungeonObjects.h"
+#include "game/dungeon/EntranceScript.h"
 #include "game/dungeon/LevelManager.h"
+#include "game/dungeon/LevelScript.h"
+#include "game/dungeon/MarkedObjectOrganizer.h"
+#include "game/dungeon/Marking.h"
 #include "game/dungeon/TimerManager.h"
 
 namespace game {
 
 void RegisterDungeonComponents(eng::Registry& registry) {
-    registry.Register<LevelManager>("LevelManager");
+    registry.Register<LevelManager>("LevelManager").Field("fLevelOffset", &LevelManager::fLevelOffset, 35.0f);
+    registry.Register<LevelScript>("LevelScript")
+        .Field("id", &LevelScript::id, 0)
+        .Field("iDifficulty", &LevelScript::iDifficulty, 0)
+        .Field("fTime", &LevelScript::fTime, 10.0f)
+        .Field("entrance", &LevelScript::entrance, nullptr);
+    registry.Register<DungeonObjects>("DungeonObjects")
+        .Field("ActivateOnEnable", &DungeonObjects::ActivateOnEnable, true);
+    registry.Register<MarkedObjectOrganizer>("MarkedObjectOrganizer");
+    registry.Register<Marking>("Marking");
+    registry.Register<EntranceScript>("EntranceScript");
     registry.Register<TimerManager>("TimerManager")
         .Field("fAddedTime", &TimerManager::fAddedTime, 11.0f)
         .Field("fCriticalThreshold", &TimerManager::fCriticalThreshold, 3.0f)

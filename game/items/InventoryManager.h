@@ -12,6 +12,8 @@ class InventoryManager : public eng::Component {
     void Trash();
     // The player now holds a key (touched or tapped).
     void GetKey() { bGotKey = true; }
+    // The key is gone (a locked door opened, or the room restarted after a revival).
+    void LoseKey() { bGotKey = false; }
 };
 
 }  // namespace game

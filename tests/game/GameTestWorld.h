@@ -28,10 +28,12 @@ inline eng::HostConfig RealGameConfig() {
 // the default 540x960 screen), a canvas, and whatever objects are given.
 class GameTestWorld : public ::testing::Test {
   protected:
-    // `assets` and `ui` are extra AssetManager and UIManager settings, `objects` extra root objects, all as
-    // JSON text without the surrounding braces or brackets.
-    void LoadHub(const std::string& assets = "", const std::string& objects = "", const std::string& ui = "") {
-        const std::string scene = R"({"objects": [
+    // `assets` and `ui` are extra AssetManager and UIManager settings, `objects` extra root objects after the
+    // hub and `before` root objects ahead of it (a tutorial manager), all as JSON text without the surrounding
+    // braces or brackets.
+    void LoadHub(const std::string& assets = "", const std::string& objects = "", const std::string& ui = "",
+                 const std::string& before = "") {
+        const std::string scene = R"({"objects": [)" + (before.empty() ? "" : before + ", ") + R"(
             {"name": "GameMaster", "components": [
                 {"type": "GameMaster"}, {"type": "LevelManager"}, {"type": "UIManager")" +
                                   (ui.empty() ? "" : ", " + ui) + R"(}, {"type": "TimerManager"},

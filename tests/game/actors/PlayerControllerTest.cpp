@@ -136,13 +136,15 @@ TEST_F(PlayerControllerTest, TheContactTableGoesByTagInItsOrder) {
         bool key;
         int coins;
         bool damaged;
+        int score;
     };
+    // A door is the room's exit: the room sequence scores it (this scene has no rooms to move on to).
     const Case cases[] = {
-        {"Door", true, false, 0, false},      {"Key", false, true, 0, false},
-        {"Coin", false, false, 1, false},     {"Interactable", false, false, 0, false},
-        {"Explosion", false, false, 0, true}, {"Fire", false, false, 0, true},
-        {"Acid", false, false, 0, true},      {"Enemy", false, false, 0, false},
-        {"", false, false, 0, false},         {"door", false, false, 0, false},
+        {"Door", true, false, 0, false, 1},      {"Key", false, true, 0, false, 0},
+        {"Coin", false, false, 1, false, 0},     {"Interactable", false, false, 0, false, 0},
+        {"Explosion", false, false, 0, true, 0}, {"Fire", false, false, 0, true, 0},
+        {"Acid", false, false, 0, true, 0},      {"Enemy", false, false, 0, false, 0},
+        {"", false, false, 0, false, 0},         {"door", false, false, 0, false, 0},
     };
     eng::SceneObject& other = *world.Find("Thing");
     for (const Case& c : cases) {
@@ -151,6 +153,7 @@ TEST_F(PlayerControllerTest, TheContactTableGoesByTagInItsOrder) {
         hub().inventory->bGotKey = false;
         hub().stats->Coins = 0;
         hub().stats->iHealth = 3;
+        hub().stats->iScore = 0;
         anim->Play("Idle");
         other.SetTag(c.tag);
         controller->OnContact(other);
@@ -162,6 +165,7 @@ TEST_F(PlayerControllerTest, TheContactTableGoesByTagInItsOrder) {
         EXPECT_EQ(hub().stats->Coins, c.coins);
         EXPECT_EQ(anim->currentState() == "GetDamaged", c.damaged);
         EXPECT_EQ(hub().stats->iHealth, c.damaged ? 2 : 3);  // a hit costs the run a heart
+        EXPECT_EQ(hub().stats->iScore, c.score);
     }
 }
 
