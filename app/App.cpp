@@ -282,6 +282,7 @@ std::string App::Summary() const {
     s += ", " + std::to_string(framesRun()) + " frames, ";
     s += Format("%.1f s game time", world ? world->time() : 0.0);
     if (const auto p = PlayerPosition()) s += Format(", player at (%.2f, %.2f)", p->x, p->y);
+    if (const std::string run = game::DescribeRun(); !run.empty()) s += ", " + run;
     return s;
 }
 

@@ -1,7 +1,12 @@
 #include "game/Game.h"
 
+#include <cstdio>
+
 #include "game/core/CoreComponents.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameMaster.h"
+#include "game/dungeon/TimerManager.h"
+#include "game/score/StatsManager.h"
 
 namespace game {
 
@@ -17,6 +22,16 @@ void RegisterAll(eng::Registry& registry) {
 
 const char* FirstScene() {
     return GameManager::SceneName(GameManager::Home);
+}
+
+std::string DescribeRun() {
+    const GameMaster* hub = GameMaster::master.get();
+    if (!hub || !hub->stats || !hub->timer) return "";
+    char text[128];
+    std::snprintf(text, sizeof text, "score %d, difficulty %d, hearts %d, countdown %.1f s%s", hub->stats->iScore,
+                  hub->stats->iDifficulty, hub->stats->iHealth, static_cast<double>(hub->timer->GetTimer()),
+                  hub->over() ? ", game over" : "");
+    return text;
 }
 
 }  // namespace game

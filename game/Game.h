@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace eng {
 class Registry;
 }
@@ -10,5 +12,9 @@ namespace game {
 void RegisterAll(eng::Registry& registry);
 // The scene the process opens first.
 const char* FirstScene();
+// The run of the current game or tutorial scene for a headless run's summary, for example
+// "score 3, difficulty 1, hearts 2, countdown 12.4 s" and ", game over" once the run has ended; empty without
+// a hub.
+std::string DescribeRun();
 
 }  // namespace game
