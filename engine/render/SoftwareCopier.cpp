@@ -42,12 +42,13 @@ bool Scaled(const SoftwareCopier::Copy& copy) {
     return static_cast<int>(copy.dw) != copy.sw || static_cast<int>(copy.dh) != copy.sh;
 }
 
-// SDL's test for a copy it scales through a temporary surface: scaled, and reaching past the output.
-bool NeedsScratch(const SoftwareCopier::Copy& copy, Vec2 output) {
+// SDL's test for a copy it scales through a temporary surface: scaled, and either reaching past the output
+// or filtered (a linear scale of a blended or modulated source, such as text, always goes through one).
+bool NeedsScratch(const SoftwareCopier::Copy& copy, Vec2 output, bool linear) {
     const int x = static_cast<int>(copy.dx), y = static_cast<int>(copy.dy);
     const int w = static_cast<int>(copy.dw), h = static_cast<int>(copy.dh);
-    return Scaled(copy) &&
-           (x < 0 || y < 0 || static_cast<float>(x + w) > output.x || static_cast<float>(y + h) > output.y);
+    return Scaled(copy) && (linear || x < 0 || y < 0 || static_cast<float>(x + w) > output.x ||
+                            static_cast<float>(y + h) > output.y);
 }
 
 }  // namespace
@@ -152,6 +153,13 @@ SDL_Texture* SoftwareCopier::VariantOf(SDL_Texture* source, int flip, int modula
     return t;
 }
 
+bool SoftwareCopier::IsLinear(SDL_Texture* source) const {
+    for (const Source& s : sources_) {
+        if (s.texture == source) return s.scaleMode == SDL_ScaleModeLinear;
+    }
+    return false;
+}
+
 SDL_Texture* SoftwareCopier::ScratchFor(int modulation, int w, int h) {
     Scratch& s = scratch_[modulation];
     if (s.texture && w <= s.w && h <= s.h) return s.texture;
@@ -189,7 +197,7 @@ void SoftwareCopier::Draw(const Copy& copy, Vec2 output) {
     }
     const int modulation = ModulationOf(copy);
     const SDL_Rect src{copy.sx, copy.sy, copy.sw, copy.sh};
-    if (NeedsScratch(copy, output)) {
+    if (NeedsScratch(copy, output, IsLinear(copy.texture))) {
         SDL_Texture* from = VariantOf(copy.texture, copy.flip, modulation, true, true);
         SDL_Texture* scratch = ScratchFor(modulation, w, h);
         if (from && scratch) {

@@ -21,13 +21,15 @@ namespace eng {
 //   it and adds a list node to the target surface (SDL_MapSurface);
 // - a flipped source goes through SDL's rotation code, which makes three temporary surfaces;
 // - a scaled copy that reaches past the edge of the output is scaled into a temporary surface first, so
-//   that the part left after clipping keeps its proportions.
+//   that the part left after clipping keeps its proportions, and so is every scaled copy of a filtered
+//   (linear) source such as the font, since SDL's filtered stretch cannot blend or modulate.
 // So each source texture gets variants, made once on first use and kept: one per modulation (none, colour,
 // alpha, both), scaling (or not) and flip, so that no texture ever changes its switches or its target; a
 // flipped source is a mirror image of the texture, drawn like any other (so a flipped sprite is exactly its
 // mirror-image art drawn unflipped, where SDL's rotation code samples a scaled source a little
-// differently); and a scaled copy across the edge is scaled into a scratch target that is kept (one per
-// modulation), then blended from there unscaled, exactly as SDL does with its temporary surface.
+// differently); and a scaled copy across the edge or of a filtered source is scaled into a scratch target
+// that is kept (one per modulation), then blended from there unscaled, exactly as SDL does with its temporary
+// surface.
 class SoftwareCopier {
   public:
     // One copy: source texels of a registered texture and output pixels, as SDL computes them for the
@@ -85,6 +87,8 @@ class SoftwareCopier {
     SDL_Texture* VariantOf(SDL_Texture* source, int flip, int modulation, bool scaled, bool toScratch);
     // The scratch target of a modulation, at least w x h; nullptr when it cannot be that large.
     SDL_Texture* ScratchFor(int modulation, int w, int h);
+    // Whether the source is filtered when scaled (the font); false for a texture that is not a source.
+    [[nodiscard]] bool IsLinear(SDL_Texture* source) const;
 
     SDL_Renderer* sdl_;
     std::vector<Source> sources_;

@@ -62,12 +62,12 @@ Image Mirrored(const Image& image, int flip) {
     return out;
 }
 
-SDL_Texture* MakeTexture(SDL_Renderer* sdl, const Image& image) {
+SDL_Texture* MakeTexture(SDL_Renderer* sdl, const Image& image, bool linear = false) {
     SDL_Texture* t =
         SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(t, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return t;
 }
 
@@ -76,6 +76,7 @@ struct Case {
     float x0, y0, x1, y1;  // output rectangle, top-left to bottom-right
     float u0, v0, u1, v1;  // texture coordinates at those corners (u0 > u1 mirrors)
     Rgba8 color;
+    bool linear = false;  // a filtered texture, as the font is
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -117,13 +118,13 @@ TEST_P(SoftwareCopierTest, DrawsTheSamePixelsAsSdlWithoutAllocatingOnceWarm) {
     Case unmirrored = c;
     if (flip & 1) unmirrored.u0 = 1.0f - c.u0, unmirrored.u1 = 1.0f - c.u1;
     if (flip & 2) unmirrored.v0 = 1.0f - c.v0, unmirrored.v1 = 1.0f - c.v1;
-    SDL_Texture* sdlTexture = MakeTexture(bySdl.sdl, Mirrored(pattern, flip));
+    SDL_Texture* sdlTexture = MakeTexture(bySdl.sdl, Mirrored(pattern, flip), c.linear);
     bySdl.Clear();
     DrawWithSdl(bySdl.sdl, sdlTexture, unmirrored);
     const std::vector<uint8_t> expected = bySdl.Pixels();
 
     Canvas ours;
-    SDL_Texture* texture = MakeTexture(ours.sdl, pattern);
+    SDL_Texture* texture = MakeTexture(ours.sdl, pattern, c.linear);
     SoftwareCopier copier(ours.sdl);
     copier.AddSource(texture, pattern);
     const Quad q(c);
@@ -180,7 +181,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"mirrored top to bottom, scaled", 5, 3, 50, 61, 0, 1, 1, 0, kWhite},
         Case{"turned half round, tinted", 8, 8, 56, 40, 1, 1, 0, 0, {255, 128, 128, 255}},
         Case{"mirrored across an edge", -9.5f, 20, 40, 70, 1, 0, 0, 1, kWhite},
-        Case{"one texel: a solid fill", 6, 6, 30, 20, 0.5f, 0.5f, 0.5f, 0.5f, {0, 255, 0, 128}}));
+        Case{"one texel: a solid fill", 6, 6, 30, 20, 0.5f, 0.5f, 0.5f, 0.5f, {0, 255, 0, 128}},
+        Case{"filtered, scaled inside", 3.5f, 5.25f, 60.5f, 50, 0, 0, 1, 1, kWhite, true},
+        Case{"filtered, scaled, tinted and faded like text",
+             4,
+             6,
+             30,
+             41,
+             0.25f,
+             0,
+             0.5f,
+             0.5f,
+             {244, 236, 255, 208},
+             true},
+        Case{"filtered, unscaled", 10, 12, 42, 44, 0, 0, 1, 1, {255, 224, 138, 255}, true}));
 
 TEST(SoftwareCopierPrepareTest, OnlyScreenAlignedRectanglesOfItsSourcesAreItsOwn) {
     Canvas canvas;
