@@ -13,11 +13,15 @@ void TimerManager::Init() {
 }
 
 void TimerManager::UpdateTimer() {
+    UpdateTimer(world().DeltaTime());
+}
+
+void TimerManager::UpdateTimer(float frameSeconds) {
     if (!timerActive) return;
     // The highlight is tested on the value before this frame's decrement.
     if (gotTime && fTimer <= highlightMark) gotTime = false;
     if (fTimer > 0.0f) {
-        fTimer -= world().DeltaTime();
+        fTimer -= frameSeconds;
         return;
     }
     if (GameMaster* hub = GameMaster::master.get()) hub->GameOver();

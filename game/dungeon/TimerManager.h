@@ -26,8 +26,10 @@ class TimerManager : public Manager {
 
     // Starts the countdown without the highlight. Runs after the room sequence has set the first room's time.
     void Init() override;
-    // One countdown step (see the class comment).
+    // One countdown step of this frame's duration (see the class comment).
     void UpdateTimer();
+    // One countdown step of `frameSeconds`.
+    void UpdateTimer(float frameSeconds);
     // A room's time, with the highlight.
     void SetTime(float t);
     // Time added (an hourglass), with the highlight.

@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "game/Game.h"
 #include "game/core/GameMaster.h"
+#include "game/dungeon/TimerManager.h"
 
 // A host for the game's world as the app builds it: every engine and game component registered, the real
 // assets, sprites and templates, and a virtual clock so that tests decide how much time passes. Add a
@@ -45,6 +46,9 @@ class GameTestWorld : public ::testing::Test {
             {"name": "Canvas", "components": [{"type": "Canvas"}]})" +
                                   (objects.empty() ? "" : ", " + objects) + "]}";
         world.LoadSceneFromJson(nlohmann::json::parse(scene), "Test.json", "Test");
+        // Without rooms nothing sets the countdown: give such a run time enough that it never ends by itself.
+        game::TimerManager* timer = game::GameMaster::master ? game::GameMaster::master->timer : nullptr;
+        if (timer && timer->GetTimer() == 0.0f) timer->SetTime(kRunTime);
     }
 
     game::GameMaster& hub() { return *game::GameMaster::master; }
@@ -59,6 +63,7 @@ class GameTestWorld : public ::testing::Test {
     static eng::Vec2 ScreenOf(float x, float y) { return {270.0f + 96.0f * x, 480.0f + 96.0f * y}; }
 
     static constexpr float kFrame = 0.02f;
+    static constexpr float kRunTime = 3600.0f;
     eng::Host host{RealGameConfig()};
     eng::Physics& physics = host.physics();
     eng::World& world = host.world();

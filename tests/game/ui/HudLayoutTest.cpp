@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectWidget.h"
+#include "engine/ui/UiText.h"
+#include "game/core/GameMaster.h"
+#include "game/ui/HealthbarScript.h"
+#include "game/ui/UIManager.h"
+#include "tests/game/GameTestWorld.h"
+
+namespace {
+
+// The HUD of the real game and tutorial scenes on portrait phone screens from 9:16 to 20:9, with and without
+// a notch.
+struct Screen {
+    const char* name;
+    eng::Vec2 size;
+    eng::Input::Insets insets;
+};
+
+class HudLayoutTest : public GameTestWorld, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override { world.LoadSceneNow(GetParam()); }
+    game::UIManager& ui() { return *hub().ui; }
+    eng::Rect RectOf(const std::string& path) {
+        eng::SceneObject* o = world.Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->GetComponent<eng::RectWidget>()->screenRect() : eng::Rect{};
+    }
+    static bool Inside(const eng::Rect& inner, const eng::Rect& outer) {
+        return inner.min.x >= outer.min.x - 0.5f && inner.min.y >= outer.min.y - 0.5f &&
+               inner.max.x <= outer.max.x + 0.5f && inner.max.y <= outer.max.y + 0.5f;
+    }
+    static bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    }
+};
+
+TEST_P(HudLayoutTest, EveryWidgetIsBoundAndTheRevivalWindowStartsHidden) {
+    game::UIManager& u = ui();
+    EXPECT_TRUE(u.countdown && u.activeScore && u.Mute && u.JoyStickButton && u.CoinsBalance &&
+                u.PauseScreen && u.GameOverScreen && u.gameOverScore && u.yourScore && u.newHiScore &&
+                u.revivalwindow);
+    ASSERT_TRUE(u.hb);
+    EXPECT_EQ(hub().assets->health.get(), u.hb.get());
+    EXPECT_TRUE(u.hb->h1 && u.hb->h2 && u.hb->h3);
+    EXPECT_FALSE(u.revivalwindow->activeSelf());
+    EXPECT_FALSE(u.PauseScreen->activeSelf());
+    EXPECT_FALSE(u.GameOverScreen->activeSelf());
+    EXPECT_EQ(u.activeScore->text(), "score: 0");
+}
+
+TEST_P(HudLayoutTest, TheHudStaysInsideTheSafeAreaWithoutOverlapsAndReadableOnPhoneScreens) {
+    const Screen screens[] = {
+        {"540x960", {540, 960}, {}},
+        {"1080x1920", {1080, 1920}, {}},
+        {"1080x2400 (20:9)", {1080, 2400}, {}},
+        {"1170x2532 with a notch", {1170, 2532}, {0, 0, 141, 102}},
+    };
+    const char* const top[] = {"Canvas/Hearts", "Canvas/Coins", "Canvas/Timer", "Canvas/Score",
+                               "Canvas/PauseButton"};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        world.input().SetScreenSize(s.size);
+        world.input().SetSafeAreaInsets(s.insets);
+        const eng::Canvas& canvas = *world.FindFirst<eng::Canvas>();
+        const eng::Rect safe = canvas.rect();
+        std::vector<eng::Rect> rects;
+        for (const char* path : top) {
+            rects.push_back(RectOf(path));
+            EXPECT_TRUE(Inside(rects.back(), safe)) << path;
+        }
+        for (size_t i = 0; i < rects.size(); ++i) {
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(Overlap(rects[i], rects[j])) << top[i] << " and " << top[j];
+        }
+        for (const char* panel :
+             {"Canvas/PauseScreen/Panel", "Canvas/GameOverScreen/Panel", "Canvas/RevivalWindow/Panel"})
+            EXPECT_TRUE(Inside(RectOf(panel), safe)) << panel;
+
+        // Readable at a glance and easy to hit: the countdown's digits at least a sixth of the safe area's
+        // width tall, the pause button at least a seventh of it wide (about 9 mm on a phone).
+        const float width = safe.size().x;
+        EXPECT_GE(ui().countdown->fontSize() * canvas.scaleFactor(), width / 6.0f);
+        const eng::Vec2 pause = RectOf("Canvas/PauseButton").size();
+        EXPECT_GE(std::min(pause.x, pause.y), width / 7.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, HudLayoutTest, ::testing::Values("GameScene", "Tutorial"));
+
+}  // namespace
