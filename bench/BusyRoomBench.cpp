@@ -2,6 +2,13 @@
 // the template, then crowded together in one room so that they push on each other every step, beside the
 // bare Box2D step of the same bodies. Steady frames are checked for heap allocations with the malloc-level
 // counter.
+//
+// Figures on the development machine (RelWithDebInfo, CPU time, other builds running): 300 copies made in
+// about 2 ms (6.6 us and 64 allocations a copy); a frame of the crowded room (about 790 touching pairs)
+// 490 us against 420 us for the bare Box2D step (1.2 times), 9 ms when drawn into the headless canvas.
+// Both make one allocation a step, inside Box2D: its contact solver needs more than the fixed 100 KB of its
+// stack allocator for that many contacts in one island (b2_stackSize, fixed when Box2D is built) and falls
+// back to malloc; the engine adds none.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
