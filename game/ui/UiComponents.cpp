@@ -3,6 +3,7 @@
 #include "engine/ui/UiText.h"
 #include "game/core/CoreComponents.h"
 #include "game/ui/HealthbarScript.h"
+#include "game/ui/LifeBarScript.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TutManager.h"
 #include "game/ui/UIManager.h"
@@ -30,6 +31,7 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Field("h2", &HealthbarScript::h2, eng::Ref<Heart>())
         .Field("h3", &HealthbarScript::h3, eng::Ref<Heart>());
     registry.Register<Heart>("Heart").Op("Die", &Heart::DieIfStillLost);
+    registry.Register<LifeBarScript>("LifeBarScript");
     registry.Register<SoundManager>("SoundManager")
         .Field("bg", &SoundManager::bg, eng::Ref<eng::AudioSource>())
         .Op("SoundButton", &SoundManager::SoundButton);

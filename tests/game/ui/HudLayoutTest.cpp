@@ -61,8 +61,8 @@ TEST_P(HudLayoutTest, TheHudStaysInsideTheSafeAreaWithoutOverlapsAndReadableOnPh
         {"1080x2400 (20:9)", {1080, 2400}, {}},
         {"1170x2532 with a notch", {1170, 2532}, {0, 0, 141, 102}},
     };
-    const char* const top[] = {"Canvas/Hearts", "Canvas/Coins", "Canvas/Timer", "Canvas/Score",
-                               "Canvas/PauseButton"};
+    const char* const hud[] = {"Canvas/Hearts", "Canvas/Coins",       "Canvas/Timer",
+                               "Canvas/Score",  "Canvas/PauseButton", "Canvas/ItemSlot"};
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.name);
         world.input().SetScreenSize(s.size);
@@ -70,16 +70,23 @@ TEST_P(HudLayoutTest, TheHudStaysInsideTheSafeAreaWithoutOverlapsAndReadableOnPh
         const eng::Canvas& canvas = *world.FindFirst<eng::Canvas>();
         const eng::Rect safe = canvas.rect();
         std::vector<eng::Rect> rects;
-        for (const char* path : top) {
+        for (const char* path : hud) {
             rects.push_back(RectOf(path));
             EXPECT_TRUE(Inside(rects.back(), safe)) << path;
         }
         for (size_t i = 0; i < rects.size(); ++i) {
             for (size_t j = i + 1; j < rects.size(); ++j)
-                EXPECT_FALSE(Overlap(rects[i], rects[j])) << top[i] << " and " << top[j];
+                EXPECT_FALSE(Overlap(rects[i], rects[j])) << hud[i] << " and " << hud[j];
+        }
+        // The held item's icon sits in its slot.
+        for (const eng::Ref<eng::SceneObject>* icon :
+             {&ui().bombIcon, &ui().keyIcon, &ui().psyCrossbowIcon}) {
+            ASSERT_TRUE(*icon);
+            EXPECT_TRUE(
+                Inside((*icon)->GetComponent<eng::RectWidget>()->screenRect(), RectOf("Canvas/ItemSlot")));
         }
         for (const char* panel :
-             {"Canvas/PauseScreen/Panel", "Canvas/GameOverScreen/Panel", "Canvas/RevivalWindow/Panel"})
+             {"Screens/PauseScreen/Panel", "Screens/GameOverScreen/Panel", "Screens/RevivalWindow/Panel"})
             EXPECT_TRUE(Inside(RectOf(panel), safe)) << panel;
 
         // Readable at a glance and easy to hit: the countdown's digits at least a sixth of the safe area's
