@@ -12,7 +12,9 @@
 #
 # Each library is built once per source package version: a stamp file in $WEB_DEPS_DIR/stamps records
 # the version, the emcc version and the build options, and a later run skips a library whose stamp
-# still matches. Build logs are in $WEB_DEPS_DIR/logs.
+# still matches, and the header-only libraries are copied only when they differ from the copies there, so a
+# run with nothing changed leaves the prefix untouched. Build logs are in $WEB_DEPS_DIR/logs. JOBS sets the
+# number of parallel compile jobs (default: the number of processors).
 #
 # The toolchain comes from scripts/install-web-deps.sh. The source packages need a deb-src entry:
 # when apt has none, one is added in /etc/apt/sources.list.d/ that copies the existing Debian entries
@@ -22,7 +24,7 @@ set -euo pipefail
 SCRIPT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 REPO_ROOT=$(cd "$SCRIPT_DIR/.." && pwd)
 WEB_DEPS_DIR=${WEB_DEPS_DIR:-$REPO_ROOT/web-deps}
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}  # parallel compile jobs
 
 # Debian's emcc finds acorn and its other node modules here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -325,19 +327,34 @@ install_header_libs() {
     [[ -f /usr/include/nlohmann/json.hpp && -f $config_dir/nlohmann_jsonConfig.cmake ]] ||
         die "nlohmann-json3-dev is not installed; run scripts/install-deps.sh first"
     [[ -f /usr/include/stb/stb_truetype.h ]] || die "libstb-dev is not installed; run scripts/install-deps.sh first"
-    rm -rf "$PREFIX/include/nlohmann" "$PREFIX/share/cmake/nlohmann_json" "$PREFIX/include/stb"
-    mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
-    cp -R /usr/include/nlohmann "$PREFIX/include/nlohmann"
-    cp -R "$config_dir" "$PREFIX/share/cmake/nlohmann_json"
-    cp -R /usr/include/stb "$PREFIX/include/stb"
-    note "nlohmann-json, stb: copied"
+    local copied=0
+    copy_tree /usr/include/nlohmann "$PREFIX/include/nlohmann" && copied=1
+    copy_tree "$config_dir" "$PREFIX/share/cmake/nlohmann_json" && copied=1
+    copy_tree /usr/include/stb "$PREFIX/include/stb" && copied=1
+    if [[ $copied -eq 1 ]]; then
+        note "nlohmann-json, stb: copied"
+    else
+        note "nlohmann-json, stb: up to date"
+    fi
+}
+
+# Copies the folder `from` to `to` (replacing it) unless `to` already holds the same files; the copies keep
+# their times, so a build that includes them sees nothing new. True when it copied.
+copy_tree() {
+    local from=$1 to=$2
+    if [[ -d $to ]] && diff -rq "$from" "$to" >/dev/null 2>&1; then
+        return 1
+    fi
+    rm -rf "$to"
+    mkdir -p "$(dirname "$to")"
+    cp -R --preserve=timestamps "$from" "$to"
 }
 
 main() {
     if [[ $# -gt 0 ]]; then
         case "$1" in
         -h | --help)
-            sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
+            sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
             return 0
             ;;
         *) die "unknown option '$1' (try --help)" ;;

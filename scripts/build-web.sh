@@ -8,7 +8,8 @@
 # --debug builds without optimisation and with assertions, for a readable stack in the browser console.
 #
 # Needs the toolchain (scripts/install-web-deps.sh) and SDL2 and Box2D built for wasm
-# (scripts/build-web-deps.sh); run those first. Prints the gzipped sizes of what a phone downloads.
+# (scripts/build-web-deps.sh); run those first. Prints the gzipped sizes of what a phone downloads. JOBS
+# sets the number of parallel compile jobs (default: the number of processors).
 set -euo pipefail
 
 SCRIPT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -26,7 +27,7 @@ die() {
 }
 
 usage() {
-    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
 }
 
 build_type=MinSizeRel

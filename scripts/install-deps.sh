@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the desktop build, the tests and the headless runs need.
-# Idempotent: apt-get runs only when something is missing.
+# Installs only what is missing (nothing to do: no root needed); see scripts/apt-packages.sh for the lock
+# and for running without root.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/apt-packages.sh"
 
 packages=(
   build-essential cmake pkg-config
@@ -10,20 +12,4 @@ packages=(
   xvfb xauth xdotool imagemagick
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: all packages present"
-  exit 0
-fi
-
-echo "install-deps: installing ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+ensure_packages install-deps "${packages[@]}"

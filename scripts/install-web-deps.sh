@@ -5,7 +5,8 @@
 #   scripts/install-web-deps.sh --browser   also Chromium, its driver and npm, for the browser test
 #
 # Idempotent: packages already installed are left alone, and `apt-get update` runs only once, and only
-# when something has to be installed. Must run as root (or with sudo available).
+# when something has to be installed (root or sudo needed then; see scripts/apt-packages.sh, which also
+# waits for a package manager lock held by another process).
 #
 # Notes for using the toolchain installed here:
 #   - Debian's emcc needs NODE_PATH=/usr/share/nodejs to find acorn (node-acorn); build-web-deps.sh and
@@ -31,39 +32,10 @@ usage() {
     sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'
 }
 
-APT_UPDATED=0
-SUDO=()
-if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null 2>&1 || die "must run as root (or with sudo installed)"
-    SUDO=(sudo)
-fi
-
-is_installed() {
-    [[ $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) == installed ]]
-}
-
-# Installs the packages given that are not installed yet.
-ensure_packages() {
-    local missing=() pkg
-    for pkg in "$@"; do
-        is_installed "$pkg" || missing+=("$pkg")
-    done
-    if [[ ${#missing[@]} -eq 0 ]]; then
-        echo "install-web-deps: already installed: $*"
-        return 0
-    fi
-    if [[ $APT_UPDATED -eq 0 ]]; then
-        echo "install-web-deps: apt-get update"
-        "${SUDO[@]}" apt-get update || die "apt-get update failed"
-        APT_UPDATED=1
-    fi
-    echo "install-web-deps: installing: ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}" ||
-        die "apt-get install failed for: ${missing[*]}"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/apt-packages.sh"
 
 install_toolchain() {
-    ensure_packages "${TOOLCHAIN_PACKAGES[@]}"
+    ensure_packages install-web-deps "${TOOLCHAIN_PACKAGES[@]}"
     command -v emcc >/dev/null 2>&1 || die "emcc not found after installing emscripten"
     # A first run of emcc sets up its configuration and checks that node can load it.
     NODE_PATH=/usr/share/nodejs emcc --version >/dev/null || die "emcc --version failed"
@@ -71,10 +43,10 @@ install_toolchain() {
 }
 
 install_browser() {
-    ensure_packages "${BROWSER_PACKAGES[@]}"
+    ensure_packages install-web-deps "${BROWSER_PACKAGES[@]}"
     command -v chromium >/dev/null 2>&1 || die "chromium not found after installing it"
     if ! command -v npm >/dev/null 2>&1; then
-        ensure_packages npm
+        ensure_packages install-web-deps npm
         command -v npm >/dev/null 2>&1 || die "npm not found after installing it"
     fi
     echo "install-web-deps: $(chromium --version 2>/dev/null | head -n 1)"

@@ -7,7 +7,8 @@
 # already (web-deps/, kept between runs), builds the site (build-web/site, or $WEB_BUILD_DIR/site as
 # scripts/build-web.sh does), installs the test's npm packages (npm ci, from tests/web/package-lock.json)
 # and runs the test on that site. Screenshots of every step go to build-web/web-test/ (or
-# $WEB_BUILD_DIR/web-test/). Each stage prints how long it took.
+# $WEB_BUILD_DIR/web-test/). Each stage prints how long it took; a second run with nothing changed installs,
+# builds and fetches nothing. JOBS sets the number of parallel compile jobs.
 set -euo pipefail
 
 SCRIPT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -28,8 +29,16 @@ stage() {
     echo "test-web: $name took $(($(date +%s) - start)) s"
 }
 
+# npm ci empties node_modules and fetches everything again, so it runs only when the lock file changed
+# since the last install (a copy of it is kept in node_modules).
 install_test_packages() {
-    (cd "$REPO_ROOT/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+    local dir=$REPO_ROOT/tests/web
+    if cmp -s "$dir/package-lock.json" "$dir/node_modules/.installed-package-lock.json"; then
+        echo "test-web: npm packages up to date"
+        return 0
+    fi
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error) &&
+        cp "$dir/package-lock.json" "$dir/node_modules/.installed-package-lock.json"
 }
 
 run_test() {
