@@ -63,18 +63,41 @@ if [[ $host == 0.0.0.0 ]]; then
     done
 fi
 # A static file server with the types the page needs whatever the system's MIME table says (browsers only
-# compile WebAssembly while it downloads when it comes as application/wasm), and no caching, so a
-# rebuild shows on the next reload.
+# compile WebAssembly while it downloads when it comes as application/wasm), gzip for every client that
+# accepts it (a phone downloads about a third of the bytes; each file is compressed once per change and
+# kept), and no caching, so a rebuild shows on the next reload.
 exec python3 -c '
-import functools, http.server, sys
+import functools, gzip, http.server, io, os, sys
 site, host, port = sys.argv[1], sys.argv[2], int(sys.argv[3])
+compressed = {}  # path -> (mtime, size, gzipped bytes)
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html",
                       ".css": "text/css", ".data": "application/octet-stream", "": "application/octet-stream"}
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")
+        self.send_header("Vary", "Accept-Encoding")
         super().end_headers()
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
+            path = os.path.join(path, "index.html")
+        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
+        if not accepts or not os.path.isfile(path):
+            return super().send_head()
+        st = os.stat(path)
+        entry = compressed.get(path)
+        if entry is None or entry[:2] != (st.st_mtime_ns, st.st_size):
+            with open(path, "rb") as f:
+                entry = (st.st_mtime_ns, st.st_size, gzip.compress(f.read(), 9))
+            compressed[path] = entry
+        body = entry[2]
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        return io.BytesIO(body)
 http.server.ThreadingHTTPServer.allow_reuse_address = True
 server = http.server.ThreadingHTTPServer((host, port), functools.partial(Handler, directory=site))
 try:

@@ -189,8 +189,25 @@
       .catch(() => {});
   }
 
+  // A phone's back gesture is the game's back (pause, close what is open), not a way off the page: one
+  // history entry of our own, added after the first gesture (browsers skip entries added without one), is
+  // taken back by the gesture and put again.
+  let backTrap = false;
+  function trapBack() {
+    if (backTrap) return;
+    backTrap = true;
+    history.pushState({ runedashBack: true }, '');
+  }
+  window.addEventListener('popstate', () => {
+    if (!backTrap) return;
+    history.pushState({ runedashBack: true }, '');
+    if (runtimeReady) Module._runedash_web_back();
+  });
+
   function onGesture(event) {
     hadGesture = true;
+    // Not while a finger goes down: a history change then loses that touch's end in some browsers.
+    if (event.type !== 'touchstart') trapBack();
     resumeAudio();
     if (event.type === 'touchend') requestFullscreen();
     if (event.type === 'touchend' || event.type === 'mousedown') askPersistentStorage();

@@ -179,6 +179,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_set_hidden(int hidden) {
     }
 }
 
+// The phone's back gesture, which the page turns into this call instead of leaving: the game's back key.
+extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_back() {
+    WebGame& g = Game();
+    if (g.started && !g.failed) g.app->input().KeyDown(eng::Key::Back);
+}
+
 // Test helpers: a small text file named web-test* in the persistent folder, written through the game's
 // storage (and so synced to IndexedDB like a save). 1 on success.
 extern "C" EMSCRIPTEN_KEEPALIVE int runedash_web_write_test_file(const char* name, const char* text) {
