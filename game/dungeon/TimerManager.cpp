@@ -12,6 +12,12 @@ void TimerManager::Init() {
     gotTime = false;
 }
 
+void TimerManager::OnFrame() {
+    const GameMaster* hub = GameMaster::master.get();
+    if (!hub || hub->bTutorial || hub->gamePaused) return;
+    UpdateTimer();
+}
+
 void TimerManager::UpdateTimer() {
     UpdateTimer(world().DeltaTime());
 }

@@ -42,6 +42,10 @@ class TimerManager : public Manager {
     // Starts the countdown again at fAddedTime seconds; the highlight is left as it is.
     void ResetManager();
 
+  protected:
+    // Each frame outside the tutorial and unless paused: UpdateTimer.
+    void OnFrame() override;
+
   private:
     bool timerActive = true;
     float highlightMark = 0.0f;  // the countdown value at or below which the highlight goes off

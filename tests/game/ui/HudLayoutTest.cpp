@@ -8,6 +8,8 @@
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/UiText.h"
 #include "game/core/GameMaster.h"
+#include "game/dungeon/TimerManager.h"
+#include "game/score/StatsManager.h"
 #include "game/ui/HealthbarScript.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/GameTestWorld.h"
@@ -101,3 +103,23 @@ TEST_P(HudLayoutTest, TheHudStaysInsideTheSafeAreaWithoutOverlapsAndReadableOnPh
 INSTANTIATE_TEST_SUITE_P(Scenes, HudLayoutTest, ::testing::Values("GameScene", "Tutorial"));
 
 }  // namespace
+
+class GameSceneHudTest : public GameTestWorld {};
+
+TEST_F(GameSceneHudTest, WhenTimeRunsOutTheGameOverScreenShowsTheScoreOverAHiddenHud) {
+    world.LoadSceneNow("GameScene");
+    game::UIManager& ui = *hub().ui;
+    hub().stats->iScore = 3;
+    hub().timer->SetTime(0.5f);
+    RunFor(0.3f);
+    EXPECT_EQ(ui.countdown->text(), "0");
+    EXPECT_FALSE(ui.GameOverScreen->activeSelf());
+    RunFor(0.3f);
+    ASSERT_TRUE(hub().gamePaused);
+    EXPECT_TRUE(ui.GameOverScreen->activeSelf());
+    EXPECT_EQ(ui.gameOverScore->text(), "3");
+    EXPECT_TRUE(ui.newHiScore->object().activeSelf());  // a first run beats the saved 0
+    EXPECT_FALSE(ui.countdown->object().activeSelf());
+    EXPECT_FALSE(ui.hb->object().activeSelf());
+    EXPECT_FALSE(ui.activeScore->object().activeSelf());
+}
