@@ -109,7 +109,9 @@ void UIManager::UpdateCountdown(float t) {
     } else {
         SetCountdownColor(kWhite);
     }
-    const float f = t - whole;
+    // The tutorial's countdown never runs and room times are whole seconds, so there it would never be seen:
+    // it stands still at full size instead.
+    const float f = hub && hub->bTutorial ? 1.0f : t - whole;
     countdown->object().SetLocalScale({f, f, f});
 }
 

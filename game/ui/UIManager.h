@@ -66,7 +66,8 @@ class UIManager : public Manager {
     // The countdown, then the score line.
     void UpdateAll();
     // The whole seconds of `t` (truncated), green while time was just added, red at the critical time + 1
-    // or less, else white; scaled to the fraction of the second left, so each number shrinks away.
+    // or less, else white; scaled to the fraction of the second left, so each number shrinks away (in the
+    // tutorial, where it never runs, at full size).
     void UpdateCountdown(float t);
     // "score: " and the run's score.
     void UpdateScore();
