@@ -12,9 +12,9 @@ class Registry;
 // "playOnAwake") and stops when it is disabled, its object is deactivated or it is destroyed. A disabled
 // source is silent; this is how the game's mute switch turns the scene's music off and on again.
 //
-// Settings: "clip" (the name of a note file in the music folder without ".json", e.g. "theme"; checked and
-// rendered at load; empty plays nothing), "volume" (0..1, default 1), "loop" (default true), "playOnAwake"
-// (start each time the source becomes active; default true). Operations: "Play", "Stop".
+// Settings (defaults in the table in AudioComponents.cpp): "clip" (the name of a note file in the music
+// folder without ".json", e.g. "theme"; checked and rendered at load; empty plays nothing), "volume" (0..1),
+// "loop", "playOnAwake" (start each time the source becomes active). Operations: "Play", "Stop".
 //
 // Without an audio service (tests of game logic) the source keeps the same playing state, silently.
 class AudioSource final : public Component {
@@ -45,9 +45,9 @@ class AudioSource final : public Component {
     friend void RegisterAudioComponents(Registry& registry);
 
     std::string clip_;
-    float volume_ = 1.0f;
-    bool loop_ = true;
-    bool playOnAwake_ = true;
+    float volume_{};
+    bool loop_{};
+    bool playOnAwake_{};
     bool playing_ = false;
     int voice_ = 0;  // in the audio service; 0 when none
 };

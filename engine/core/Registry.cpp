@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -41,7 +42,47 @@ void LoadContext::RunFixups() {
     fixups_.clear();
 }
 
+const char* UnitSymbol(Unit unit) {
+    switch (unit) {
+        case Unit::None:
+            return "";
+        case Unit::Seconds:
+            return "s";
+        case Unit::PerSecond:
+            return "1/s";
+        case Unit::Units:
+            return "units";
+        case Unit::UnitsPerSecond:
+            return "units/s";
+        case Unit::UnitsPerSecondSquared:
+            return "units/s^2";
+        case Unit::Degrees:
+            return "degrees";
+        case Unit::DegreesPerSecond:
+            return "degrees/s";
+        case Unit::Pixels:
+            return "px";
+        case Unit::Kilograms:
+            return "kg";
+        case Unit::KilogramsPerSquareUnit:
+            return "kg/units^2";
+    }
+    return "";
+}
+
 namespace detail {
+
+std::string RangeMessage(double min, double max, Unit unit) {
+    // Integers plainly, other numbers as short as they go ("0.001", "1e+06").
+    const auto text = [](double v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.7g", v);
+        return std::string(buffer);
+    };
+    std::string message = "expected a value from " + text(min) + " to " + text(max);
+    if (unit != Unit::None) message += std::string(" ") + UnitSymbol(unit);
+    return message;
+}
 
 void ReadFloat(float& out, const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_number()) ctx.Fail(path, "expected a number");

@@ -170,24 +170,45 @@ struct SettingCodec<std::vector<T>> {
     }
 };
 
+// The unit a number setting is written in. A component's settings table states it beside the default, so
+// that the table alone says what "fSpeed": 4 means; messages about the value name it too.
+enum class Unit {
+    None,
+    Seconds,
+    PerSecond,  // a rate: events or a fraction per second
+    Units,      // world units (one tile, one metre)
+    UnitsPerSecond,
+    UnitsPerSecondSquared,
+    Degrees,
+    DegreesPerSecond,
+    Pixels,  // screen or canvas pixels
+    Kilograms,
+    KilogramsPerSquareUnit,
+};
+// How tables and messages write the unit: "s", "1/s", "units", "units/s", "units/s^2", "degrees",
+// "degrees/s", "px", "kg", "kg/units^2"; empty for Unit::None.
+[[nodiscard]] const char* UnitSymbol(Unit unit);
+
 // One registered setting of a component class.
 class SettingBase {
   public:
-    explicit SettingBase(std::string name) : name_(std::move(name)) {}
+    explicit SettingBase(std::string name, Unit unit = Unit::None) : name_(std::move(name)), unit_(unit) {}
     virtual ~SettingBase() = default;
     [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] Unit unit() const { return unit_; }
     virtual void ApplyDefault(Component& c) const = 0;
     virtual void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const = 0;
 
   private:
     std::string name_;
+    Unit unit_;
 };
 
 template <class C, class T>
 class Setting final : public SettingBase {
   public:
-    Setting(std::string name, T C::*member, T def)
-        : SettingBase(std::move(name)), member_(member), def_(def) {}
+    Setting(std::string name, T C::*member, T def, Unit unit = Unit::None)
+        : SettingBase(std::move(name), unit), member_(member), def_(def) {}
     void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
     void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
         SettingCodec<T>::Read(static_cast<C&>(c).*member_, j, ctx, path);
@@ -204,8 +225,11 @@ template <class C, class T>
 class CheckedSetting final : public SettingBase {
   public:
     using Check = std::function<std::string(const T&)>;
-    CheckedSetting(std::string name, T C::*member, T def, Check check)
-        : SettingBase(std::move(name)), member_(member), def_(std::move(def)), check_(std::move(check)) {}
+    CheckedSetting(std::string name, T C::*member, T def, Check check, Unit unit = Unit::None)
+        : SettingBase(std::move(name), unit),
+          member_(member),
+          def_(std::move(def)),
+          check_(std::move(check)) {}
     void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
     void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
         T value{};
@@ -224,6 +248,11 @@ class CheckedSetting final : public SettingBase {
 inline std::string GreaterThanZero(const float& v) {
     return v > 0.0f ? std::string() : std::string("expected a number greater than 0");
 }
+
+namespace detail {
+// "expected a value from 0 to 360 degrees": the complaint of a ranged setting.
+std::string RangeMessage(double min, double max, Unit unit);
+}  // namespace detail
 
 // A component operation callable by name: delayed calls and UI bindings.
 struct Operation {
@@ -269,18 +298,33 @@ class ClassBuilder {
   public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-    // A setting: its name in data files, the member, and its default.
+    // A setting: its name in data files, the member, its default and, for a quantity, its unit. This is the
+    // one place that states the default: members carry no initialiser of their own.
     template <class T, class D>
-    ClassBuilder& Field(std::string name, T C::*member, D def) {
-        info_.AddSetting(std::make_unique<Setting<C, T>>(std::move(name), member, T(def)));
+    ClassBuilder& Field(std::string name, T C::*member, D def, Unit unit = Unit::None) {
+        info_.AddSetting(std::make_unique<Setting<C, T>>(std::move(name), member, T(def), unit));
         return *this;
     }
     // A setting as Field, whose value must pass `check` (see CheckedSetting).
     template <class T>
-    ClassBuilder& Checked(std::string name, T C::*member, T def, typename CheckedSetting<C, T>::Check check) {
+    ClassBuilder& Checked(std::string name, T C::*member, T def, typename CheckedSetting<C, T>::Check check,
+                          Unit unit = Unit::None) {
         info_.AddSetting(std::make_unique<CheckedSetting<C, T>>(std::move(name), member, std::move(def),
-                                                                std::move(check)));
+                                                                std::move(check), unit));
         return *this;
+    }
+    // A number setting as Field that must lie in [min, max].
+    template <class T, class D>
+    ClassBuilder& Ranged(std::string name, T C::*member, D def, T min, T max, Unit unit = Unit::None) {
+        static_assert(std::is_arithmetic_v<T>);
+        return Checked(
+            std::move(name), member, T(def),
+            [min, max, unit](const T& v) {
+                return v >= min && v <= max
+                           ? std::string()
+                           : detail::RangeMessage(static_cast<double>(min), static_cast<double>(max), unit);
+            },
+            unit);
     }
     ClassBuilder& Op(std::string name, void (C::*fn)()) {
         info_.AddOperation({std::move(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});

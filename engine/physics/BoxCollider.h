@@ -5,7 +5,8 @@
 namespace eng {
 
 // A rectangle centred on the object (plus "offset"), turning with it.
-// Settings: "size" (Vec2, full width and height in local units, default [1, 1]); plus the Collider settings.
+// Settings: "size" (full width and height); plus the Collider settings. Defaults and units are in the table
+// in PhysicsComponents.cpp.
 // Sizes are taken as magnitudes and kept at least 0.01 units, so a zero scale never makes an empty shape.
 class BoxCollider final : public Collider {
   public:
@@ -17,7 +18,7 @@ class BoxCollider final : public Collider {
 
   private:
     friend void RegisterPhysicsComponents(Registry& registry);
-    Vec2 size_{1.0f, 1.0f};
+    Vec2 size_;
 };
 
 }  // namespace eng

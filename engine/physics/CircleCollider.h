@@ -5,8 +5,8 @@
 namespace eng {
 
 // A circle around the object (plus "offset").
-// Settings: "radius" (float, local units, default 0.5); plus the Collider settings. The radius is scaled by
-// the larger of the object's |scale.x| and |scale.y|; a negative radius counts as its magnitude.
+// Settings: "radius" (default and unit in PhysicsComponents.cpp); plus the Collider settings. The radius is
+// scaled by the larger of the object's |scale.x| and |scale.y|; a negative radius counts as its magnitude.
 class CircleCollider final : public Collider {
   public:
     [[nodiscard]] float radius() const { return radius_; }
@@ -17,7 +17,7 @@ class CircleCollider final : public Collider {
 
   private:
     friend void RegisterPhysicsComponents(Registry& registry);
-    float radius_ = 0.5f;
+    float radius_{};
 };
 
 }  // namespace eng

@@ -31,9 +31,9 @@ class ShapeBuilder;
 // destroying it takes it out of the world at once (gone from the very next query) and sends the contact ends
 // to the other sides that are still active after the deactivating call returns.
 //
-// Settings shared by every collider (scene data names): "offset" (Vec2, local units, default [0, 0]),
-// "isTrigger" (bool, default false: a trigger is a sensor; it reports trigger contacts and blocks nothing),
-// "density" (float, kg per square unit, default 1; triggers weigh nothing whatever their density).
+// Settings shared by every collider (defaults and units in the table in PhysicsComponents.cpp): "offset",
+// "isTrigger" (a trigger is a sensor; it reports trigger contacts and blocks nothing), "density" (triggers
+// weigh nothing whatever their density).
 // Friction and restitution are zero: actors slide along walls and nothing bounces.
 //
 // Settings set from code after AddComponent take effect through the setters (the component is already
@@ -79,8 +79,8 @@ class Collider : public Component {
     friend void RegisterPhysicsComponents(Registry& registry);
 
     Vec2 offset_;
-    bool isTrigger_ = false;
-    float density_ = 1.0f;
+    bool isTrigger_{};
+    float density_{};
 
     // Maintained by Physics.
     Physics* physics_ = nullptr;

@@ -37,9 +37,10 @@ struct ColliderMembers {
 
 template <class C>
 void AddColliderSettings(ClassBuilder<C>& builder, const ColliderMembers& m) {
-    builder.Field("offset", static_cast<Vec2 C::*>(m.offset), Vec2{})
+    builder.Field("offset", static_cast<Vec2 C::*>(m.offset), Vec2{}, Unit::Units)
         .Field("isTrigger", static_cast<bool C::*>(m.isTrigger), false);
-    builder.Checked("density", static_cast<float C::*>(m.density), 1.0f, NonNegative);
+    builder.Checked("density", static_cast<float C::*>(m.density), 1.0f, NonNegative,
+                    Unit::KilogramsPerSquareUnit);
 }
 
 }  // namespace
@@ -50,24 +51,24 @@ void RegisterPhysicsComponents(Registry& registry) {
     rb.Field("bodyType", &Rigidbody::bodyType_, Rigidbody::BodyType::Dynamic)
         .Field("fixedRotation", &Rigidbody::fixedRotation_, true)
         .Field("bullet", &Rigidbody::bullet_, false);
-    rb.Checked("linearDamping", &Rigidbody::linearDamping_, 0.0f, NonNegative);
-    rb.Checked("angularDamping", &Rigidbody::angularDamping_, 0.0f, NonNegative);
-    rb.Checked("mass", &Rigidbody::mass_, 0.0f, NonNegative);
+    rb.Checked("linearDamping", &Rigidbody::linearDamping_, 0.0f, NonNegative, Unit::PerSecond)
+        .Checked("angularDamping", &Rigidbody::angularDamping_, 0.0f, NonNegative, Unit::PerSecond)
+        .Checked("mass", &Rigidbody::mass_, 0.0f, NonNegative, Unit::Kilograms);
 
     auto box = registry.Register<BoxCollider>("BoxCollider");
-    box.Checked("size", &BoxCollider::size_, Vec2{1.0f, 1.0f}, NonNegativeVec);
+    box.Checked("size", &BoxCollider::size_, Vec2{1.0f, 1.0f}, NonNegativeVec, Unit::Units);
     AddColliderSettings(box, shared);
 
     auto circle = registry.Register<CircleCollider>("CircleCollider");
-    circle.Checked("radius", &CircleCollider::radius_, 0.5f, NonNegative);
+    circle.Checked("radius", &CircleCollider::radius_, 0.5f, NonNegative, Unit::Units);
     AddColliderSettings(circle, shared);
 
     auto polygon = registry.Register<PolygonCollider>("PolygonCollider");
-    polygon.Checked("points", &PolygonCollider::points_, std::vector<Vec2>{}, PolygonPoints);
+    polygon.Checked("points", &PolygonCollider::points_, std::vector<Vec2>{}, PolygonPoints, Unit::Units);
     AddColliderSettings(polygon, shared);
 
     auto edge = registry.Register<EdgeCollider>("EdgeCollider");
-    edge.Checked("points", &EdgeCollider::points_, std::vector<Vec2>{}, PathPoints);
+    edge.Checked("points", &EdgeCollider::points_, std::vector<Vec2>{}, PathPoints, Unit::Units);
     edge.Field("loop", &EdgeCollider::loop_, false);
     AddColliderSettings(edge, shared);
 }

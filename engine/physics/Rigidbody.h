@@ -30,10 +30,10 @@ class Physics;
 // Velocities set with SetVelocity / AddImpulse persist (with "linearDamping") until changed; a move in the
 // same step overrides them.
 //
-// Settings (scene data names): "bodyType" (Static / Kinematic / Dynamic, default Dynamic), "fixedRotation"
-// (bool, default true: contacts never turn the body), "linearDamping" (1/s, default 0), "angularDamping"
-// (1/s, default 0), "mass" (kg, default 0 = from the colliders' density and area), "bullet" (bool, default
-// false: continuous collision against other moving bodies too, not only against static ones).
+// Settings (defaults and units in the table in PhysicsComponents.cpp): "bodyType" (Static / Kinematic /
+// Dynamic), "fixedRotation" (contacts never turn the body), "linearDamping", "angularDamping", "mass" (0 =
+// from the colliders' density and area), "bullet" (continuous collision against other moving bodies too,
+// not only against static ones).
 //
 // Only pairs that include a dynamic body touch: kinematic bodies push dynamic ones and pass through walls;
 // static ones never move by themselves. Deactivating the object takes the body out of the world at once (and
@@ -84,12 +84,12 @@ class Rigidbody final : public Component {
     friend class Physics;
     friend void RegisterPhysicsComponents(Registry& registry);
 
-    BodyType bodyType_ = BodyType::Dynamic;
-    bool fixedRotation_ = true;
-    float linearDamping_ = 0.0f;
-    float angularDamping_ = 0.0f;
-    float mass_ = 0.0f;
-    bool bullet_ = false;
+    BodyType bodyType_{};
+    bool fixedRotation_{};
+    float linearDamping_{};
+    float angularDamping_{};
+    float mass_{};
+    bool bullet_{};
 
     // Maintained by Physics.
     Physics* physics_ = nullptr;

@@ -23,9 +23,9 @@ class Registry;
 // as a SpriteRenderer at integer multiples of it would be), so the background fills any screen shape and lines
 // up with tiles of the same sprite placed in the world.
 //
-// Settings: "orthographicSize" (world units, half the view height; default 5), "minAspect" (width / height;
-// default 0 = always keep the height), "backgroundColor" (default dark grey), "backgroundSprite" (sprite name;
-// default none).
+// Settings (defaults and units in the table in RenderComponents.cpp): "orthographicSize" (half the view
+// height), "minAspect" (width / height; 0 = always keep the height), "backgroundColor", "backgroundSprite"
+// (sprite name; empty = none).
 class Camera final : public Component {
   public:
     // The first active camera in scene order, or nullptr.
@@ -58,9 +58,9 @@ class Camera final : public Component {
   private:
     friend void RegisterRenderComponents(Registry& registry);
 
-    float orthographicSize_ = 5.0f;
-    float minAspect_ = 0.0f;
-    Color backgroundColor_{0.1f, 0.1f, 0.12f, 1.0f};
+    float orthographicSize_{};
+    float minAspect_{};
+    Color backgroundColor_;
     SpriteName backgroundSprite_;
 };
 

@@ -15,16 +15,14 @@ namespace eng {
 // fade from startColor to endColor and from startSize to endSize over their lifetime. It runs on its own
 // random sequence (seeded per emitter) so effects never disturb the game's random numbers.
 //
-// Settings (units in brackets): "rate" (particles per second, default 20), "burst" (particles emitted at
-// once on every activation, default 0), "lifetime" [s] (default 0.6), "speed" [units/s] (default 1.5),
-// "speedJitter" (0..1: speed varies by up to this fraction, default 0.3), "spread" [degrees] (full cone
-// angle, 360 = every direction, default 360), "drag" [1/s] (default 0), "gravity" [units/s², along -y,
-// default 0), "startSize" / "endSize" [units] (default 0.15 / 0.05), "startColor" / "endColor" (default
-// white / transparent white), "sprite" (optional "file/frame"; a square otherwise), "duration" [s] (emission
-// stops this long after activation; 0 = forever), "maxParticles" (default 64; particles beyond it are not
-// emitted), "seed" (the emitter's random sequence; 0 = one of its own, different for every emitter but the
-// same on every run of the same scene), plus sortingLayer / sortingOrder. Values out of range are data
-// errors at load.
+// Settings (defaults and units in the table in AnimationComponents.cpp): "rate" (particles per second),
+// "burst" (particles emitted at once on every activation), "lifetime", "speed", "speedJitter" (0..1: speed
+// varies by up to this fraction), "spread" (full cone angle, 360 = every direction), "drag", "gravity"
+// (along -y), "startSize" / "endSize", "startColor" / "endColor", "sprite" (optional "file/frame"; a square
+// otherwise), "duration" (emission stops this long after activation; 0 = forever), "maxParticles"
+// (particles beyond it are not emitted), "seed" (the emitter's random sequence; 0 = one of its own,
+// different for every emitter but the same on every run of the same scene), plus sortingLayer /
+// sortingOrder. Values out of range are data errors at load.
 //
 // Each activation clears the particles, restarts emission (and its duration) and emits the burst; the random
 // sequence goes on, so a pooled effect does not repeat itself. The particle slots are allocated once, at
@@ -71,22 +69,23 @@ class ParticleRenderer final : public Renderable {
     // Uniform in [0, 1).
     float NextRandom();
 
-    float rate_ = 20.0f;
-    int burst_ = 0;
-    float lifetime_ = 0.6f;
-    float speed_ = 1.5f;
-    float speedJitter_ = 0.3f;
-    float spread_ = 360.0f;
-    float drag_ = 0.0f;
-    float gravity_ = 0.0f;
-    float startSize_ = 0.15f;
-    float endSize_ = 0.05f;
-    Color startColor_{1.0f, 1.0f, 1.0f, 1.0f};
-    Color endColor_{1.0f, 1.0f, 1.0f, 0.0f};
+    // Settings, set from the table.
+    float rate_{};
+    int burst_{};
+    float lifetime_{};
+    float speed_{};
+    float speedJitter_{};
+    float spread_{};
+    float drag_{};
+    float gravity_{};
+    float startSize_{};
+    float endSize_{};
+    Color startColor_;
+    Color endColor_;
     SpriteName sprite_;
-    float duration_ = 0.0f;
-    int maxParticles_ = 64;
-    int seed_ = 0;
+    float duration_{};
+    int maxParticles_{};
+    int seed_{};
 
     std::vector<Particle> particles_;  // maxParticles slots, the first count_ alive
     int count_ = 0;

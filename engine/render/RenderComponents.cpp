@@ -15,7 +15,7 @@ void RegisterRenderComponents(Registry& registry) {
     Renderable::AddSortingSettings(sprite);
 
     auto camera = registry.Register<Camera>("Camera");
-    camera.Checked("orthographicSize", &Camera::orthographicSize_, 5.0f, GreaterThanZero);
+    camera.Checked("orthographicSize", &Camera::orthographicSize_, 5.0f, GreaterThanZero, Unit::Units);
     camera.Checked("minAspect", &Camera::minAspect_, 0.0f, [](const float& v) {
         return v >= 0.0f ? std::string() : std::string("expected a number of at least 0");
     });

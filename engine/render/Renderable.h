@@ -14,7 +14,7 @@ class ClassBuilder;
 // order, back to front: sortingLayer, then sortingOrder (larger in front), then height (the object's y; lower
 // in front), then creation order (later in front).
 //
-// Settings shared by every kind: "sortingLayer" (int, default 0), "sortingOrder" (int, default 0).
+// Settings shared by every kind: "sortingLayer", "sortingOrder" (ints; defaults in AddSortingSettings).
 class Renderable : public DrawnComponent {
   public:
     Renderable();
@@ -39,8 +39,8 @@ class Renderable : public DrawnComponent {
   private:
     friend void RegisterRenderComponents(Registry& registry);
 
-    int sortingLayer_ = 0;
-    int sortingOrder_ = 0;
+    int sortingLayer_{};
+    int sortingOrder_{};
     uint64_t serial_;
 };
 

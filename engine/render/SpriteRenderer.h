@@ -12,7 +12,7 @@ namespace eng {
 // pixels per unit times the object's scale, rotated with the object.
 //
 // Settings: "sprite" ("file/frame", e.g. "norbert/down_0"; empty draws nothing; checked against the loaded
-// sprites at load), "color" (tint, default white), "flipX", "flipY" (bool), plus sortingLayer / sortingOrder.
+// sprites at load), "color" (tint), "flipX", "flipY" (bool), plus sortingLayer / sortingOrder.
 class SpriteRenderer final : public Renderable {
   public:
     [[nodiscard]] const std::string& sprite() const { return sprite_.name(); }
@@ -42,8 +42,8 @@ class SpriteRenderer final : public Renderable {
 
     SpriteName sprite_;
     Color color_;
-    bool flipX_ = false;
-    bool flipY_ = false;
+    bool flipX_{};
+    bool flipY_{};
     Color animationTint_;
     bool animationFlipX_ = false;
 };

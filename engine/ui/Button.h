@@ -30,9 +30,9 @@ struct UiBinding {
 // or the parent's rectangle without one).
 //
 // Settings: "onPress", "onRelease", "onClick" (arrays of bindings, called in order; a bound component is
-// called while it exists, active or not), "interactable" (bool, default true; a button that is not takes no
-// presses), "pressedSprite" (shown by the UiImage on the button's object while a touch holds the button;
-// checked at load; empty = no change).
+// called while it exists, active or not), "interactable" (a button that is not takes no presses),
+// "pressedSprite" (shown by the UiImage on the button's object while a touch holds the button; checked at
+// load; empty = no change).
 //
 // Components subscribe in code with AddPressListener / AddReleaseListener / AddClickListener; a listener is
 // called while its owner is active (skipped while inactive, dropped once destroyed). Adding the same owner
@@ -85,7 +85,7 @@ class Button final : public Component {
     std::vector<UiBinding> onPress_;
     std::vector<UiBinding> onRelease_;
     std::vector<UiBinding> onClick_;
-    bool interactable_ = true;
+    bool interactable_{};
     std::string pressedSprite_;
     std::string normalSprite_;
     int held_ = 0;

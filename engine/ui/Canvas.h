@@ -15,11 +15,11 @@ class Registry;
 // position sits under the finger. The canvas rectangle is the screen minus the safe-area insets, so anchored
 // widgets stay clear of notches and rounded corners at any aspect ratio.
 //
-// Settings: "sortingOrder" (int; canvases with a larger order are drawn on top and hit first; default 0),
-// "referenceResolution" ([w, h] in pixels; when set, authored widget sizes and offsets are multiplied by
-// min(safe width / w, safe height / h) so the layout keeps its proportions on larger screens; [0, 0], the
-// default, uses authored values as pixels), "overBlockedInput" (bool: its buttons keep working while the
-// game's input is blocked, for the advert screen and other overlays shown over the game; default false).
+// Settings (defaults and units in the table in UiComponents.cpp): "sortingOrder" (canvases with a larger
+// order are drawn on top and hit first), "referenceResolution" ([w, h]; when set, authored widget sizes and
+// offsets are multiplied by min(safe width / w, safe height / h) so the layout keeps its proportions on
+// larger screens; [0, 0] uses authored values as pixels), "overBlockedInput" (its buttons keep working while
+// the game's input is blocked, for the advert screen and other overlays shown over the game).
 class Canvas final : public Component {
   public:
     [[nodiscard]] int sortingOrder() const { return sortingOrder_; }
@@ -39,9 +39,9 @@ class Canvas final : public Component {
   private:
     friend void RegisterUiComponents(Registry& registry);
 
-    int sortingOrder_ = 0;
+    int sortingOrder_{};
     Vec2 referenceResolution_;
-    bool overBlockedInput_ = false;
+    bool overBlockedInput_{};
 };
 
 // Orders canvases for drawing, lowest sortingOrder first, keeping scene order among equals. Allocates

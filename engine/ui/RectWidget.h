@@ -46,8 +46,8 @@ struct WidgetFrame {
 // The object's local scale scales the widget and its children about the pivot (pulsing text, flips); its
 // local position is not used. An object under a canvas without a RectWidget fills its parent's rectangle.
 //
-// Settings: "anchorMin", "anchorMax" (default [0.5, 0.5]), "pivot" (default [0.5, 0.5]), "position" (default
-// [0, 0]), "size" (default [100, 100]).
+// Settings: "anchorMin", "anchorMax", "pivot", "position", "size" (defaults and units in the table in
+// UiComponents.cpp).
 class RectWidget final : public Component {
   public:
     [[nodiscard]] Vec2 anchorMin() const { return anchorMin_; }
@@ -87,11 +87,11 @@ class RectWidget final : public Component {
     [[nodiscard]] Rect AnchorRect(const WidgetFrame& parent) const;
     [[nodiscard]] WidgetFrame Layout(const WidgetFrame& parent) const;
 
-    Vec2 anchorMin_{0.5f, 0.5f};
-    Vec2 anchorMax_{0.5f, 0.5f};
-    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 anchorMin_;
+    Vec2 anchorMax_;
+    Vec2 pivot_;
     Vec2 anchoredPosition_;
-    Vec2 sizeDelta_{100.0f, 100.0f};
+    Vec2 sizeDelta_;
 };
 
 }  // namespace eng

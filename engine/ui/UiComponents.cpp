@@ -66,15 +66,15 @@ struct SettingCodec<UiBinding> {
 void RegisterUiComponents(Registry& registry) {
     registry.Register<Canvas>("Canvas")
         .Field("sortingOrder", &Canvas::sortingOrder_, 0)
-        .Field("referenceResolution", &Canvas::referenceResolution_, Vec2{})
+        .Field("referenceResolution", &Canvas::referenceResolution_, Vec2{}, Unit::Pixels)
         .Field("overBlockedInput", &Canvas::overBlockedInput_, false);
 
     registry.Register<RectWidget>("RectWidget")
         .Field("anchorMin", &RectWidget::anchorMin_, Vec2{0.5f, 0.5f})
         .Field("anchorMax", &RectWidget::anchorMax_, Vec2{0.5f, 0.5f})
         .Field("pivot", &RectWidget::pivot_, Vec2{0.5f, 0.5f})
-        .Field("position", &RectWidget::anchoredPosition_, Vec2{})
-        .Field("size", &RectWidget::sizeDelta_, Vec2{100.0f, 100.0f});
+        .Field("position", &RectWidget::anchoredPosition_, Vec2{}, Unit::Pixels)
+        .Field("size", &RectWidget::sizeDelta_, Vec2{100.0f, 100.0f}, Unit::Pixels);
 
     auto image = registry.Register<UiImage>("UiImage");
     AddSpriteSetting(image, "sprite", [](UiImage& i, const std::string& name) { i.SetSprite(name); });
@@ -86,10 +86,10 @@ void RegisterUiComponents(Registry& registry) {
 
     auto text = registry.Register<UiText>("UiText");
     text.Field("text", &UiText::text_, std::string()).Field("color", &UiText::color_, Color{});
-    text.Checked("fontSize", &UiText::fontSize_, 32.0f, GreaterThanZero);
+    text.Checked("fontSize", &UiText::fontSize_, 32.0f, GreaterThanZero, Unit::Pixels);
     text.Field("alignment", &UiText::alignment_, UiText::Alignment::Center)
         .Field("shadowColor", &UiText::shadowColor_, Color{0.0f, 0.0f, 0.0f, 0.0f})
-        .Field("shadowOffset", &UiText::shadowOffset_, Vec2{2.0f, -2.0f})
+        .Field("shadowOffset", &UiText::shadowOffset_, Vec2{2.0f, -2.0f}, Unit::Pixels)
         .Field("wrap", &UiText::wrap_, false);
 
     auto button = registry.Register<Button>("Button");

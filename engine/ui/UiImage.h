@@ -13,12 +13,11 @@ class Registry;
 // Fills its widget rectangle with a sprite frame, or with a solid colour when it has no sprite. The colour
 // tints the sprite.
 //
-// Settings: "sprite" ("file/frame", checked at load; empty = solid colour), "color" (default white),
-// "preserveAspect" (bool: fit the sprite inside the rectangle keeping its proportions, centred; default
-// false), "raycastTarget" (bool: touches that land on the image do not reach buttons below it; default true),
-// "slice" (sprite pixels at each edge that keep their size while the middle stretches, for panels and
-// buttons of any size; 0, the default, stretches the whole sprite), "sliceScale" (authored units per sprite
-// pixel of those edges; default 4).
+// Settings (defaults in the table in UiComponents.cpp): "sprite" ("file/frame", checked at load; empty =
+// solid colour), "color", "preserveAspect" (fit the sprite inside the rectangle keeping its proportions,
+// centred), "raycastTarget" (touches that land on the image do not reach buttons below it), "slice" (sprite
+// pixels at each edge that keep their size while the middle stretches, for panels and buttons of any size;
+// 0 stretches the whole sprite), "sliceScale" (authored units per sprite pixel of those edges).
 class UiImage final : public UiGraphic {
   public:
     UiImage() : UiGraphic(0) {}
@@ -49,10 +48,10 @@ class UiImage final : public UiGraphic {
 
     SpriteName sprite_;
     Color color_;
-    bool preserveAspect_ = false;
-    bool raycastTarget_ = true;
-    int slice_ = 0;
-    float sliceScale_ = 4.0f;
+    bool preserveAspect_{};
+    bool raycastTarget_{};
+    int slice_{};
+    float sliceScale_{};
 };
 
 }  // namespace eng

@@ -14,10 +14,10 @@ struct EnumNames;
 // A line or lines ('\n') of text drawn inside its widget rectangle with the engine's font, each line aligned
 // on its own. Text is not clipped; with "wrap" lines are broken at spaces to fit the rectangle's width.
 //
-// Settings: "text" (UTF-8), "color" (default white), "fontSize" (line height in authored units, default 32),
-// "alignment" (one of TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight; default
-// Center), "shadowColor" (a drop shadow drawn under the text; default fully transparent = none),
-// "shadowOffset" (authored units, default [2, -2]), "wrap" (bool, default false).
+// Settings (defaults and units in the table in UiComponents.cpp): "text" (UTF-8), "color", "fontSize" (line
+// height), "alignment" (one of TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom,
+// BottomRight), "shadowColor" (a drop shadow drawn under the text; fully transparent = none),
+// "shadowOffset", "wrap".
 class UiText final : public UiGraphic {
   public:
     UiText() : UiGraphic(1) {}
@@ -57,11 +57,11 @@ class UiText final : public UiGraphic {
 
     std::string text_;
     Color color_;
-    float fontSize_ = 32.0f;
-    Alignment alignment_ = Alignment::Center;
-    Color shadowColor_{0.0f, 0.0f, 0.0f, 0.0f};
-    Vec2 shadowOffset_{2.0f, -2.0f};
-    bool wrap_ = false;
+    float fontSize_{};
+    Alignment alignment_{};
+    Color shadowColor_;
+    Vec2 shadowOffset_;
+    bool wrap_{};
 };
 
 template <>

@@ -11,13 +11,13 @@ void RegisterActorComponents(eng::Registry& registry) {
     registry.Register<MonsterTargetManager>("MonsterTargetManager")
         .Op("TargetPlayer", &MonsterTargetManager::TargetPlayer);
     registry.Register<CharacterMotor>("CharacterMotor")
-        .Field("fSpeed", &CharacterMotor::fSpeed, 10.0f)
-        .Field("fAngularSpeed", &CharacterMotor::fAngularSpeed, 90.0f)
+        .Field("fSpeed", &CharacterMotor::fSpeed, 10.0f, eng::Unit::UnitsPerSecond)
+        .Field("fAngularSpeed", &CharacterMotor::fAngularSpeed, 90.0f, eng::Unit::DegreesPerSecond)
         .Field("mobile", &CharacterMotor::mobile, true);
     registry.Register<PlayerController>("PlayerController");
     registry.Register<CameraScript>("CameraScript")
-        .Field("fSpeed", &CameraScript::fSpeed, 2.0f)
-        .Field("fComfortZone", &CameraScript::fComfortZone, 0.1f);
+        .Field("fSpeed", &CameraScript::fSpeed, 2.0f, eng::Unit::PerSecond)
+        .Field("fComfortZone", &CameraScript::fComfortZone, 0.1f, eng::Unit::Units);
 }
 
 }  // namespace game

@@ -8,12 +8,12 @@ namespace game {
 // fraction fSpeed * step of the planar offset (an exponential approach), unless the player is within the
 // comfort zone. It follows while the game is paused too, and leaves the camera's depth alone.
 //
-// Settings: "fSpeed" (fraction of the offset per second, default 2), "fComfortZone" (world units, default
-// 0.1).
+// Settings (defaults and units in the settings table, ActorComponents.cpp): "fSpeed" (the fraction of the
+// offset closed per second), "fComfortZone" (the distance within which the camera stays put).
 class CameraScript : public eng::Component {
   public:
-    float fSpeed = 2.0f;
-    float fComfortZone = 0.1f;
+    float fSpeed{};
+    float fComfortZone{};
 
     void FollowPlayer();
 

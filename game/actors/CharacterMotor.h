@@ -23,19 +23,19 @@ namespace game {
 // world's DeltaTime() at the moment of the call (the frame time in frame callbacks, the fixed step in
 // physics-step callbacks). The motor has no callbacks of its own besides its set-up.
 //
-// Settings: "fSpeed" (world units per second, default 10), "fAngularSpeed" (degrees per second per unit of
-// input for Turn(float); the gain of Turn(target); default 90), "mobile" (default true).
+// Settings (defaults and units in the settings table, ActorComponents.cpp): "fSpeed", "fAngularSpeed" (per
+// unit of input for Turn(float); the gain of Turn(target)), "mobile".
 class CharacterMotor : public eng::Component {
   public:
     // Degrees to radians, as the single-precision constant the headings are computed with.
     static constexpr float kDegToRad = 0.017453292f;
 
     eng::Ref<eng::Rigidbody> rb;  // the object's rigid body; kept, never driven (movement writes positions)
-    float fSpeed = 10.0f;
-    float fAngularSpeed = 90.0f;
+    float fSpeed{};
+    float fAngularSpeed{};
     eng::Vec3 forward;
     float angle = 0.0f;
-    bool mobile = true;
+    bool mobile{};
     bool frozen = false;
     bool paralyzed = false;
 

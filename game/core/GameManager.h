@@ -25,14 +25,14 @@ class GameManager : public eng::Component {
 
     eng::Ref<AdManager> ads;
     eng::Ref<Referee> reff;
-    int nSkins = 13;
+    int nSkins{};  // setting (defaults in the settings table, GameManager.cpp)
     int HiScore = 0;
     int Coins = 0;
     bool tutorial = false;
     std::vector<bool> bought;
     bool mute = false;
     bool joystick = true;
-    bool autoaim = true;
+    bool autoaim{};  // setting
     bool revived = false;
     AssetManager::SkinIDs skin = AssetManager::SkinIDs::Norbert;
 

@@ -23,9 +23,9 @@ void RegisterDungeonComponents(eng::Registry& registry) {
     registry.Register<Marking>("Marking");
     registry.Register<EntranceScript>("EntranceScript");
     registry.Register<TimerManager>("TimerManager")
-        .Field("fAddedTime", &TimerManager::fAddedTime, 11.0f)
-        .Field("fCriticalThreshold", &TimerManager::fCriticalThreshold, 3.0f)
-        .Field("fHighlightTime", &TimerManager::fHighlightTime, 1.0f);
+        .Field("fAddedTime", &TimerManager::fAddedTime, 11.0f, eng::Unit::Seconds)
+        .Field("fCriticalThreshold", &TimerManager::fCriticalThreshold, 3.0f, eng::Unit::Seconds)
+        .Field("fHighlightTime", &TimerManager::fHighlightTime, 1.0f, eng::Unit::Seconds);
 }
 
 }  // namespace game

@@ -14,14 +14,14 @@ namespace game {
 // or added, dropped by the first countdown step that starts at or below fHighlightTime seconds after the last
 // raise.
 //
-// Settings: "fAddedTime" (seconds added by AddTime() and set by ResetManager, default 11),
-// "fCriticalThreshold" (seconds; the HUD turns the countdown red at this + 1 or less, default 3),
-// "fHighlightTime" (seconds of countdown the highlight lasts, default 1).
+// Settings (defaults and units in the settings table, DungeonComponents.cpp): "fAddedTime" (added by
+// AddTime() and set by ResetManager), "fCriticalThreshold" (the HUD turns the countdown red at this + 1 or
+// less), "fHighlightTime" (the countdown the highlight lasts).
 class TimerManager : public Manager {
   public:
-    float fAddedTime = 11.0f;
-    float fCriticalThreshold = 3.0f;
-    float fHighlightTime = 1.0f;
+    float fAddedTime{};
+    float fCriticalThreshold{};
+    float fHighlightTime{};
     bool gotTime = false;
 
     // Starts the countdown without the highlight. Runs after the room sequence has set the first room's time.

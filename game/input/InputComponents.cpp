@@ -11,7 +11,7 @@ void RegisterInputComponents(eng::Registry& registry) {
     // drawn later in the frame, from what it read.
     registry.Register<TouchManager>("TouchManager")
         .ReadsInput()
-        .Field("fTimeThreshold", &TouchManager::fTimeThreshold, 0.3f)
+        .Field("fTimeThreshold", &TouchManager::fTimeThreshold, 0.3f, eng::Unit::Seconds)
         .Op("JoystickButton", &TouchManager::JoystickButton);
     registry.Register<JoystickScript>("JoystickScript")
         .Field("stick", &JoystickScript::stick, eng::Ref<eng::RectWidget>());

@@ -13,8 +13,8 @@ class JoystickScript;
 // lifted soon enough is a tap; a tap on a key lying anywhere in the room takes it.
 //
 // The hold timer grows by twice the frame time per frame while a finger is down (the input step and the
-// frame step both add it), so with the default threshold of 0.3 s a finger becomes a joystick after about
-// 0.15 s, and a lift within about another 0.15 s still counts as a tap.
+// frame step both add it), so a finger becomes a joystick after about half of fTimeThreshold, and a lift
+// within about another half still counts as a tap.
 //
 // Without a finger on the screen the direction keys of a desktop keyboard (arrows, WASD) set `stick` the same
 // way, a unit vector or zero; a finger, once down, takes over.
@@ -22,12 +22,12 @@ class JoystickScript;
 // Everything stands still while the game is paused or the input sleeps (an item icon is held): `stick` keeps
 // its last value then.
 //
-// Settings: "fTimeThreshold" (seconds, default 0.3).
+// Settings (defaults and units in the settings table, InputComponents.cpp): "fTimeThreshold".
 class TouchManager : public Manager {
   public:
     eng::Vec2 stick;  // length 1 while a joystick is held, else (0, 0)
     eng::Vec2 pivot;  // screen pixels where the current finger became a joystick
-    float fTimeThreshold = 0.3f;
+    float fTimeThreshold{};
     int iTouchCount = 0;
     bool bStickActive = false;
     bool sleep = false;

@@ -14,9 +14,10 @@ class AdManager : public eng::Component {
     enum AdIDs : int { rewarded, video, nIDs };
     enum AdResult : int { Failed, Skipped, Finished };
 
-    std::string id = "000000";
-    bool testMode = true;
-    int nPlacements = 2;
+    // Settings (defaults in the settings table, ScoreComponents.cpp).
+    std::string id;
+    bool testMode{};
+    int nPlacements{};
     std::vector<std::string> pids;
 
     void Init();

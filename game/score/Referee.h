@@ -8,7 +8,7 @@ namespace game {
 // enough deaths.
 class Referee : public eng::Component {
   public:
-    int Threshold = 5;
+    int Threshold{};  // deaths before the interstitial advert; default in ScoreComponents.cpp
     int nDeaths = 0;
 
     void Init() { SetRevived(false); }

@@ -14,15 +14,15 @@ namespace game {
 // buckets may be drawn) and the kills in the current room. A run starts from the settings' values because
 // each run loads its scene afresh; there is no Init.
 //
-// Settings: "DifficultyThreshold" (points, default 3), "nDifficulties" (difficulties and room buckets,
-// default 5), "iHealth" (hearts at the start of a run, default 3).
+// Settings (defaults and units in the settings table, ScoreComponents.cpp): "DifficultyThreshold" (points),
+// "nDifficulties" (difficulties and room buckets), "iHealth" (hearts at the start of a run).
 class StatsManager : public eng::Component {
   public:
-    int DifficultyThreshold = 3;
-    int nDifficulties = 5;
+    int DifficultyThreshold{};
+    int nDifficulties{};
     int Coins = 0;  // this run's coins, not the saved total
     int iScore = 0;
-    int iHealth = 3;
+    int iHealth{};
     int iDifficulty = 0;  // 0 to nDifficulties - 1
     int iKillCount = 0;   // monsters killed since the current room was entered
 

@@ -262,8 +262,8 @@ TEST_F(ParticleTest, OutOfRangeSettingsAreDataErrors) {
         json value;
         const char* detail;
     };
-    const Case cases[] = {{"lifetime", 0.0f, "expected a value from 0.001 to 1000000"},
-                          {"spread", 400.0f, "expected a value from 0 to 360"},
+    const Case cases[] = {{"lifetime", 0.0f, "expected a value from 0.001 to 1000000 s"},
+                          {"spread", 400.0f, "expected a value from 0 to 360 degrees"},
                           {"speedJitter", -0.1f, "expected a value from 0 to 1"},
                           {"maxParticles", -1, "expected a value from 0 to 100000"},
                           {"burst", 2.5f, "expected an integer"},

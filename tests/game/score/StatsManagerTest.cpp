@@ -14,7 +14,9 @@ namespace {
 using game::StatsManager;
 
 TEST(StatsManagerScore, DifficultyRisesAt2_7_14_23AndStaysAt4) {
-    StatsManager stats;  // DifficultyThreshold 3, nDifficulties 5
+    StatsManager stats;  // made without a world, so the settings are the test's own
+    stats.DifficultyThreshold = 3;
+    stats.nDifficulties = 5;
     struct Expect {
         int score;
         int difficulty;
