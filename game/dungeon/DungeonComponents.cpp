@@ -11,11 +11,12 @@
 namespace game {
 
 void RegisterDungeonComponents(eng::Registry& registry) {
-    registry.Register<LevelManager>("LevelManager").Field("fLevelOffset", &LevelManager::fLevelOffset, 35.0f);
+    registry.Register<LevelManager>("LevelManager")
+        .Field("fLevelOffset", &LevelManager::fLevelOffset, 35.0f, eng::Unit::Units);
     registry.Register<LevelScript>("LevelScript")
         .Field("id", &LevelScript::id, 0)
         .Field("iDifficulty", &LevelScript::iDifficulty, 0)
-        .Field("fTime", &LevelScript::fTime, 10.0f)
+        .Field("fTime", &LevelScript::fTime, 10.0f, eng::Unit::Seconds)
         .Field("entrance", &LevelScript::entrance, nullptr);
     registry.Register<DungeonObjects>("DungeonObjects")
         .Field("ActivateOnEnable", &DungeonObjects::ActivateOnEnable, true);

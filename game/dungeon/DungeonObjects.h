@@ -7,10 +7,11 @@ namespace game {
 // Room content that comes back each time its room is entered: whatever of it was switched off during an
 // earlier visit (a broken crate, a defeated monster) is switched on again.
 //
-// Settings: "ActivateOnEnable" (default true): whether the room's entry switches the object back on.
+// Settings (default in DungeonComponents.cpp): "ActivateOnEnable": whether the room's entry switches the
+// object back on.
 class DungeonObjects : public eng::Component {
   public:
-    bool ActivateOnEnable;
+    bool ActivateOnEnable{};
 
     // Activates the object when ActivateOnEnable is set; otherwise nothing.
     void Activate();

@@ -23,10 +23,10 @@ class MarkedObjectOrganizer;
 // outside [0, nDifficulties) and tutorial ids that are not 0 to n - 1 each once. A scene without any room has
 // no sequence: nothing is entered and an exit only scores.
 //
-// Settings: "fLevelOffset" (world units between neighbouring rooms along x, default 35).
+// Settings (default and unit in DungeonComponents.cpp): "fLevelOffset" (between neighbouring rooms along x).
 class LevelManager : public Manager {
   public:
-    float fLevelOffset;
+    float fLevelOffset{};
     int CurrentLevel = 0;
     int CurrentDifficulty = 0;
     // Rooms played since the last recycling, in the order they were left.

@@ -18,15 +18,15 @@ class MarkedObjectOrganizer;
 // the rooms out, keeps one of them active and enters and leaves them. On each entry the room's
 // DungeonObjects come back and its organizers draw new variants.
 //
-// Settings: "id" (room number: the order of the tutorial rooms; overwritten with the collection index in the
-// game scene; default 0), "iDifficulty" (difficulty bucket, 0 to the stats' nDifficulties - 1; default 0),
-// "fTime" (seconds put on the countdown on entry; default 10), "entrance" (where the player is placed on
-// entry; optional: without one, the room's own position).
+// Settings (defaults and units in the settings table, DungeonComponents.cpp): "id" (room number: the order
+// of the tutorial rooms; overwritten with the collection index in the game scene), "iDifficulty" (difficulty
+// bucket, 0 to the stats' nDifficulties - 1), "fTime" (put on the countdown on entry), "entrance" (where the
+// player is placed on entry; optional: without one, the room's own position).
 class LevelScript : public eng::Component {
   public:
-    int id;
-    int iDifficulty;
-    float fTime;
+    int id{};
+    int iDifficulty{};
+    float fTime{};
     eng::Ref<eng::SceneObject> entrance;
     // Filled at creation with what is active then, and never refreshed: content that was inactive at that
     // moment never joins.
