@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "engine/Host.h"
+#include "engine/ads/TestAdService.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/DataError.h"
 #include "engine/core/Input.h"
@@ -185,6 +186,12 @@ void App::Start() {
         std::cerr << "runedash: no sound output found; playing without sound\n";
     }
     WatchStorage();
+    for (const auto& [placement, mode] : options_.adModes) {
+        const auto& names = eng::EnumNames<eng::TestAdService::Mode>::names;
+        for (size_t i = 0; i < std::size(names); ++i) {
+            if (mode == names[i]) host_->ads().SetMode(placement, static_cast<eng::TestAdService::Mode>(i));
+        }
+    }
     if (options_.traceUi) {
         host_->ui().SetTrace([](const std::string& line) {
             std::cout << "ui: " << line << std::endl;  // flushed: tools read it while the game runs

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/ads/TestAdService.h"
+
 namespace app {
 
 namespace {
@@ -50,6 +52,20 @@ bool IsSceneName(const std::string& s) {
     return true;
 }
 
+// "PLACEMENT=MODE" with a mode the test advert service knows.
+bool ParseAdMode(const std::string& s, std::pair<std::string, std::string>* out) {
+    const size_t eq = s.find('=');
+    if (eq == 0 || eq == std::string::npos) return false;
+    const std::string mode = s.substr(eq + 1);
+    for (const char* name : eng::EnumNames<eng::TestAdService::Mode>::names) {
+        if (mode == name) {
+            *out = {s.substr(0, eq), mode};
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -69,6 +85,8 @@ std::string Usage() {
            "folder)\n"
            "  --size WxH               window or headless canvas size (default 540x960)\n"
            "  --trace-ui               print every UI press and release to stdout\n"
+           "  --ad-mode PLACEMENT=MODE make the test adverts of PLACEMENT Normal, NotReady, Fail or\n"
+           "                           FinishAtOnce (repeatable; wins over the scene's setting)\n"
            "  --help                   show this text and the scenes\n"
            "  --version                show the version\n";
 }
@@ -148,6 +166,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (arg == "--ad-mode") {
+            auto v = value("PLACEMENT=MODE");
+            std::pair<std::string, std::string> mode;
+            if (v && !ParseAdMode(*v, &mode)) {
+                bad(*v, "PLACEMENT=MODE with MODE Normal, NotReady, Fail or FinishAtOnce");
+            }
+            if (r.error.empty()) o.adModes.push_back(mode);
         } else if (arg == "--save-dir") {
             auto v = value("a folder");
             if (v && v->empty()) bad(*v, "a folder");

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -25,6 +27,8 @@ struct Options {
     int width = 540;
     int height = 960;
     bool traceUi = false;
+    // The test advert service's modes by placement id ("rewardedVideo" -> "Fail"), over the scene's.
+    std::vector<std::pair<std::string, std::string>> adModes;
     bool help = false;
     bool version = false;
 };

@@ -7,6 +7,7 @@ void RegisterEngineComponents(Registry& registry) {
     RegisterRenderComponents(registry);
     RegisterUiComponents(registry);
     RegisterAudioComponents(registry);
+    RegisterAdComponents(registry);
 }
 
 }  // namespace eng

@@ -4,7 +4,8 @@ namespace eng {
 
 class Registry;
 
-// Registers every component the engine provides (physics, rendering, UI, audio) with a world's registry.
+// Registers every component the engine provides (physics, rendering, UI, audio, adverts) with a world's
+// registry.
 void RegisterEngineComponents(Registry& registry);
 
 // Each subsystem registers its own components; RegisterEngineComponents calls them all.
@@ -14,5 +15,6 @@ void RegisterRenderComponents(Registry& registry);
 void RegisterAnimationComponents(Registry& registry);
 void RegisterUiComponents(Registry& registry);
 void RegisterAudioComponents(Registry& registry);
+void RegisterAdComponents(Registry& registry);
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/Host.h"
 
 #include "engine/Engine.h"
+#include "engine/ads/TestAdService.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
@@ -46,6 +47,7 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
     world.UseVirtualClock(config_.virtualClock);
     if (platform_) world.input().SetScreenSize(platform_->OutputSize());
     ui_ = std::make_unique<UiSystem>(world);
+    ads_ = std::make_unique<TestAdService>(world);
     if (!config_.assetRoot.empty()) {
         world.SetAssetRoot(config_.assetRoot);
         world.LoadTemplates();
@@ -58,6 +60,7 @@ Host::~Host() {
 
 void Host::TearDown() {
     // The reverse of the construction order (see the class comment).
+    ads_.reset();
     ui_.reset();
     world_.reset();
     renderer_.reset();

@@ -15,6 +15,7 @@ class Registry;
 class Renderer;
 class SpriteLibrary;
 class Storage;
+class TestAdService;
 class UiSystem;
 class World;
 
@@ -43,9 +44,10 @@ struct HostConfig {
 //
 // Built in this order (each may use those before it): platform, audio, storage, physics, sprite library,
 // renderer, world (with every service in world.services(), physics as a system, the engine's
-// and the registered components, the templates), UI system. Torn down in the reverse order: the UI system
-// leaves the world's systems, the world's components are destroyed while every service they reach is still
-// there, then the services, the platform (and SDL) last.
+// and the registered components, the templates), UI system, advert service (the local test one, drawing
+// through the renderer over the game). Torn down in the reverse order: the advert service and the UI system
+// leave the world's systems (listeners still registered are let go), the world's components are destroyed
+// while every service they reach is still there, then the services, the platform (and SDL) last.
 //
 // Scenes are not loaded here: the owner loads the first one when it has finished its own set-up.
 class Host {
@@ -61,6 +63,7 @@ class Host {
     [[nodiscard]] const World& world() const { return *world_; }
     [[nodiscard]] Physics& physics() { return *physics_; }
     [[nodiscard]] UiSystem& ui() { return *ui_; }
+    [[nodiscard]] TestAdService& ads() { return *ads_; }
     [[nodiscard]] SpriteLibrary& sprites() { return *sprites_; }
     // Null when not configured.
     [[nodiscard]] Platform* platform() { return platform_.get(); }
@@ -84,10 +87,9 @@ class Host {
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<Renderer> renderer_;
-    // The advert service goes here, once there is one: it draws through the renderer over the game and
-    // takes the touches first, so it comes after the renderer and before the world whose components call it.
     std::unique_ptr<World> world_;
     std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<TestAdService> ads_;
 };
 
 }  // namespace eng

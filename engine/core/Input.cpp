@@ -18,7 +18,7 @@ void Input::FingerDown(long long id, Vec2 position) {
         f->moved = true;
         return;
     }
-    fingers_.push_back({id, position, true, true, false, false});
+    fingers_.push_back({id, position, true, true, false, false, false});
 }
 
 void Input::FingerMove(long long id, Vec2 position) {
@@ -59,7 +59,8 @@ void Input::KeyUp(Key key) {
 
 void Input::BeginFrame() {
     rawTouches_.clear();
-    for (const Finger& f : fingers_) {
+    touches_.clear();
+    for (Finger& f : fingers_) {
         TouchPhase phase;
         if (!f.down) {
             phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
@@ -71,6 +72,14 @@ void Input::BeginFrame() {
             phase = TouchPhase::Stationary;
         }
         rawTouches_.push_back({f.id, f.position, phase});
+        if (f.hidden) continue;
+        if (blocked_) {
+            // A touch the game has been following ends for it; one that began now never reaches it.
+            f.hidden = true;
+            if (!f.began) touches_.push_back({f.id, f.position, f.down ? TouchPhase::Canceled : phase});
+            continue;
+        }
+        touches_.push_back({f.id, f.position, phase});
     }
     fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return !f.down; }),
                    fingers_.end());
@@ -78,8 +87,6 @@ void Input::BeginFrame() {
         f.began = false;
         f.moved = false;
     }
-    touches_.clear();
-    if (!blocked_) touches_.insert(touches_.end(), rawTouches_.begin(), rawTouches_.end());
 
     auto held = [this](Key k) { return keysHeld_[static_cast<int>(k)] ? 1.0f : 0.0f; };
     keyDirection_ = Vec2{held(Key::Right) - held(Key::Left), held(Key::Up) - held(Key::Down)}.Normalized();

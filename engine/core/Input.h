@@ -61,7 +61,9 @@ class Input {
     void SetSafeAreaInsets(Insets insets) { safeArea_ = insets; }
     [[nodiscard]] Insets safeAreaInsets() const { return safeArea_; }
 
-    // While blocked (an advert is showing) the game sees no touches.
+    // While blocked (an advert is showing) the game sees no touches: from the next BeginFrame, the touches
+    // the game was following show once more as Canceled, and every finger down during the block stays
+    // hidden from the game until it is lifted, also after the block ends.
     void SetBlocked(bool blocked) { blocked_ = blocked; }
     [[nodiscard]] bool blocked() const { return blocked_; }
 
@@ -76,6 +78,7 @@ class Input {
         bool began;     // went down since the last frame
         bool moved;     // moved since the last frame
         bool canceled;  // taken away by the platform
+        bool hidden;    // down during a block: never in the game's list
     };
     // The finger of that id still on the screen, or nullptr.
     Finger* FindDown(long long id);

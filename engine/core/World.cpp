@@ -299,6 +299,9 @@ void World::RunFrame(float frameTime) {
     virtualMs_ += static_cast<double>(frameTime) * 1000.0;
     ++frameCount_;
     input_.BeginFrame();
+    // Index loop: the callbacks a hook delivers may add systems.
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->FrameStart();
 
     // The input phase: the components that turn touches into game state (the joystick's stick) run first,
     // so the physics steps and frame callbacks below act on this frame's input, whatever the creation order.

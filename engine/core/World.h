@@ -45,6 +45,9 @@ struct Services {
 class System {
   public:
     virtual ~System() = default;
+    // At the start of a frame, after the frame's touches are read and before any physics step: services
+    // deliver what happened since the last frame (advert results).
+    virtual void FrameStart() {}
     // After the physics-step callbacks of one step: run the step and deliver its contacts.
     virtual void PhysicsStep(float step) { (void)step; }
     // After the frame callbacks: deliver UI press and release events.
@@ -148,9 +151,10 @@ class World {
     // True once after each scene load; the platform restarts its frame clock then.
     bool TakeSceneLoadedFlag();
 
-    // One frame: input → set-up point → input phase (frame callbacks of the classes that read input) →
-    // physics steps due (set-up point, step callbacks, physics step with contacts) → set-up point → the
-    // other frame callbacks → UI events → due delayed calls and routines → end-of-frame destruction
+    // One frame: input → the systems' frame start (advert callbacks) → set-up point → input phase (frame
+    // callbacks of the classes that read input) → physics steps due (set-up point, step callbacks, physics
+    // step with contacts) → set-up point → the other frame callbacks → UI events → due delayed calls and
+    // routines → end-of-frame destruction
     // → scene load if one was asked for. Rendering is the platform's, after this returns.
     void RunFrame(float frameTime);
     // The frame time in frame callbacks, the fixed step in physics-step callbacks.

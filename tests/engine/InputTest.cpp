@@ -70,12 +70,22 @@ TEST(InputTest, CancelledAndBlockedTouches) {
     EXPECT_EQ(NextFrame(input), "1:Canceled@1,1 2:Ended@2,2");
     EXPECT_EQ(NextFrame(input), "");
 
+    // A block cancels the touches the game follows; those down during it stay the advert's until lifted.
+    input.FingerDown(5, {5, 5});
+    input.FingerDown(6, {6, 6});
+    EXPECT_EQ(NextFrame(input), "5:Began@5,5 6:Began@6,6");
     input.SetBlocked(true);
     input.FingerDown(4, {3, 3});
+    input.FingerUp(6, {6, 6});
+    EXPECT_EQ(NextFrame(input), "5:Canceled@5,5 6:Ended@6,6");
+    EXPECT_EQ(Describe(input.rawTouches()), "5:Stationary@5,5 6:Ended@6,6 4:Began@3,3");
     EXPECT_EQ(NextFrame(input), "");
-    EXPECT_EQ(Describe(input.rawTouches()), "4:Began@3,3");
     input.SetBlocked(false);
-    EXPECT_EQ(NextFrame(input), "4:Stationary@3,3");
+    input.FingerDown(7, {7, 7});
+    EXPECT_EQ(NextFrame(input), "7:Began@7,7");
+    input.FingerUp(4, {3, 3});
+    EXPECT_EQ(NextFrame(input), "7:Stationary@7,7");
+    EXPECT_EQ(Describe(input.rawTouches()), "5:Stationary@5,5 4:Ended@3,3 7:Stationary@7,7");
 }
 
 TEST(InputTest, BlockedInputHidesTheKeysAndTheBackGestureToo) {
