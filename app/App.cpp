@@ -69,6 +69,19 @@ std::string Format(const char* format, double a, double b = 0.0) {
 
 }  // namespace
 
+// Notes the results of the adverts ShowTestAdvert shows.
+class App::AdvertLog final : public eng::AdListener {
+  public:
+    std::vector<std::string> results;
+    void OnAdReady(const std::string&) override {}
+    void OnAdError(const std::string&) override {}
+    void OnAdStart(const std::string&) override {}
+    void OnAdFinish(const std::string& placementId, eng::AdResult result) override {
+        static const char* const names[] = {"Failed", "Skipped", "Finished"};
+        results.push_back(placementId + " " + names[static_cast<int>(result)]);
+    }
+};
+
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
@@ -205,6 +218,7 @@ void App::Start() {
 
     world.LoadSceneNow(options_.scene.empty() ? game::FirstScene() : options_.scene);
     world.TakeSceneLoadedFlag();
+    if (!options_.showAd.empty()) ShowTestAdvert(options_.showAd);
 
     eng::GameLoop::Parts parts;
     parts.platform = host_->platform();
@@ -282,6 +296,23 @@ void App::Finish() {
     host_->platform()->Present();
 }
 
+eng::TestAdService& App::ads() {
+    return host_->ads();
+}
+
+void App::ShowTestAdvert(const std::string& placement) {
+    eng::TestAdService& ads = host_->ads();
+    if (!ads.IsInitialized()) ads.Initialize("preview", true);
+    if (!advertLog_) advertLog_ = std::make_unique<AdvertLog>();
+    ads.AddListener(*advertLog_);
+    ads.Show(placement);
+}
+
+const std::vector<std::string>& App::advertResults() const {
+    static const std::vector<std::string> none;
+    return advertLog_ ? advertLog_->results : none;
+}
+
 std::string App::Summary() const {
     const eng::World* world = host_ ? &host_->world() : nullptr;
     std::string s = "runedash: scene " + (world ? world->sceneName() : std::string("(none)"));
@@ -290,6 +321,8 @@ std::string App::Summary() const {
     s += Format("%.1f s game time", world ? world->time() : 0.0);
     if (const auto p = PlayerPosition()) s += Format(", player at (%.2f, %.2f)", p->x, p->y);
     if (const std::string run = game::DescribeRun(); !run.empty()) s += ", " + run;
+    for (size_t i = 0; i < advertResults().size(); ++i)
+        s += (i == 0 ? ", advert " : " then ") + advertResults()[i];
     return s;
 }
 

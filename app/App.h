@@ -18,6 +18,7 @@ class Host;
 class Input;
 class Platform;
 class Storage;
+class TestAdService;
 class TouchScript;
 class World;
 }  // namespace eng
@@ -48,8 +49,9 @@ class App {
     [[nodiscard]] static std::vector<std::string> SceneNames(const std::string& assetRoot);
 
     // Checks that the screenshot files asked for can be written, then opens the platform and audio, builds
-    // the world, loads sprites, templates and the first scene (or Options::scene). Throws eng::DataError for bad data (the message names the file and the place) and
-    // std::runtime_error when the platform cannot start.
+    // the world, loads sprites, templates and the first scene (or Options::scene). Throws eng::DataError for
+    // bad data (the message names the file and the place) and std::runtime_error when the platform cannot
+    // start.
     void Start();
 
     // One frame timed by the clock (the options' fixed frame time, else real time); see eng::GameLoop::Tick.
@@ -74,8 +76,15 @@ class App {
     [[nodiscard]] eng::Storage* storage();
     [[nodiscard]] eng::Audio& audio();
     [[nodiscard]] eng::Platform& platform();
+    [[nodiscard]] eng::TestAdService& ads();
     [[nodiscard]] eng::GameLoop& loop() { return *loop_; }
     [[nodiscard]] long long framesRun() const;
+
+    // Shows a test advert of `placement` now, initialising the advert service for it when the game has not
+    // (--show-ad, the browser test). Its results come in advertResults() and the summary.
+    void ShowTestAdvert(const std::string& placement);
+    // "rewardedVideo Skipped" for each advert result so far, in order.
+    [[nodiscard]] const std::vector<std::string>& advertResults() const;
 
     // Shown while saved progress cannot be written.
     [[nodiscard]] const eng::ScreenNotice& saveNotice() const { return saveNotice_; }
@@ -94,6 +103,8 @@ class App {
     eng::ScreenNotice saveNotice_;
     bool saveFailing_ = false;
 
+    class AdvertLog;
+    std::unique_ptr<AdvertLog> advertLog_;
     // The services and the world; the loop and the script that use them go first.
     std::unique_ptr<eng::Host> host_;
     std::unique_ptr<eng::TouchScript> touchScript_;

@@ -87,6 +87,7 @@ std::string Usage() {
            "  --trace-ui               print every UI press and release to stdout\n"
            "  --ad-mode PLACEMENT=MODE make the test adverts of PLACEMENT Normal, NotReady, Fail or\n"
            "                           FinishAtOnce (repeatable; wins over the scene's setting)\n"
+           "  --show-ad PLACEMENT      show a test advert of PLACEMENT from the first frame (a preview)\n"
            "  --help                   show this text and the scenes\n"
            "  --version                show the version\n";
 }
@@ -173,6 +174,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                 bad(*v, "PLACEMENT=MODE with MODE Normal, NotReady, Fail or FinishAtOnce");
             }
             if (r.error.empty()) o.adModes.push_back(mode);
+        } else if (arg == "--show-ad") {
+            auto v = value("a placement id");
+            if (v && v->empty()) bad(*v, "a placement id");
+            if (v) o.showAd = *v;
         } else if (arg == "--save-dir") {
             auto v = value("a folder");
             if (v && v->empty()) bad(*v, "a folder");

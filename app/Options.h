@@ -29,6 +29,7 @@ struct Options {
     bool traceUi = false;
     // The test advert service's modes by placement id ("rewardedVideo" -> "Fail"), over the scene's.
     std::vector<std::pair<std::string, std::string>> adModes;
+    std::string showAd;  // a placement whose test advert shows from the first frame
     bool help = false;
     bool version = false;
 };

@@ -250,6 +250,9 @@
     // like every save); names are plain file names. Returns true on success.
     writeTestFile: (name, text) =>
       runtimeReady && Module.ccall('runedash_web_write_test_file', 'number', ['string', 'string'], [name, text]) === 1,
+    // Shows the test advert of the placement over the game; true when it shows.
+    showTestAdvert: (placement) =>
+      runtimeReady && Module.ccall('runedash_web_show_test_advert', 'number', ['string'], [placement]) === 1,
     // The file's text, or null when it does not exist.
     readTestFile: (name) => {
       if (!runtimeReady) return null;

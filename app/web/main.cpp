@@ -19,6 +19,7 @@
 #include "app/App.h"
 #include "app/Options.h"
 #include "app/web/BrowserPage.h"
+#include "engine/ads/TestAdService.h"
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
@@ -146,12 +147,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
         const eng::Storage* storage = a.storage();
         const std::optional<eng::Storage::Bytes> save =
             storage ? storage->Read(game::SaveManager::kFileName) : std::nullopt;
+        const eng::TestAdService& ads = a.ads();
+        Json advert = {{"showing", ads.IsShowing()},
+                       {"placement", ads.showingPlacement()},
+                       {"remaining", ads.remaining()},
+                       {"results", a.advertResults()}};
+        // The skip control's centre in device pixels from the top left, where the page's touches are.
+        const auto layout = eng::TestAdService::LayoutFor(size, in);
+        advert["skip"] = {{"x", (layout.skipMin.x + layout.skipMax.x) * 0.5f},
+                          {"y", size.y - (layout.skipMin.y + layout.skipMax.y) * 0.5f}};
+        s["advert"] = advert;
         s["saveExists"] = save.has_value();
         s["saveDigest"] = save ? Json(Fnv1a(*save)) : Json();
     }
     // Non-finite numbers come out as null, bytes that are not UTF-8 as U+FFFD.
     g.stateJson = s.dump(-1, ' ', false, Json::error_handler_t::replace);
     return g.stateJson.c_str();
+}
+
+// Test helper: shows the test advert of `placement` over the game. 1 when one shows.
+extern "C" EMSCRIPTEN_KEEPALIVE int runedash_web_show_test_advert(const char* placement) {
+    WebGame& g = Game();
+    if (!g.started || g.failed || !placement || !*placement) return 0;
+    g.app->ShowTestAdvert(placement);
+    return g.app->ads().IsShowing() ? 1 : 0;
 }
 
 // Safe-area insets in device pixels (the unit of touches and drawing), from env(safe-area-inset-*).

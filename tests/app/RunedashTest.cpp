@@ -1,7 +1,6 @@
 // The runedash executable run as a user runs it: exit codes, the summary, data errors, the command line,
 // scripted touches reaching the UI and screenshots.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -44,8 +43,9 @@ Picture LoadPng(const std::string& path) {
     const std::string bytes = ReadFile(path);
     Picture p;
     int channels = 0;
-    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &p.width, &p.height, &channels, 4);
+    unsigned char* data =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<int>(bytes.size()), &p.width, &p.height, &channels, 4);
     if (!data) return {};
     p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
     stbi_image_free(data);
@@ -119,6 +119,9 @@ TEST(RunedashTest, BadCommandLinesShowTheUsageAndExit2) {
         {{"--scene", "../etc/passwd"}, "--scene: \"../etc/passwd\" is not a scene name"},
         {{"--size", "540"}, "--size: \"540\" is not a size WxH"},
         {{"--size", "540x0"}, "--size: \"540x0\" is not a size WxH"},
+        {{"--ad-mode", "video"}, "--ad-mode: \"video\" is not PLACEMENT=MODE"},
+        {{"--ad-mode", "video=Sometimes"}, "--ad-mode: \"video=Sometimes\" is not PLACEMENT=MODE"},
+        {{"--show-ad", ""}, "--show-ad: \"\" is not a placement id"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--headless"};
@@ -131,6 +134,29 @@ TEST(RunedashTest, BadCommandLinesShowTheUsageAndExit2) {
     const RunResult help = Runedash({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: runedash", 0), 0u);
+}
+
+TEST(RunedashTest, ATestAdvertPreviewEndsAsItsModeSays) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string ending;
+    };
+    const std::vector<Case> cases = {
+        {{"--frames", "301", "--show-ad", "rewardedVideo"}, ", advert rewardedVideo Finished\n"},
+        {{"--frames", "299", "--show-ad", "rewardedVideo"}, "player at (1.50, -2.25)\n"},
+        {{"--frames", "2", "--show-ad", "video", "--ad-mode", "video=NotReady"}, ", advert video Failed\n"},
+        {{"--frames", "2", "--show-ad", "video", "--ad-mode", "video=Fail", "--ad-mode",
+          "video=FinishAtOnce"},
+         ", advert video Finished\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--assets", Fixture("assets"), "--scene", "Arena"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = Runedash(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_GE(r.out.size(), c.ending.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - c.ending.size()), c.ending) << r.out;
+    }
 }
 
 TEST(RunedashTest, ScriptedTouchesPressAndReleaseTheButton) {
@@ -201,9 +227,9 @@ TEST(RunedashTest, AnUnwritableScreenshotFailsBeforeTheRun) {
     const std::string missing = folder / "missing";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--screenshot", missing + "/shot.png"},
-         "runedash: --screenshot: cannot write " + missing + "/shot.png" +
-             ": No such file or directory\n"},
-        {{"--screenshot", folder / "shot.png"}, "runedash: --screenshot: " + folder / "shot.png" + " is a folder\n"},
+         "runedash: --screenshot: cannot write " + missing + "/shot.png" + ": No such file or directory\n"},
+        {{"--screenshot", folder / "shot.png"},
+         "runedash: --screenshot: " + folder / "shot.png" + " is a folder\n"},
         {{"--screenshot-every", "10", missing + "/f-"},
          "runedash: --screenshot-every: cannot write " + missing + "/f-00000.png" +
              ": No such file or directory\n"},
@@ -261,8 +287,8 @@ TEST(RunedashTest, TheInstalledGameFindsItsAssetsBesideItFromAnyFolder) {
     // Moved after installing and run from another folder: nothing points at the checkout or the prefix.
     const std::string moved = folder / "moved";
     std::filesystem::rename(prefix, moved);
-    const RunResult r =
-        Runedash({"--headless", "--frames", "30", "--scene", "GameScene"}, "cd / &&", moved + "/bin/runedash");
+    const RunResult r = Runedash({"--headless", "--frames", "30", "--scene", "GameScene"}, "cd / &&",
+                                 moved + "/bin/runedash");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.rfind("runedash: scene GameScene, 30 frames", 0), 0u) << r.out;
     EXPECT_EQ(r.err, "");
@@ -276,8 +302,8 @@ TEST(RunedashTest, AnUnwritableSaveIsReportedOnceAndNoticedOnScreen) {
     }
     std::ofstream(folder / "file").close();  // a file where the save folder should be
     auto run = [&](const std::string& saveDir, const std::string& shot) {
-        return Runedash({"--headless", "--frames", "150", "--touch-script", folder / "play.touch", "--save-dir",
-                         saveDir, "--screenshot", shot});
+        return Runedash({"--headless", "--frames", "150", "--touch-script", folder / "play.touch",
+                         "--save-dir", saveDir, "--screenshot", shot});
     };
     const RunResult bad = run(folder / "file", folder / "bad.png");
     const RunResult good = run(folder / "saves", folder / "good.png");

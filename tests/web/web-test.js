@@ -1,7 +1,8 @@
 // Plays the web build in headless Chromium emulating a phone (touch only, 390x844 CSS pixels at device
 // scale 3, a notch and a home bar): the loading indicator on a slow connection, the first scene drawn at
 // the full device resolution with the safe-area insets passed on, a drag of the floating joystick with
-// real touch events that walks the player, the save file of a first tap on Play and a file in the
+// real touch events that walks the player, the test advert over the game (touches kept from the game, the
+// skip control), the save file of a first tap on Play and a file in the
 // persistent folder surviving a reload, the pause while the page is hidden, a clear message for a scene that
 // does not exist, and the mouse as the finger in a desktop browser. Screenshots of every step go to the
 // screenshot folder.
@@ -268,6 +269,38 @@ async function main() {
       `the player did not walk: ${JSON.stringify(before.player)} -> ${JSON.stringify(after.player)}`);
     // The drag went up and to the right on the screen, which is +x and +y in the world.
     check(dx > 0 && dy > 0, `the player walked the wrong way: (${dx.toFixed(2)}, ${dy.toFixed(2)})`);
+
+    // 2b. The test advert over the game: it covers the screen with its countdown, the game gets none of the
+    //     touches on it, and a tap on its skip control ends it as Skipped.
+    check(await page.evaluate(() => window.runedash.showTestAdvert('rewardedVideo')), 'the test advert did not start');
+    await sleep(500);
+    const ad = await state();
+    check(ad.advert.showing && ad.advert.placement === 'rewardedVideo', `no advert shows: ${JSON.stringify(ad.advert)}`);
+    const adColours = countColours(decodePng(await screenshot('test-advert')));
+    console.log(`web-test: the test advert shows ${adColours} colours, ${ad.advert.remaining.toFixed(1)} s left`);
+    check(adColours >= 4, `the test advert draws next to nothing (${adColours} colours)`);
+    await touch('touchStart', start.x, start.y);
+    for (let i = 1; i <= 12; i++) {
+      await sleep(30);
+      await touch('touchMove', start.x + ((end.x - start.x) * i) / 12, start.y + ((end.y - start.y) * i) / 12);
+    }
+    await touch('touchEnd', end.x, end.y);
+    await sleep(200);
+    const adDrag = await state();
+    check(adDrag.advert.showing, 'a drag over the advert ended it');
+    check(Math.hypot(adDrag.player.x - ad.player.x, adDrag.player.y - ad.player.y) < 1e-3,
+      `a drag over the advert walked the player: ${JSON.stringify(ad.player)} -> ${JSON.stringify(adDrag.player)}`);
+    const skip = { x: adDrag.advert.skip.x / dpr, y: adDrag.advert.skip.y / dpr };
+    await touch('touchStart', skip.x, skip.y);
+    await sleep(100);
+    await touch('touchEnd', skip.x, skip.y);
+    await sleep(300);
+    const adDone = await state();
+    console.log(`web-test: after the skip tap ${JSON.stringify(adDone.advert)}`);
+    check(!adDone.advert.showing, 'the skip control did not close the advert');
+    check(JSON.stringify(adDone.advert.results) === JSON.stringify(['rewardedVideo Skipped']),
+      `the advert's results are ${JSON.stringify(adDone.advert.results)}, not one Skipped`);
+    await screenshot('after-advert');
 
     // 3. Persistence: the save file that the game writes when Play is first tapped on the home screen (the
     //    first start leads to the tutorial) and a file written through the game's storage survive a reload.
