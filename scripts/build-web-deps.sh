@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds SDL2 and Box2D for WebAssembly from Debian's source packages.
+# Builds SDL2, Box2D and zlib for WebAssembly from Debian's source packages.
 #
 #   scripts/build-web-deps.sh
 #
@@ -7,6 +7,7 @@
 # (default: web-deps/prefix at the repository root; web-deps/ is not committed):
 #   lib/libSDL2.a, lib/libSDL2main.a, include/SDL2/, lib/cmake/SDL2/
 #   lib/libbox2d.a, include/box2d/, lib/cmake/box2d/
+#   lib/libz.a, include/zlib.h, include/zconf.h  (compressed tile data in room maps)
 #   include/nlohmann/, share/cmake/nlohmann_json/, include/stb/  (header-only; copied from Debian's
 #                         nlohmann-json3-dev and libstb-dev so that the wasm build finds them in the prefix)
 #
@@ -122,7 +123,7 @@ has_source_index() {
 # Makes sure apt knows the source packages, adding a deb-src entry when there is none.
 ensure_deb_src() {
     CURRENT_STEP="setting up the deb-src entry"
-    if has_source_index libsdl2 && has_source_index box2d; then
+    if has_source_index libsdl2 && has_source_index box2d && has_source_index zlib; then
         return 0
     fi
     local codename added=()
@@ -168,6 +169,7 @@ ensure_deb_src() {
     fi
     has_source_index libsdl2 || die "apt knows no source package 'libsdl2' even after adding deb-src"
     has_source_index box2d || die "apt knows no source package 'box2d' even after adding deb-src"
+    has_source_index zlib || die "apt knows no source package 'zlib' even after adding deb-src"
 }
 
 # True when some enabled deb-src entry for the release is configured already.
@@ -317,6 +319,48 @@ build_box2d() {
         -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 }
 
+# zlib builds with its own configure script (its CMake files always add a shared library too), in a copy of
+# the source because it builds in place. Only the static library and its two headers are installed.
+build_zlib() {
+    local version stamp expected src build log start installed
+    # The version the desktop build links (zlib1g-dev's source), so both builds inflate with the same code;
+    # the newest one apt knows when that is not installed or not among the source versions.
+    installed=$(dpkg-query -W -f='${source:Version}' zlib1g-dev 2>/dev/null || true)
+    if [[ -n $installed ]] && source_versions zlib | grep -qxF "$installed"; then
+        version=$installed
+    else
+        version=$(newest_source_version zlib)
+    fi
+    stamp=$WEB_DEPS_DIR/stamps/zlib_${version}.stamp
+    expected=$(printf 'source zlib %s\nemcc %s\nconfigure --static CFLAGS=-O2\n' "$version" "$EMCC_VERSION")
+    if [[ -f $stamp && -f $PREFIX/lib/libz.a && $(cat "$stamp") == "$expected" ]]; then
+        note "zlib: up to date (zlib $version)"
+        return 0
+    fi
+    src=$(fetch_source zlib "$version")
+    build=$WEB_DEPS_DIR/build/zlib
+    log=$WEB_DEPS_DIR/logs/zlib.log
+    : >"$log"
+    rm -rf "$build"
+    rm -f "$WEB_DEPS_DIR"/stamps/zlib_*.stamp
+    remove_previous_install zlib
+    note "zlib: building zlib $version (log: $log)"
+    start=$(date +%s)
+    cp -R "$src" "$build"
+    CURRENT_STEP="configuring zlib"
+    (cd "$build" && CFLAGS=-O2 run_logged "$log" emconfigure ./configure --static --prefix="$PREFIX")
+    CURRENT_STEP="building zlib"
+    run_logged "$log" emmake make -C "$build" -j"$JOBS" libz.a
+    CURRENT_STEP="installing zlib"
+    mkdir -p "$PREFIX/lib" "$PREFIX/include"
+    install -m 644 "$build/libz.a" "$PREFIX/lib/libz.a"
+    install -m 644 "$build/zlib.h" "$build/zconf.h" "$PREFIX/include/"
+    printf '%s\n' "$PREFIX/lib/libz.a" "$PREFIX/include/zlib.h" "$PREFIX/include/zconf.h" \
+        >"$WEB_DEPS_DIR/stamps/zlib.installed"
+    printf '%s\n' "$expected" >"$stamp"
+    note "zlib: built in $(($(date +%s) - start))s"
+}
+
 # nlohmann-json and stb are header-only: the wasm build uses Debian's headers as they are. They are copied
 # into the prefix because the Emscripten toolchain looks for packages and headers only below its find root
 # (the prefix) and must not see the rest of /usr/include. nlohmann-json's CMake files compute their paths
@@ -376,6 +420,7 @@ main() {
     ensure_deb_src
     build_sdl2
     build_box2d
+    build_zlib
     install_header_libs
     note "done: $PREFIX"
 }

@@ -15,7 +15,15 @@
 namespace eng {
 
 void LoadContext::Fail(const std::string& jsonPath, const std::string& message) const {
-    throw DataError(file_ + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message);
+    throw DataError(file_ + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " +
+                    (place_.empty() ? message : place_ + ": " + message));
+}
+
+SceneObject* LoadContext::ResolveObjectId(long long id, const std::string& jsonPath) const {
+    if (id == 0) return nullptr;
+    const auto it = objectIds_.find(id);
+    if (it == objectIds_.end()) Fail(jsonPath, "no object with id " + std::to_string(id) + " in this file");
+    return it->second;
 }
 
 SceneObject* LoadContext::ResolvePath(const std::string& path, const std::string& jsonPath) const {
@@ -33,6 +41,18 @@ SceneObject* LoadContext::ResolvePath(const std::string& path, const std::string
 TemplateRef LoadContext::FindTemplate(const std::string& name, const std::string& jsonPath) const {
     if (const Template* t = templates_.Find(name)) return t;
     Fail(jsonPath, "unknown template " + QuoteForMessage(name));
+}
+
+void LoadContext::Defer(std::function<void()> fixup) {
+    if (place_.empty()) {
+        fixups_.push_back(std::move(fixup));
+        return;
+    }
+    fixups_.push_back([this, place = place_, fixup = std::move(fixup)] {
+        place_ = place;
+        fixup();
+        place_.clear();
+    });
 }
 
 void LoadContext::RunFixups() {
@@ -180,6 +200,11 @@ void ReadObjectPath(const Json& j, LoadContext& ctx, const std::string& path,
                     std::function<void(SceneObject*)> bind) {
     if (j.is_null()) {
         bind(nullptr);
+        return;
+    }
+    if (j.is_number_integer() && ctx.HasObjectIds()) {
+        const long long id = j.get<long long>();
+        ctx.Defer([&ctx, id, path, bind = std::move(bind)] { bind(ctx.ResolveObjectId(id, path)); });
         return;
     }
     if (!j.is_string()) ctx.Fail(path, "expected an object path");

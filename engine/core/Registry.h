@@ -42,6 +42,16 @@ class LoadContext {
     [[nodiscard]] SceneObject* ResolvePath(const std::string& path, const std::string& jsonPath) const;
     [[nodiscard]] TemplateRef FindTemplate(const std::string& name, const std::string& jsonPath) const;
 
+    // Object references written as numbers (a room's objects refer to each other by the editor's object
+    // ids): `id` stands for `object`. Without any, a number is not an object reference.
+    void AddObjectId(int id, SceneObject* object) { objectIds_.emplace(id, object); }
+    [[nodiscard]] bool HasObjectIds() const { return !objectIds_.empty(); }
+    // The object of `id`; 0 is no object. Fails for an id the file has none of.
+    [[nodiscard]] SceneObject* ResolveObjectId(long long id, const std::string& jsonPath) const;
+    // Text put before every message until changed, naming the part of the file being read (a room's layer
+    // and object); empty for none.
+    void SetPlace(std::string place) { place_ = std::move(place); }
+
     void AddRoot(SceneObject* root) { roots_.push_back(root); }
     void SetTemplateRoot(SceneObject* root) { templateRoot_ = root; }
     // The template being built, when the values read come from a template's own data (which outlives every
@@ -49,7 +59,8 @@ class LoadContext {
     // scene's or map's data and for a template instance's overrides.
     void SetSourceTemplate(const Template* t) { sourceTemplate_ = t; }
     [[nodiscard]] const Template* sourceTemplate() const { return sourceTemplate_; }
-    void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
+    // Runs `fixup` in RunFixups, with the place that is set now.
+    void Defer(std::function<void()> fixup);
     void RunFixups();
 
   private:
@@ -59,6 +70,8 @@ class LoadContext {
     SceneObject* templateRoot_ = nullptr;
     const Template* sourceTemplate_ = nullptr;
     std::vector<std::function<void()>> fixups_;
+    std::unordered_map<long long, SceneObject*> objectIds_;
+    std::string place_;
 };
 
 // Reading one kind of setting value from JSON. Errors go through ctx.Fail with the value's JSON path.
@@ -76,7 +89,8 @@ void ReadColor(Color& out, const Json& j, LoadContext& ctx, const std::string& p
 int ReadEnum(const Json& j, const char* const* names, size_t count, LoadContext& ctx,
              const std::string& path);
 void ReadTemplate(TemplateRef& out, const Json& j, LoadContext& ctx, const std::string& path);
-// Calls `bind` with the resolved object once the tree is built; null JSON leaves the reference empty.
+// Calls `bind` with the resolved object once the tree is built; null JSON leaves the reference empty. A number
+// is an object id where the context has them (see LoadContext::AddObjectId).
 void ReadObjectPath(const Json& j, LoadContext& ctx, const std::string& path,
                     std::function<void(SceneObject*)> bind);
 Component* FindComponentOn(SceneObject& object, const std::type_info& type);

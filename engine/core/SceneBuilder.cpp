@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/data/JsonReader.h"
+#include "engine/rooms/RoomBuilder.h"
 
 namespace eng {
 
@@ -120,6 +122,10 @@ SceneObject& SceneBuilder::Build(const Json& desc, const std::string& path, Scen
         built = &BuildTemplate(*tmpl, parent);
         ApplyCommon(*built, desc, path);
         if (auto s = desc.find("settings"); s != desc.end()) ApplySettings(*built, *s, path + "/settings");
+    } else if (auto r = desc.find("room"); r != desc.end()) {
+        ExpectKeys(desc, {"room", "children"}, "a room", ctx_, path);
+        built = &BuildRoom(*r, path + "/room", parent);
+        ApplyCommon(*built, desc, path);
     } else {
         ExpectKeys(desc, {"components", "children"}, "an object", ctx_, path);
         built = &world_.NewObject("Object");
@@ -130,6 +136,18 @@ SceneObject& SceneBuilder::Build(const Json& desc, const std::string& path, Scen
     }
     BuildChildren(*built, desc, path);
     return *built;
+}
+
+SceneObject& SceneBuilder::BuildRoom(const Json& room, const std::string& path, SceneObject* parent) {
+    if (!room.is_string() || room.get<std::string>().empty()) ctx_.Fail(path, "expected a room name");
+    const std::string name = room.get<std::string>();
+    const bool isFile = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmj") == 0;
+    const std::string file = isFile ? name : world_.assetRoot() + "/rooms/" + name + ".tmj";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        ctx_.Fail(path, "unknown room \"" + name + "\" (no map " + file + ")");
+    }
+    return RoomBuilder(world_).Build(world_.maps().Get(file), parent);
 }
 
 void SceneBuilder::BuildChildren(SceneObject& parent, const Json& desc, const std::string& path) {

@@ -20,6 +20,9 @@ struct Template;
 //    "scale": [x, y, z], "components": [{"type": "GameMaster", "setting": value, ...}], "children": [...]}
 // or a template instance, whose keys override the template's root:
 //   {"template": "Norbert", "name": "...", "position": [...], "settings": {"CharacterMotor": {"fSpeed": 3}}}
+// or a room, built from the map assets/rooms/NAME.tmj (or a map file named by its path, "x/y.tmj"; see
+// RoomBuilder), whose keys override the room's root:
+//   {"room": "TestRoom", "name": "...", "position": [...]}
 class SceneBuilder {
   public:
     SceneBuilder(World& world, LoadContext& ctx) : world_(world), ctx_(ctx) {}
@@ -32,6 +35,8 @@ class SceneBuilder {
     void ApplyCommon(SceneObject& o, const Json& desc, const std::string& path);
     void AddComponents(SceneObject& o, const Json& list, const std::string& path);
     void ApplySettings(SceneObject& o, const Json& settings, const std::string& path);
+    // Builds the room named by the "room" value `room` (at `path`) under `parent`.
+    SceneObject& BuildRoom(const Json& room, const std::string& path, SceneObject* parent);
     // Builds the "children" of an object or template description `desc` (at `path`) under `parent`.
     void BuildChildren(SceneObject& parent, const Json& desc, const std::string& path);
 

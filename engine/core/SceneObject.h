@@ -107,6 +107,7 @@ class SceneObject {
   private:
     friend class World;
     friend class SceneBuilder;
+    friend class RoomBuilder;
 
     void NotifyMoved(bool asMove);
     // Appends to the parent's children (nullptr = the scene roots).

@@ -16,6 +16,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/data/JsonFwd.h"
+#include "engine/rooms/TiledMap.h"
 
 namespace eng {
 
@@ -101,6 +102,8 @@ class World {
     Services& services() { return services_; }
     [[nodiscard]] const Services& services() const { return services_; }
     TemplateLibrary& templates() { return templates_; }
+    // Room maps read so far (assets/rooms/NAME.tmj and maps named by path), each read once.
+    TiledMapLibrary& maps() { return maps_; }
     Input& input() { return input_; }
 
     // Folder holding scenes/ and templates/; templates are read by LoadTemplates().
@@ -190,6 +193,7 @@ class World {
     friend class SceneObject;
     friend class Component;
     friend class SceneBuilder;
+    friend class RoomBuilder;
 
     struct Delayed {
         Ref<Component> target;
@@ -238,6 +242,7 @@ class World {
     Registry registry_;
     Services services_;
     TemplateLibrary templates_;
+    TiledMapLibrary maps_;
     Input input_;
     std::string assetRoot_ = "assets";
 

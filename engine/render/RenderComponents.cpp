@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteNameSetting.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TileLayerRenderer.h"
 
 namespace eng {
 
@@ -13,6 +14,9 @@ void RegisterRenderComponents(Registry& registry) {
         .Field("flipX", &SpriteRenderer::flipX_, false)
         .Field("flipY", &SpriteRenderer::flipY_, false);
     Renderable::AddSortingSettings(sprite);
+
+    auto tiles = registry.Register<TileLayerRenderer>("TileLayerRenderer");
+    Renderable::AddSortingSettings(tiles);
 
     auto camera = registry.Register<Camera>("Camera");
     camera.Checked("orthographicSize", &Camera::orthographicSize_, 5.0f, GreaterThanZero, Unit::Units);

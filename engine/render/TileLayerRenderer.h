@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Renderable.h"
+#include "engine/render/SpriteLibrary.h"
+
+namespace eng {
+
+// One tile layer of a room: every tile of the layer drawn as one renderable, in one batch, instead of one scene
+// object per tile. The tiles are laid out once when the room is built; a frame only maps their corners
+// through the camera, so drawing allocates nothing.
+//
+// The layer sorts among the other renderables by its sortingLayer / sortingOrder and its object's height;
+// within the layer the tiles are drawn in the order given (rows top to bottom, so lower tiles are in front).
+// It follows its object's position and scale (not its rotation).
+//
+// Built by rooms (RoomBuilder), not by scene data; it has the sorting settings only.
+class TileLayerRenderer final : public Renderable {
+  public:
+    // Flip flags of a tile, as the map editor sets them: the diagonal flip (x and y swapped) applies first.
+    enum Flip : uint8_t { kFlipX = 1, kFlipY = 2, kFlipDiagonal = 4 };
+    struct Tile {
+        Vec2 origin;  // bottom-left corner of the tile's cell, relative to the object, in local units
+        int sprite = 0;  // index into the layer's sprite names
+        uint8_t flips = 0;
+    };
+
+    // Where the corners of a sprite frame `framePixels` in size go for `tile`, relative to the object: the
+    // frame's bottom-left, bottom-right, top-right and top-left corners, in that order. The frame stands on the
+    // cell's bottom-left corner, `pixelsPerUnit` pixels to a unit, flipped as the tile says.
+    static void Corners(const Tile& tile, Vec2 framePixels, Vec2 pixelsPerUnit, Vec2 out[4]);
+
+    // Pixels of a sprite frame per local unit (the map's tile size); 16 by default.
+    [[nodiscard]] Vec2 pixelsPerUnit() const { return pixelsPerUnit_; }
+    void SetPixelsPerUnit(Vec2 ppu) { pixelsPerUnit_ = ppu; }
+
+    // The layer's tiles and the sprite frames they use ("file/frame" names).
+    void SetTiles(std::vector<std::string> sprites, std::vector<Tile> tiles);
+    [[nodiscard]] const std::vector<Tile>& tiles() const { return tiles_; }
+    [[nodiscard]] size_t spriteCount() const { return sprites_.size(); }
+    [[nodiscard]] const std::string& spriteName(size_t i) const { return sprites_[i].name(); }
+    // The library index of sprite `i` (see SpriteLibrary::Find), cached; -1 when unknown.
+    [[nodiscard]] int ResolveSprite(const SpriteLibrary& library, size_t i) const {
+        return sprites_[i].Find(library);
+    }
+
+    void Draw(DrawContext& context) const override;
+
+    // Tint of the whole layer (the layer's opacity and tint colour in the editor).
+    [[nodiscard]] Color color() const { return color_; }
+    void SetColor(Color c) { color_ = c; }
+
+  private:
+    std::vector<SpriteName> sprites_;
+    std::vector<Tile> tiles_;
+    Color color_;
+    Vec2 pixelsPerUnit_{16.0f, 16.0f};
+};
+
+}  // namespace eng

@@ -1,0 +1,424 @@
+#include "engine/rooms/RoomBuilder.h"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+
+#include "engine/core/DataError.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneBuilder.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/data/JsonReader.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/SpriteNameSetting.h"
+#include "engine/render/TileLayerRenderer.h"
+#include "engine/rooms/TiledMap.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+std::vector<CellRect> MergeSolidCells(const std::vector<bool>& solid, int width, int height) {
+    std::vector<CellRect> out;
+    // The rectangles that reach the row above, by their first and last column + 1.
+    std::map<std::pair<int, int>, size_t> open;
+    for (int y = 0; y < height; ++y) {
+        std::map<std::pair<int, int>, size_t> next;
+        for (int x = 0; x < width;) {
+            if (!solid[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < width && solid[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(end)])
+                ++end;
+            const auto run = std::make_pair(x, end);
+            if (const auto it = open.find(run); it != open.end()) {
+                ++out[it->second].height;
+                next[run] = it->second;
+            } else {
+                next[run] = out.size();
+                out.push_back({x, y, end - x, 1});
+            }
+            x = end;
+        }
+        open.swap(next);
+    }
+    return out;
+}
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string DescribeObject(const TiledObject& o) {
+    return "object " + std::to_string(o.id) + " " + Quoted(o.name);
+}
+
+// Map pixels (x right, y down from the map's top-left corner) to room units (y up, origin at the centre).
+Vec2 ToRoom(const TiledMap& map, float px, float py) {
+    return {px / static_cast<float>(map.tileWidth) - static_cast<float>(map.width) * 0.5f,
+            static_cast<float>(map.height) * 0.5f - py / static_cast<float>(map.tileHeight)};
+}
+
+// A layer offset in pixels as a local position in units.
+Vec2 OffsetToUnits(const TiledMap& map, Vec2 offset) {
+    return {offset.x / static_cast<float>(map.tileWidth), -offset.y / static_cast<float>(map.tileHeight)};
+}
+
+// The point of an object that becomes its position: a rectangle's or ellipse's centre, a tile object's image
+// centre, a point itself, the first point of a polygon. Tiled turns objects about (x, y), clockwise.
+Vec2 AnchorPixels(const TiledObject& o) {
+    float dx = 0, dy = 0;
+    switch (o.shape) {
+        case TiledObject::Shape::Rectangle:
+        case TiledObject::Shape::Ellipse:
+            dx = o.width * 0.5f, dy = o.height * 0.5f;
+            break;
+        case TiledObject::Shape::Tile:  // tile objects stand on their bottom-left corner
+            dx = o.width * 0.5f, dy = -o.height * 0.5f;
+            break;
+        default:
+            break;
+    }
+    const float a = o.rotation * kDegToRad;
+    const float c = std::cos(a), s = std::sin(a);
+    return {o.x + dx * c - dy * s, o.y + dx * s + dy * c};
+}
+
+// Converts a property to the JSON a setting reads: numbers, booleans and strings as they are, a colour as
+// [r, g, b, a], an object as its id, and a string holding a JSON array as that array.
+json SettingValue(const TiledProperty& p, LoadContext& ctx) {
+    if (p.type == "string" && p.value.is_string()) {
+        const std::string& text = p.value.get_ref<const std::string&>();
+        const size_t first = text.find_first_not_of(" \t");
+        if (first != std::string::npos && text[first] == '[') {
+            try {
+                return json::parse(text);
+            } catch (const json::parse_error&) {
+                ctx.Fail(p.path, "property " + Quoted(p.name) + " starts with '[' but is not a JSON array");
+            }
+        }
+    }
+    return p.value;
+}
+
+bool FindObjectIn(const TiledMap& map, const std::vector<TiledLayer>& layers, int id, Vec2 offset,
+                  Vec2* out) {
+    for (const TiledLayer& layer : layers) {
+        const Vec2 at = offset + OffsetToUnits(map, layer.offset);
+        for (const TiledObject& o : layer.objects) {
+            if (o.id != id) continue;
+            const Vec2 anchor = AnchorPixels(o);
+            *out = at + ToRoom(map, anchor.x, anchor.y);
+            return true;
+        }
+        if (FindObjectIn(map, layer.layers, id, at, out)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Vec2> RoomBuilder::ObjectPosition(const TiledMap& map, int id) {
+    Vec2 p;
+    if (FindObjectIn(map, map.layers, id, {}, &p)) return p;
+    return std::nullopt;
+}
+
+std::optional<Vec2> RoomBuilder::EntrancePosition(const TiledMap& map) {
+    for (const TiledProperty& p : map.properties) {
+        if (p.name == "entrance" && p.type == "object" && p.value.is_number_integer())
+            return ObjectPosition(map, p.value.get<int>());
+    }
+    return std::nullopt;
+}
+
+Component& RoomBuilder::AddComponent(SceneObject& object, const char* type) {
+    const ClassInfo* info = world_.registry().Find(type);
+    if (!info) throw std::logic_error(std::string("rooms need the engine's ") + type + " registered");
+    object.components_.push_back(info->Create());
+    Component& c = *object.components_.back();
+    world_.AttachComponent(object, c);
+    return c;
+}
+
+SceneObject& RoomBuilder::Build(const TiledMap& map, SceneObject* parent) {
+    map_ = &map;
+    LoadContext ctx(map.file, world_.templates());
+    SceneObject* root = nullptr;
+    const TiledProperty* templateProperty = nullptr;
+    for (const TiledProperty& p : map.properties) {
+        if (p.name == "template") templateProperty = &p;
+    }
+    if (templateProperty) {
+        if (!templateProperty->value.is_string())
+            ctx.Fail(templateProperty->path, "the map property \"template\" must be a string");
+        const Template* t = ctx.FindTemplate(templateProperty->value.get<std::string>(), templateProperty->path);
+        root = &SceneBuilder(world_, ctx).BuildTemplate(*t, parent);
+        root->name_ = std::filesystem::path(map.file).stem().string();
+    } else {
+        root = &world_.NewObject(std::filesystem::path(map.file).stem().string());
+        if (parent) root->Attach(parent);
+    }
+    ctx.SetTemplateRoot(root);
+    for (const TiledLayer& layer : map.layers)
+        BuildLayer(layer, *root, ctx);
+    ctx.SetPlace("");
+    for (const TiledProperty& p : map.properties) {
+        if (&p != templateProperty) ApplyProperty(*root, p, ctx);
+    }
+    ctx.RunFixups();
+    return *root;
+}
+
+void RoomBuilder::BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadContext& ctx) {
+    ctx.SetPlace(layer.Describe());
+    SceneObject& object = world_.NewObject(layer.name);
+    object.Attach(&parent);
+    object.activeSelf_ = layer.visible;
+    const Vec2 offset = OffsetToUnits(*map_, layer.offset);
+    object.localPosition_ = {offset.x, offset.y, 0.0f};
+    int sortingOrder = 0, sortingLayer = 0;
+    for (const TiledProperty& p : layer.properties) {
+        const bool tiles = layer.kind == TiledLayer::Kind::Tiles;
+        if (p.name == "tag") {
+            detail::ReadString(object.tag_, p.value, ctx, p.path);
+        } else if (p.name == "layer") {
+            detail::ReadInt(object.layer_, p.value, ctx, p.path);
+        } else if (tiles && p.name == "sortingOrder") {
+            detail::ReadInt(sortingOrder, p.value, ctx, p.path);
+        } else if (tiles && p.name == "sortingLayer") {
+            detail::ReadInt(sortingLayer, p.value, ctx, p.path);
+        } else {
+            ctx.Fail(p.path, "unknown layer property " + Quoted(p.name) +
+                                 (tiles ? " (expected sortingOrder, sortingLayer, tag, layer)" : " (expected tag, layer)"));
+        }
+    }
+    switch (layer.kind) {
+        case TiledLayer::Kind::Tiles:
+            BuildTiles(layer, object, ctx);
+            if (auto* renderer = object.GetComponent<TileLayerRenderer>()) {
+                renderer->SetSortingOrder(sortingOrder);
+                renderer->SetSortingLayer(sortingLayer);
+            }
+            break;
+        case TiledLayer::Kind::Objects:
+            for (const TiledObject& o : layer.objects) {
+                ctx.SetPlace(layer.Describe() + ", " + DescribeObject(o));
+                BuildObject(o, object, ctx);
+            }
+            break;
+        case TiledLayer::Kind::Group:
+            for (const TiledLayer& child : layer.layers)
+                BuildLayer(child, object, ctx);
+            break;
+    }
+    ctx.SetPlace("");
+}
+
+void RoomBuilder::BuildTiles(const TiledLayer& layer, SceneObject& object, LoadContext& ctx) {
+    const TiledMap& map = *map_;
+    const std::string dataPath = layer.path + "/data";
+    std::vector<std::string> sprites;
+    std::unordered_map<uint32_t, int> spriteOf;  // by tile id without flags
+    std::vector<TileLayerRenderer::Tile> tiles;
+    std::vector<bool> solid(layer.cells.size(), false);
+    struct Box {
+        Vec2 centre, size;
+    };
+    std::vector<Box> boxes;
+    const float tw = static_cast<float>(map.tileWidth), th = static_cast<float>(map.tileHeight);
+    for (size_t i = 0; i < layer.cells.size(); ++i) {
+        const uint32_t gid = layer.cells[i];
+        const uint32_t id = gid & ~kTileFlagMask;
+        if (id == 0) continue;
+        int local = 0;
+        const TiledTileset* set = map.FindTileset(gid, &local);
+        const TiledTile& tile = set->tiles[static_cast<size_t>(local)];
+        const int column = static_cast<int>(i % static_cast<size_t>(layer.width));
+        const int row = static_cast<int>(i / static_cast<size_t>(layer.width));
+        const std::string describe = "tile " + std::to_string(local) + " of tileset " + Quoted(set->name) +
+                                     " (" + std::filesystem::path(set->file).filename().string() + ")";
+        const std::string cellPath = JsonPathAppend(dataPath, i);
+        if (tile.sprite.empty()) {
+            ctx.Fail(cellPath, "the cell at column " + std::to_string(column) + ", row " + std::to_string(row) +
+                                   " uses " + describe + ", which has no image (give the tile a \"sprite\" property)");
+        }
+        auto found = spriteOf.find(id);
+        if (found == spriteOf.end()) {
+            try {
+                CheckSpriteName(world_, tile.sprite, ctx, cellPath);
+            } catch (const DataError&) {
+                ctx.Fail(cellPath, describe + " shows the unknown sprite " + Quoted(tile.sprite));
+            }
+            found = spriteOf.emplace(id, static_cast<int>(sprites.size())).first;
+            sprites.push_back(tile.sprite);
+        }
+        uint8_t flips = 0;
+        if (gid & kTileFlipHorizontal) flips |= TileLayerRenderer::kFlipX;
+        if (gid & kTileFlipVertical) flips |= TileLayerRenderer::kFlipY;
+        if (gid & kTileFlipDiagonal) flips |= TileLayerRenderer::kFlipDiagonal;
+        const Vec2 origin = ToRoom(map, static_cast<float>(column) * tw, static_cast<float>(row + 1) * th);
+        tiles.push_back({origin, found->second, flips});
+        solid[i] = tile.solid;
+        for (const TiledRect& r : tile.shapes) {
+            // The rectangle in the tile's pixels, flipped like the tile, then placed on the cell.
+            const bool diagonal = (flips & TileLayerRenderer::kFlipDiagonal) != 0;
+            float x = diagonal ? r.y : r.x, y = diagonal ? r.x : r.y;
+            const float w = diagonal ? r.height : r.width, h = diagonal ? r.width : r.height;
+            const float boxW = static_cast<float>(diagonal ? set->tileHeight : set->tileWidth);
+            const float boxH = static_cast<float>(diagonal ? set->tileWidth : set->tileHeight);
+            if (flips & TileLayerRenderer::kFlipX) x = boxW - x - w;
+            if (flips & TileLayerRenderer::kFlipY) y = boxH - y - h;
+            boxes.push_back({{origin.x + (x + w * 0.5f) / tw, origin.y + (boxH - y - h * 0.5f) / th},
+                             {w / tw, h / th}});
+        }
+    }
+    if (!tiles.empty()) {
+        auto& renderer = static_cast<TileLayerRenderer&>(
+            AddComponent(object, "TileLayerRenderer"));
+        renderer.SetTiles(std::move(sprites), std::move(tiles));
+        renderer.SetPixelsPerUnit({tw, th});
+        renderer.SetColor({layer.tint.r, layer.tint.g, layer.tint.b, layer.tint.a * layer.opacity});
+    }
+    for (const CellRect& r : MergeSolidCells(solid, layer.width, layer.height)) {
+        const Vec2 topLeft = ToRoom(map, static_cast<float>(r.x) * tw, static_cast<float>(r.y) * th);
+        const Vec2 size{static_cast<float>(r.width), static_cast<float>(r.height)};
+        boxes.push_back({{topLeft.x + size.x * 0.5f, topLeft.y - size.y * 0.5f}, size});
+    }
+    for (const Box& b : boxes) {
+        auto& box = static_cast<BoxCollider&>(AddComponent(object, "BoxCollider"));
+        box.SetSize(b.size);
+        box.SetOffset(b.centre);
+    }
+}
+
+void RoomBuilder::BuildObject(const TiledObject& o, SceneObject& parent, LoadContext& ctx) {
+    SceneObject* built = nullptr;
+    if (o.type.empty()) {
+        built = &world_.NewObject(o.name.empty() ? "Object" : o.name);
+        built->Attach(&parent);
+    } else {
+        const Template* t = ctx.FindTemplate(o.type, o.path + "/type");
+        built = &SceneBuilder(world_, ctx).BuildTemplate(*t, &parent);
+        if (!o.name.empty()) built->name_ = o.name;
+    }
+    if (o.name.find('/') != std::string::npos) ctx.Fail(o.path + "/name", "object names cannot contain '/'");
+    ctx.AddObjectId(o.id, built);
+    const Vec2 anchor = AnchorPixels(o);
+    const Vec3 keep = built->localPosition_;
+    const Vec2 at = ToRoom(*map_, anchor.x, anchor.y);
+    built->localPosition_ = {at.x, at.y, keep.z};
+    built->localRotation_ = -o.rotation * kDegToRad;
+    if (!o.visible) built->activeSelf_ = false;
+    ApplyGeometry(o, *built, ctx);
+    for (const TiledProperty& p : o.properties)
+        ApplyProperty(*built, p, ctx);
+}
+
+void RoomBuilder::ApplyGeometry(const TiledObject& o, SceneObject& built, LoadContext& ctx) {
+    const float tw = static_cast<float>(map_->tileWidth), th = static_cast<float>(map_->tileHeight);
+    const char* component = nullptr;
+    const char* setting = nullptr;
+    json value;
+    switch (o.shape) {
+        case TiledObject::Shape::Rectangle:
+            if (o.width == 0.0f && o.height == 0.0f) return;  // placed with a click: a position only
+            component = "BoxCollider", setting = "size";
+            value = json::array({o.width / tw, o.height / th});
+            break;
+        case TiledObject::Shape::Ellipse:
+            if (std::abs(o.width / tw - o.height / th) > 1e-4f) {
+                ctx.Fail(o.path + "/width", "an ellipse must be a circle (a CircleCollider has one radius)");
+            }
+            component = "CircleCollider", setting = "radius";
+            value = o.width / tw * 0.5f;
+            break;
+        case TiledObject::Shape::Polygon:
+        case TiledObject::Shape::Polyline: {
+            const bool polygon = o.shape == TiledObject::Shape::Polygon;
+            component = polygon ? "PolygonCollider" : "EdgeCollider", setting = "points";
+            value = json::array();
+            for (const Vec2& p : o.points)
+                value.push_back(json::array({p.x / tw, -p.y / th}));
+            break;
+        }
+        case TiledObject::Shape::Point:
+        case TiledObject::Shape::Tile:
+            return;
+    }
+    const ClassInfo* info = world_.registry().Find(component);
+    Component* target = nullptr;
+    for (const auto& c : built.components_) {
+        if (c->classInfo() == info) target = c.get();
+        if (target) break;
+    }
+    if (!info || !target) {
+        ctx.Fail(o.path, std::string("the object's shape needs a ") + component + " on the root of " +
+                             (o.type.empty() ? std::string("the object") : "template " + Quoted(o.type)) +
+                             " (place it with a point instead)");
+    }
+    info->FindSetting(setting)->Read(*target, value, ctx, o.path);
+}
+
+void RoomBuilder::ApplyProperty(SceneObject& root, const TiledProperty& p, LoadContext& ctx) {
+    SceneObject* target = &root;
+    std::string key = p.name;
+    if (const size_t slash = key.rfind('/'); slash != std::string::npos) {
+        const std::string child = key.substr(0, slash);
+        target = root.FindChild(child);
+        if (!target) ctx.Fail(p.path, "property " + Quoted(p.name) + ": no child " + Quoted(child) + " in " + Quoted(root.name()));
+        key = key.substr(slash + 1);
+    }
+    const json value = SettingValue(p, ctx);
+    if (key == "tag") {
+        detail::ReadString(target->tag_, value, ctx, p.path);
+        return;
+    }
+    if (key == "layer") {
+        detail::ReadInt(target->layer_, value, ctx, p.path);
+        return;
+    }
+    Component* component = nullptr;
+    const SettingBase* setting = nullptr;
+    if (const size_t dot = key.find('.'); dot != std::string::npos) {
+        const std::string type = key.substr(0, dot);
+        const std::string field = key.substr(dot + 1);
+        const ClassInfo* info = world_.registry().Find(type);
+        if (!info) ctx.Fail(p.path, "property " + Quoted(p.name) + ": unknown component " + Quoted(type));
+        for (const auto& c : target->components_) {
+            if (c->classInfo() == info && !component) component = c.get();
+        }
+        if (!component) ctx.Fail(p.path, "property " + Quoted(p.name) + ": " + Quoted(target->name()) + " has no " + type);
+        setting = info->FindSetting(field);
+        if (!setting) ctx.Fail(p.path, "unknown property " + Quoted(p.name) + ": " + type + " has no setting " + Quoted(field));
+    } else {
+        for (const auto& c : target->components_) {
+            const ClassInfo* info = c->classInfo();
+            const SettingBase* s = info ? info->FindSetting(key) : nullptr;
+            if (!s) continue;
+            if (component) {
+                ctx.Fail(p.path, "property " + Quoted(p.name) + " is a setting of both " +
+                                     component->classInfo()->name() + " and " + info->name() + "; write " +
+                                     Quoted(info->name() + "." + key) + " or " +
+                                     Quoted(component->classInfo()->name() + "." + key));
+            }
+            component = c.get();
+            setting = s;
+        }
+        if (!component) {
+            ctx.Fail(p.path, "unknown property " + Quoted(p.name) + ": no component of " + Quoted(target->name()) +
+                                 " has a setting of that name");
+        }
+    }
+    setting->Read(*component, value, ctx, p.path);
+}
+
+}  // namespace eng

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Component;
+class LoadContext;
+class SceneObject;
+class World;
+struct TiledLayer;
+struct TiledMap;
+struct TiledObject;
+struct TiledProperty;
+
+// A rectangle of grid cells: column x, row y (row 0 at the top), width and height in cells.
+struct CellRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const CellRect& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
+// Covers the set cells of a width x height grid (row-major, top row first) with few rectangles: each row's runs
+// of set cells, a run joined to the rectangle above it when that rectangle spans exactly the same columns.
+std::vector<CellRect> MergeSolidCells(const std::vector<bool>& solid, int width, int height);
+
+// Builds the scene objects of a room from its map (see TiledMap), without running any callbacks, as the scene
+// builder does for the rest of a scene file. The room's root is named after the map file: a plain object, or,
+// when the map property "template" names a template, a copy of that template; under it one object per layer,
+// in the editor's order and with the layer's name:
+// - a tile layer draws all its tiles with one TileLayerRenderer (sprite frames from the tiles' "sprite"
+//   property) and carries the layer's walls as a few static BoxColliders: the cells whose tile blocks
+//   ("collision" property or a whole-tile collision rectangle) merged into rectangles, plus one box per smaller
+//   collision rectangle drawn on a tile. Layer properties: "sortingOrder", "sortingLayer" (int), "tag"
+//   (string), "layer" (int).
+// - an object layer holds one object per map object, a copy of the template its class names (an object
+//   without a class is a plain object), named as in the editor (the template's name when unnamed). Its custom
+//   properties override the copy's settings at any depth: "[child/path/]Component.setting" or
+//   "[child/path/]setting" when only one component there has that setting, and "tag" / "layer". An object
+//   property refers to another object of the map by its id. A vector or list is written as a string holding
+//   a JSON array ("[1.5, 2]"). A rectangle's size becomes the size of the copy's BoxCollider, a circle's
+//   the radius of its CircleCollider, a polygon's or polyline's points those of its PolygonCollider or
+//   EdgeCollider. Layer properties: "tag", "layer".
+// - a group layer holds its child layers (a room's variants).
+// Hidden layers and objects are inactive. The map's other properties are settings of the root's components,
+// written like object properties.
+//
+// Units: one tile is one world unit, y up; the room's origin is the centre of the map.
+class RoomBuilder {
+  public:
+    explicit RoomBuilder(World& world) : world_(world) {}
+
+    // The room under `parent` (nullptr: a root). Throws DataError naming the map file, the JSON path and the
+    // layer or object (id and name); nothing built is left in the scene then (the caller discards it).
+    SceneObject& Build(const TiledMap& map, SceneObject* parent);
+
+    // Where the object with `id` lies relative to the room's root, or nothing when the map has none of it.
+    [[nodiscard]] static std::optional<Vec2> ObjectPosition(const TiledMap& map, int id);
+    // The position of the object named by the map's "entrance" property (an object property), else nothing.
+    [[nodiscard]] static std::optional<Vec2> EntrancePosition(const TiledMap& map);
+
+  private:
+    // A component of registered class `type` on `object`, with its defaults (no callbacks run).
+    Component& AddComponent(SceneObject& object, const char* type);
+    void BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadContext& ctx);
+    void BuildTiles(const TiledLayer& layer, SceneObject& object, LoadContext& ctx);
+    void BuildObject(const TiledObject& object, SceneObject& parent, LoadContext& ctx);
+    void ApplyGeometry(const TiledObject& object, SceneObject& built, LoadContext& ctx);
+    void ApplyProperty(SceneObject& target, const TiledProperty& property, LoadContext& ctx);
+
+    World& world_;
+    const TiledMap* map_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,256 @@
+#include "engine/rooms/RoomBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/DataError.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TileLayerRenderer.h"
+#include "tests/engine/TempFolder.h"
+
+namespace {
+
+using eng::SceneObject;
+using nlohmann::json;
+
+class Monster : public eng::Component {
+  public:
+    float fMaxLife = 0;
+    eng::Vec2 home;
+    eng::Ref<SceneObject> target;
+};
+
+class Level : public eng::Component {
+  public:
+    int iDifficulty = 0;
+    float fTime = 0;
+    eng::Ref<SceneObject> entrance;
+};
+
+json Property(const std::string& name, const std::string& type, json value) {
+    return {{"name", name}, {"type", type}, {"value", std::move(value)}};
+}
+
+// A 4 x 3 room as the editor saves it: a tile layer with walls around two floor cells and a ledge (walls.tsj
+// from the fixtures), an object layer with a monster, an exit and a plain marker, and a group of two variants.
+json BaseMap() {
+    json floorSet = {{"firstgid", 1}, {"name", "floor"}, {"tilewidth", 16}, {"tileheight", 16}, {"tilecount", 2},
+                     {"columns", 2}, {"image", "floor.png"}, {"imagewidth", 32}, {"imageheight", 16},
+                     {"tiles", json::array({{{"id", 0}, {"properties", {Property("sprite", "string", "test/floor")}}},
+                                            {{"id", 1}}})}};
+    json ground = {{"id", 1}, {"name", "Ground"}, {"type", "tilelayer"}, {"width", 4}, {"height", 3},
+                   {"data", {3, 3, 3, 3, 3, 1, 1, 3, 3, 4, 1, 3}},
+                   {"properties", {Property("sortingOrder", "int", -10)}}};
+    json bat = {{"id", 1}, {"name", "Bat"}, {"type", "Bat"}, {"point", true}, {"x", 24}, {"y", 8},
+                {"properties",
+                 {Property("Monster.fMaxLife", "float", 5), Property("Body/SpriteRenderer.color", "color", "#80ff0000"),
+                  Property("target", "object", 2), Property("home", "string", "[1.5, -2]")}}};
+    json exit = {{"id", 2}, {"name", "Exit"}, {"class", "Door"}, {"x", 32}, {"y", 16}, {"width", 16}, {"height", 32}};
+    json marker = {{"id", 3}, {"name", "Start"}, {"point", true}, {"x", 8}, {"y", 40}};
+    json things = {{"id", 2}, {"name", "Things"}, {"type", "objectgroup"}, {"objects", {bat, exit, marker}}};
+    auto variant = [](int id, const char* name, bool visible) {
+        json o = {{"id", id + 10}, {"name", "Spot"}, {"type", "Marker"}, {"point", true}, {"x", 16}, {"y", 16}};
+        return json{{"id", id}, {"name", name}, {"type", "objectgroup"}, {"visible", visible}, {"objects", {o}}};
+    };
+    json variants = {{"id", 3}, {"name", "Variants"}, {"type", "group"},
+                     {"layers", {variant(4, "A", true), variant(5, "B", false)}}};
+    return {{"type", "map"}, {"orientation", "orthogonal"}, {"infinite", false}, {"width", 4}, {"height", 3},
+            {"tilewidth", 16}, {"tileheight", 16},
+            {"tilesets", {floorSet, {{"firstgid", 3}, {"source", "walls.tsj"}}}},
+            {"layers", {ground, things, variants}},
+            {"properties",
+             {Property("template", "string", "RoomRoot"), Property("iDifficulty", "int", 2),
+              Property("fTime", "float", 20.5), Property("entrance", "object", 3)}}};
+}
+
+class RoomBuilderTest : public ::testing::Test {
+  protected:
+    RoomBuilderTest() {
+        eng::RegisterEngineComponents(world.registry());
+        world.registry()
+            .Register<Monster>("Monster")
+            .Field("fMaxLife", &Monster::fMaxLife, 1.0f)
+            .Field("home", &Monster::home, eng::Vec2{})
+            .Field("target", &Monster::target, nullptr);
+        world.registry()
+            .Register<Level>("Level")
+            .Field("iDifficulty", &Level::iDifficulty, 0)
+            .Field("fTime", &Level::fTime, 10.0f)
+            .Field("entrance", &Level::entrance, nullptr);
+        world.templates().Add("Bat", json::parse(R"({"name": "Bat", "components": [{"type": "Monster"}],
+            "children": [{"name": "Body", "components": [{"type": "SpriteRenderer"}]}]})"));
+        world.templates().Add("Door", json::parse(R"({"name": "Door", "tag": "Door",
+            "components": [{"type": "BoxCollider", "isTrigger": true}]})"));
+        world.templates().Add("Marker", json::parse(R"({"name": "Marker"})"));
+        world.templates().Add("RoomRoot", json::parse(R"({"components": [{"type": "Level"}]})"));
+        std::filesystem::copy_file(std::string(RUNEDASH_TEST_DIR) + "/engine/fixtures/rooms/walls.tsj",
+                                   folder / "walls.tsj");
+    }
+
+    // Writes `text` as Room.tmj and loads a scene holding that room; returns the error, or "" when it loaded.
+    std::string LoadText(const std::string& text) {
+        world.maps().Clear();
+        std::ofstream(folder / "Room.tmj") << text;
+        try {
+            world.LoadSceneFromJson(json::parse(R"({"objects": [{"name": "Room", "room": ")" + folder / "Room.tmj" +
+                                                "\"}]}"),
+                                    "test.json", "Test");
+        } catch (const eng::DataError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    std::string Load(const json& map) { return LoadText(map.dump(1)); }
+
+    SceneObject& Find(const std::string& path) {
+        SceneObject* o = world.Find(path);
+        if (!o) throw std::runtime_error("no object " + path);
+        return *o;
+    }
+
+    TempFolder folder;
+    eng::World world;
+};
+
+TEST_F(RoomBuilderTest, LayersBecomeObjectsWithOneTileRendererWallBoxesAndTemplateCopies) {
+    ASSERT_EQ(Load(BaseMap()), "");
+    SceneObject& room = Find("Room");
+    ASSERT_EQ(room.children().size(), 3u);
+    EXPECT_EQ(room.children()[0]->name(), "Ground");
+    EXPECT_EQ(room.children()[1]->name(), "Things");
+    EXPECT_EQ(room.children()[2]->name(), "Variants");
+
+    // The room's settings come from the map's properties, on its template's component.
+    const Level* level = room.GetComponent<Level>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->iDifficulty, 2);
+    EXPECT_EQ(level->fTime, 20.5f);
+    EXPECT_EQ(level->entrance.get(), &Find("Room/Things/Start"));
+
+    // All twelve tiles in one renderer; the wall cells merged into three boxes (top row, two sides), and the
+    // ledge's half-tile rectangle a box of its own.
+    SceneObject& ground = Find("Room/Ground");
+    std::vector<eng::TileLayerRenderer*> layers;
+    ground.GetComponents(layers);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0]->tiles().size(), 12u);
+    EXPECT_EQ(layers[0]->sortingOrder(), -10);
+    EXPECT_EQ(layers[0]->spriteCount(), 3u);
+    std::vector<eng::BoxCollider*> boxes;
+    ground.GetComponents(boxes);
+    ASSERT_EQ(boxes.size(), 4u);
+    // One tile is one unit, y up, the origin in the middle of the map (which is 4 x 3 tiles).
+    EXPECT_EQ(boxes[0]->offset(), (eng::Vec2{-0.5f, -1.25f}));  // the ledge: the lower half of its cell
+    EXPECT_EQ(boxes[0]->size(), (eng::Vec2{1.0f, 0.5f}));
+    EXPECT_EQ(boxes[1]->offset(), (eng::Vec2{0.0f, 1.0f}));  // the top row
+    EXPECT_EQ(boxes[1]->size(), (eng::Vec2{4.0f, 1.0f}));
+    EXPECT_EQ(boxes[2]->offset(), (eng::Vec2{-1.5f, -0.5f}));  // the west side, rows 1 and 2
+    EXPECT_EQ(boxes[2]->size(), (eng::Vec2{1.0f, 2.0f}));
+    EXPECT_EQ(layers[0]->tiles()[0].origin, (eng::Vec2{-2.0f, 0.5f}));  // the top-left cell's bottom-left
+
+    // The monster: a copy of its template, overridden at the root and on a child, its reference by object id.
+    SceneObject& bat = Find("Room/Things/Bat");
+    EXPECT_EQ(bat.localPosition(), (eng::Vec3{-0.5f, 1.0f, 0.0f}));
+    const Monster* monster = bat.GetComponent<Monster>();
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(monster->fMaxLife, 5.0f);
+    EXPECT_EQ(monster->home, (eng::Vec2{1.5f, -2.0f}));
+    EXPECT_EQ(monster->target.get(), &Find("Room/Things/Exit"));
+    EXPECT_EQ(Find("Room/Things/Bat/Body").GetComponent<eng::SpriteRenderer>()->color(),
+              (eng::Color{1.0f, 0.0f, 0.0f, 128.0f / 255.0f}));  // Tiled writes #aarrggbb
+
+    // The exit names its template by "class" (newer editors); its rectangle sets position and collider size.
+    SceneObject& exit = Find("Room/Things/Exit");
+    EXPECT_EQ(exit.tag(), "Door");
+    EXPECT_EQ(exit.localPosition(), (eng::Vec3{0.5f, -0.5f, 0.0f}));
+    EXPECT_EQ(exit.GetComponent<eng::BoxCollider>()->size(), (eng::Vec2{1.0f, 2.0f}));
+    EXPECT_TRUE(exit.GetComponent<eng::BoxCollider>()->isTrigger());
+    EXPECT_TRUE(Find("Room/Things/Start").components().empty());
+
+    // Variants: the group's child layers, a hidden one inactive.
+    EXPECT_TRUE(Find("Room/Variants/A").activeInHierarchy());
+    EXPECT_FALSE(Find("Room/Variants/B").activeSelf());
+    EXPECT_EQ(Find("Room/Variants/B/Spot").localPosition(), (eng::Vec3{-1.0f, 0.5f, 0.0f}));
+
+    const eng::TiledMap& map = world.maps().Get(folder / "Room.tmj");
+    EXPECT_EQ(eng::RoomBuilder::EntrancePosition(map), (eng::Vec2{-1.5f, -1.0f}));
+}
+
+TEST_F(RoomBuilderTest, ADataErrorNamesTheMapTheLayerAndTheObject) {
+    const std::string map = folder / "Room.tmj";
+    struct Case {
+        const char* what;
+        std::function<void(json&)> change;
+        std::string expected;
+    } cases[] = {
+        {"missing template", [](json& m) { m["layers"][1]["objects"][0]["type"] = "Bta"; },
+         map + ": /layers/1/objects/0/type: layer 2 \"Things\", object 1 \"Bat\": unknown template \"Bta\""},
+        {"unknown property",
+         [](json& m) { m["layers"][1]["objects"][0]["properties"][0]["name"] = "Monster.fMaxLive"; },
+         map + ": /layers/1/objects/0/properties/0/value: layer 2 \"Things\", object 1 \"Bat\": unknown property "
+               "\"Monster.fMaxLive\": Monster has no setting \"fMaxLive\""},
+        {"unknown component",
+         [](json& m) { m["layers"][1]["objects"][0]["properties"][0]["name"] = "Body/Monstr.fMaxLife"; },
+         "object 1 \"Bat\": property \"Body/Monstr.fMaxLife\": unknown component \"Monstr\""},
+        {"no such child",
+         [](json& m) { m["layers"][1]["objects"][0]["properties"][1]["name"] = "Head/SpriteRenderer.color"; },
+         "object 1 \"Bat\": property \"Head/SpriteRenderer.color\": no child \"Head\" in \"Bat\""},
+        {"wrong type", [](json& m) { m["layers"][1]["objects"][0]["properties"][0] = Property("fMaxLife", "string", "lots"); },
+         map + ": /layers/1/objects/0/properties/0/value: layer 2 \"Things\", object 1 \"Bat\": expected a number"},
+        {"reference to no object", [](json& m) { m["layers"][1]["objects"][0]["properties"][2]["value"] = 99; },
+         "/layers/1/objects/0/properties/2/value: layer 2 \"Things\", object 1 \"Bat\": no object with id 99"},
+        {"missing tileset", [](json& m) { m["tilesets"][1]["source"] = "gone.tsj"; },
+         map + ": /tilesets/1/source: missing tileset \"gone.tsj\""},
+        {"tile without an image", [](json& m) { m["layers"][0]["data"][5] = 2; },
+         map + ": /layers/0/data/5: layer 1 \"Ground\": the cell at column 1, row 1 uses tile 1 of tileset \"floor\" "
+               "(Room.tmj), which has no image"},
+        {"unknown layer property", [](json& m) { m["layers"][0]["properties"][0]["name"] = "sortingOrdr"; },
+         "/layers/0/properties/0/value: layer 1 \"Ground\": unknown layer property \"sortingOrdr\""},
+        {"unknown room property", [](json& m) { m["properties"][1]["name"] = "iDifficuly"; },
+         map + ": /properties/1/value: unknown property \"iDifficuly\""},
+        {"wrong layer property type", [](json& m) { m["layers"][0]["properties"][0]["value"] = "front"; },
+         "/layers/0/properties/0/value: layer 1 \"Ground\": property \"sortingOrder\" is not a valid int"},
+        {"shape without a collider",
+         [](json& m) {
+             json& bat = m["layers"][1]["objects"][0];
+             bat.erase("point");
+             bat["width"] = 16, bat["height"] = 16;
+         },
+         "object 1 \"Bat\": the object's shape needs a BoxCollider on the root of template \"Bat\""},
+    };
+    for (const Case& c : cases) {
+        json m = BaseMap();
+        c.change(m);
+        const std::string error = Load(m);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << "\n  gave: " << error;
+        EXPECT_EQ(world.Find("Room"), nullptr) << c.what << ": a failed room leaves nothing in the scene";
+    }
+    // A repeated key, which the parser would otherwise resolve silently.
+    std::string text = BaseMap().dump(1);
+    text.replace(text.find("\"name\": \"Exit\""), 14, "\"name\": \"Exit\", \"name\": \"Way out\"");
+    EXPECT_NE(LoadText(text).find(map + ": /layers/1/objects/1/name: \"name\" appears twice"), std::string::npos)
+        << LoadText(text);
+}
+
+TEST_F(RoomBuilderTest, ASceneNamesAMissingRoomByItsPlace) {
+    EXPECT_NE(LoadText("{}").find("Room.tmj: /: missing \"orientation\""), std::string::npos);
+    try {
+        world.LoadSceneFromJson(json::parse(R"({"objects": [{"room": "NoSuchRoom"}]})"), "test.json", "Test");
+        FAIL() << "loaded";
+    } catch (const eng::DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("test.json: /objects/0/room: unknown room \"NoSuchRoom\""),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include "engine/rooms/TiledMap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/DataError.h"
+#include "engine/render/TileLayerRenderer.h"
+#include "engine/rooms/RoomBuilder.h"
+
+namespace {
+
+using eng::TiledMap;
+
+const std::string kFixtures = std::string(RUNEDASH_TEST_DIR) + "/engine/fixtures/rooms/";
+
+std::string LoadError(const std::string& text, const std::string& file = kFixtures + "Test.tmj") {
+    try {
+        (void)eng::ParseTiledMap(text, file);
+    } catch (const eng::DataError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// The same 4 x 3 room saved by the editor with each tile layer format: a CSV array and base64 without
+// compression, with zlib and with gzip. Its two tilesets are embedded (ids 1-2) and external (walls.tsj, ids
+// 3-4); two floor cells carry flip flags.
+class TileDataFormatTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TileDataFormatTest, EveryFormatGivesTheSameCellsWithTheirFlags) {
+    const TiledMap map = eng::LoadTiledMap(kFixtures + "Tiles-" + GetParam() + ".tmj");
+    ASSERT_EQ(map.layers.size(), 1u);
+    constexpr uint32_t H = eng::kTileFlipHorizontal, D = eng::kTileFlipDiagonal;
+    const std::vector<uint32_t> expected = {3, 3, 3, 3, 3, 1, 1 | H, 3, 3, 4, 1 | D | H, 3};
+    EXPECT_EQ(map.layers[0].cells, expected);
+
+    // The flags are drawn, never part of the id: a flipped floor is still tile 0 of the embedded tileset.
+    int local = -1;
+    const eng::TiledTileset* set = map.FindTileset(1 | D | H, &local);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->name, "floor");
+    EXPECT_EQ(local, 0);
+    EXPECT_EQ(map.FindTile(1 | H)->sprite, "test/floor");
+    // Id 4 is the external tileset's second tile: first id 3, so local id 1.
+    set = map.FindTileset(4, &local);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->name, "walls");
+    EXPECT_EQ(local, 1);
+    EXPECT_EQ(map.FindTile(3)->sprite, "test/wall");
+    EXPECT_TRUE(map.FindTile(3)->solid);
+    // The ledge's collision rectangle is the tile's lower half; it stays a shape of its own.
+    const eng::TiledTile& ledge = *map.FindTile(4);
+    EXPECT_FALSE(ledge.solid);
+    ASSERT_EQ(ledge.shapes.size(), 1u);
+    EXPECT_EQ(ledge.shapes[0].y, 8.0f);
+    EXPECT_EQ(map.FindTile(0), nullptr);
+    EXPECT_EQ(map.FindTile(5), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TileDataFormatTest, ::testing::Values("csv", "base64", "zlib", "gzip"));
+
+// A minimal map text around one tile layer of 2 x 1 cells.
+std::string MapWith(const std::string& layerData, const std::string& extra = "") {
+    return R"({"orientation": "orthogonal", "width": 2, "height": 1, "tilewidth": 16, "tileheight": 16,)" + extra +
+           R"( "tilesets": [{"firstgid": 1, "name": "t", "tilewidth": 16, "tileheight": 16, "tilecount": 1,
+                            "tiles": [{"id": 0, "properties": [{"name": "sprite", "type": "string", "value": "a/b"}]}]}],
+              "layers": [{"id": 7, "name": "Ground", "type": "tilelayer", "width": 2, "height": 1, )" +
+           layerData + "}]}";
+}
+
+TEST(TiledMapTest, WhatTheLoaderCannotReadIsOneClearError) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {MapWith(R"("data": [1, 1])", R"( "infinite": true,)"), "infinite maps are not supported"},
+        {MapWith(R"("chunks": [], "data": [1, 1])"), "layer 7 \"Ground\": infinite maps are not supported"},
+        {R"({"orientation": "isometric", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16, "layers": []})",
+         "/orientation: the map is isometric; rooms must be orthogonal maps"},
+        {MapWith(R"("data": "AQAAAA==", "encoding": "base64", "compression": "zstd")"),
+         "/layers/0/data: layer 7 \"Ground\": tile data compression \"zstd\" is not supported"},
+        {MapWith(R"("data": "AQAAAA==", "encoding": "base64")"), "the tile data holds 1 cells, the layer has 2"},
+        {MapWith(R"("data": "eJwTZmBgEEbDjBDcAOOLQPgLQGwAIMwB0A==", "encoding": "base64", "compression": "zlib")"),
+         "the tile data holds more than the layer's cells"},
+        {MapWith(R"("data": "eJwAAAAA", "encoding": "base64", "compression": "zlib")"),
+         "the compressed tile data is damaged"},
+        {MapWith(R"("data": "!!!!", "encoding": "base64")"), "tile data is not valid base64"},
+        {MapWith(R"("data": [1, 9])"), "the cell at column 1, row 0 has tile id 9, which no tileset of the map holds"},
+        {MapWith(R"("data": [1])"), "/layers/0/data: layer 7 \"Ground\": the tile data holds 1 cells"},
+        {MapWith(R"("data": [1, 1], "parallaxx": 0.5)"), "parallax layers are not supported"},
+        {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
+             "tilesets": [{"firstgid": 1, "source": "walls.tsx"}], "layers": []})",
+         "/tilesets/0/source: tileset \"walls.tsx\" is XML; save it as JSON (.tsj)"},
+        {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
+             "layers": [{"id": 2, "name": "Sky", "type": "imagelayer"}]})",
+         "layer 2 \"Sky\": image layers are not supported"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = LoadError(c.text);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << "\n  gave: " << error;
+        EXPECT_EQ(error.rfind(kFixtures + "Test.tmj: ", 0), 0u) << error;
+    }
+}
+
+TEST(TileCornersTest, FlipFlagsMirrorAndTurnTheFrameOnItsCell) {
+    using Tile = eng::TileLayerRenderer::Tile;
+    using R = eng::TileLayerRenderer;
+    // A 16 x 8 frame on the cell whose bottom-left corner is (2, 3), 16 pixels to the unit. The corners listed
+    // are where the frame's bottom-left, bottom-right, top-right and top-left corners land.
+    struct Case {
+        int flips;
+        eng::Vec2 expected[4];
+    } cases[] = {
+        {0, {{2, 3}, {3, 3}, {3, 3.5f}, {2, 3.5f}}},
+        {R::kFlipX, {{3, 3}, {2, 3}, {2, 3.5f}, {3, 3.5f}}},
+        {R::kFlipY, {{2, 3.5f}, {3, 3.5f}, {3, 3}, {2, 3}}},
+        // Swapped axes: the frame stands 0.5 wide and 1 high; its top-left corner stays top-left.
+        {R::kFlipDiagonal, {{2.5f, 4}, {2.5f, 3}, {2, 3}, {2, 4}}},
+        // Diagonal then horizontal: a quarter turn clockwise, the top-left corner goes to the top-right.
+        {R::kFlipDiagonal | R::kFlipX, {{2, 4}, {2, 3}, {2.5f, 3}, {2.5f, 4}}},
+    };
+    for (const Case& c : cases) {
+        Tile tile{{2.0f, 3.0f}, 0, static_cast<uint8_t>(c.flips)};
+        eng::Vec2 out[4];
+        eng::TileLayerRenderer::Corners(tile, {16.0f, 8.0f}, {16.0f, 16.0f}, out);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(out[i], c.expected[i]) << "flips " << int(c.flips) << " corner " << i;
+    }
+}
+
+TEST(MergeSolidCellsTest, RowRunsJoinTheSameRunsBelowThem) {
+    // A ring of walls with a pillar: the top and bottom rows, the two sides and the pillar.
+    const char* rows[] = {
+        "#######",
+        "#.....#",
+        "#.#...#",
+        "#.#...#",
+        "#######",
+    };
+    std::vector<bool> solid;
+    for (const char* row : rows) {
+        for (const char* c = row; *c; ++c)
+            solid.push_back(*c == '#');
+    }
+    const std::vector<eng::CellRect> rects = eng::MergeSolidCells(solid, 7, 5);
+    const std::vector<eng::CellRect> expected = {
+        {0, 0, 7, 1}, {0, 1, 1, 3}, {6, 1, 1, 3}, {2, 2, 1, 2}, {0, 4, 7, 1}};
+    EXPECT_EQ(rects, expected);
+    EXPECT_TRUE(eng::MergeSolidCells(std::vector<bool>(6, false), 3, 2).empty());
+}
+
+}  // namespace
