@@ -23,8 +23,10 @@
 #include "engine/platform/GameLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/TouchScript.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/rooms/RoomBuilder.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
@@ -216,7 +218,11 @@ void App::Start() {
         eng::Random::Seed(*options_.seed);
     }
 
-    world.LoadSceneNow(options_.scene.empty() ? game::FirstScene() : options_.scene);
+    if (!options_.room.empty()) {
+        OpenRoomPreview();
+    } else {
+        world.LoadSceneNow(options_.scene.empty() ? game::FirstScene() : options_.scene);
+    }
     world.TakeSceneLoadedFlag();
     if (!options_.showAd.empty()) ShowTestAdvert(options_.showAd);
 
@@ -257,6 +263,25 @@ void App::WatchStorage() {
         saveNotice_.Show("Progress is not being saved");
     });
     if (eng::Renderer* renderer = host_->renderer()) renderer->Add(saveNotice_);
+}
+
+void App::OpenRoomPreview() {
+    eng::World& world = host_->world();
+    const std::string& map = options_.room;
+    world.LoadSceneFromJson(game::RoomPreviewScene(map), "the preview scene of " + map, "RoomPreview");
+    // The hub summoned the player at the room's centre; the entrance, when the map names one, is where a
+    // run would put it. The camera starts there too instead of gliding over from the centre.
+    const std::optional<eng::Vec2> entrance = eng::RoomBuilder::EntrancePosition(world.maps().Get(map));
+    if (!entrance) return;
+    for (eng::SceneObject* root : world.roots()) {
+        if (auto* player = const_cast<eng::SceneObject*>(FindTagged(*root, "Player", false))) {
+            player->SetPosition({entrance->x, entrance->y, player->position().z});
+        }
+    }
+    if (eng::Camera* camera = eng::Camera::Main(world)) {
+        eng::SceneObject& o = camera->object();
+        o.SetPosition({entrance->x, entrance->y, o.position().z});
+    }
 }
 
 bool App::paused() const {

@@ -94,6 +94,8 @@ class App {
     // Tells the player, once per run of failures, that progress is not being saved (a line on stderr and the
     // notice on screen), and takes the notice away once a write succeeds again.
     void WatchStorage();
+    // Loads the plain scene of Options::room with the player at the room's entrance.
+    void OpenRoomPreview();
     [[nodiscard]] std::string DefaultSaveFolder();
 
     Options options_;

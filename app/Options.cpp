@@ -80,6 +80,8 @@ std::string Usage() {
            "  --touch-script FILE      play the scripted touches of FILE (see "
            "engine/platform/TouchScript.h)\n"
            "  --scene NAME             start in scene NAME instead of the first scene\n"
+           "  --room MAP.tmj           preview the room map MAP.tmj in a plain scene, the player at its\n"
+           "                           entrance (or its centre)\n"
            "  --assets DIR             read scenes, templates, sprites and music from DIR\n"
            "  --save-dir DIR           keep saved progress in DIR (headless default: a fresh temporary "
            "folder)\n"
@@ -152,6 +154,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             auto v = value("a scene name");
             if (v && !IsSceneName(*v)) bad(*v, "a scene name (letters, digits, '_' and '-')");
             if (v) o.scene = *v;
+        } else if (arg == "--room") {
+            auto v = value("a room map file");
+            if (v && (v->size() <= 4 || v->compare(v->size() - 4, 4, ".tmj") != 0)) bad(*v, "a .tmj map file");
+            if (v) o.room = *v;
         } else if (arg == "--assets") {
             auto v = value("a folder");
             if (v && v->empty()) bad(*v, "a folder");
@@ -187,6 +193,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                 arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument \"" + arg + "\"";
         }
     }
+    if (r.error.empty() && !o.room.empty() && !o.scene.empty()) r.error = "--room and --scene cannot be combined";
     if (r.error.empty() && o.headless) {
         if (o.frames == 0) o.frames = 120;  // not given: --frames takes 1 and up
         if (!o.frameTime) o.frameTime = 1.0f / 60.0f;

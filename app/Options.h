@@ -21,6 +21,7 @@ struct Options {
     std::string screenshotPrefix;  // PREFIX00060.png every `screenshotEvery` frames
     std::string touchScript;
     std::string scene;    // empty: the game's first scene
+    std::string room;     // a room map (.tmj) to preview in a plain scene instead of a scene
     std::string assets;   // empty: the built-in asset folder
     std::string saveDir;  // empty: the user's data folder (a fresh temporary one for headless runs)
     // Window size in screen coordinates, or the headless canvas in pixels (portrait 9:16 by default).

@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "game/core/CoreComponents.h"
 #include "game/core/GameManager.h"
@@ -32,6 +33,15 @@ std::string DescribeRun() {
                   hub->stats->iDifficulty, hub->stats->iHealth, static_cast<double>(hub->timer->GetTimer()),
                   hub->over() ? ", game over" : "");
     return text;
+}
+
+nlohmann::json RoomPreviewScene(const std::string& mapFile) {
+    using nlohmann::json;
+    return json{{"objects",
+                 {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}, {"referenceResolution", {540, 960}}}}}},
+                  {{"name", "GameMaster"}, {"template", "GameHub"}},
+                  {{"name", "Main Camera"}, {"template", "GameCamera"}},
+                  {{"name", "Room"}, {"room", mapFile}}}}};
 }
 
 }  // namespace game

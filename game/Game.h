@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace eng {
@@ -16,5 +17,8 @@ const char* FirstScene();
 // "score 3, difficulty 1, hearts 2, countdown 12.4 s" and ", game over" once the run has ended; empty without
 // a hub.
 std::string DescribeRun();
+// The plain scene a room map is previewed in: the game hub (which summons the player and the joystick), the
+// game camera, a HUD canvas and the room of `mapFile` (a .tmj path), named "Room".
+nlohmann::json RoomPreviewScene(const std::string& mapFile);
 
 }  // namespace game

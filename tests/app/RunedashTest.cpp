@@ -117,6 +117,8 @@ TEST(RunedashTest, BadCommandLinesShowTheUsageAndExit2) {
         {{"--screenshot", "shot.bmp"}, "--screenshot: \"shot.bmp\" is not a .png file name"},
         {{"--screenshot-every", "10"}, "--screenshot-every needs a file name prefix"},
         {{"--scene", "../etc/passwd"}, "--scene: \"../etc/passwd\" is not a scene name"},
+        {{"--room", "room.json"}, "--room: \"room.json\" is not a .tmj map file"},
+        {{"--room", "a.tmj", "--scene", "GameScene"}, "--room and --scene cannot be combined"},
         {{"--size", "540"}, "--size: \"540\" is not a size WxH"},
         {{"--size", "540x0"}, "--size: \"540x0\" is not a size WxH"},
         {{"--ad-mode", "video"}, "--ad-mode: \"video\" is not PLACEMENT=MODE"},

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/TileLayerRenderer.h"
+#include "engine/rooms/TiledMap.h"
+#include "engine/rooms/TilesetImage.h"
+#include "tests/app/RunedashProcess.h"
+#include "tests/engine/TempFolder.h"
+#include "tests/game/GameTestWorld.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kRooms = std::string(RUNEDASH_ASSET_DIR) + "/rooms";
+
+std::vector<fs::path> FilesIn(const std::string& folder, const std::string& extension) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == extension) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The game's rooms with the game's templates, sprites and physics.
+class RoomMapsTest : public GameTestWorld {};
+
+TEST_F(RoomMapsTest, EveryRoomMapLoadsWithTheGameLoader) {
+    const std::vector<fs::path> maps = FilesIn(kRooms, ".tmj");
+    ASSERT_FALSE(maps.empty());
+    for (const fs::path& map : maps) {
+        const std::string name = map.stem().string();
+        EXPECT_NO_THROW(world.LoadSceneFromJson(json{{"objects", {{{"room", name}}}}}, "test.json", "Test"))
+            << name;
+        EXPECT_NE(world.Find(name), nullptr) << name;
+    }
+}
+
+TEST(RoomEditorTest, EveryRoomMapOpensInTheRoomEditor) {
+    ASSERT_EQ(std::system("command -v tiled >/dev/null"), 0) << "tiled is not installed: run scripts/install-deps.sh";
+    TempFolder out;
+    for (const fs::path& map : FilesIn(kRooms, ".tmj")) {
+        const std::string exported = out / (map.stem().string() + ".json");
+        const std::string command = "QT_QPA_PLATFORM=offscreen tiled --export-map json " + Quote(map.string()) + " " +
+                                    Quote(exported) + " >" + Quote(out / "log") + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << map << ": " << ReadFile(out / "log");
+        EXPECT_TRUE(fs::is_regular_file(exported)) << map;
+    }
+}
+
+// A designer opens a fresh clone in the editor: the committed tileset images must be what
+// scripts/make-tilesets.sh draws from the sprites now.
+TEST(RoomEditorTest, EveryTilesetImageIsWhatTheScriptDrawsFromTheSprites) {
+    eng::SpriteLibrary sprites;
+    sprites.LoadDirectory(std::string(RUNEDASH_ASSET_DIR) + "/sprites");
+    const std::vector<fs::path> tilesets = FilesIn(kRooms, ".tsj");
+    ASSERT_FALSE(tilesets.empty());
+    for (const fs::path& file : tilesets) {
+        const eng::TiledTileset set = eng::LoadTiledTileset(file.string());
+        const eng::Image expected = eng::RenderTilesetImage(set, sprites);
+        const std::string png = (file.parent_path() / set.image).string();
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
+        ASSERT_NE(pixels, nullptr) << png << " cannot be read";
+        const std::vector<uint8_t> committed(pixels, pixels + static_cast<size_t>(w) * h * 4);
+        stbi_image_free(pixels);
+        EXPECT_EQ(w, expected.width) << png;
+        EXPECT_EQ(h, expected.height) << png;
+        EXPECT_TRUE(committed == expected.rgba) << png << " is out of date: run scripts/make-tilesets.sh";
+    }
+}
+
+// The test room as the game builds it from its map: a root with one object per tile layer, each drawn by one
+// renderer, and its walls as five boxes (top, bottom, two sides and the pillar) whose inner faces are where the
+// player walk test expects them.
+TEST_F(RoomMapsTest, TheTestRoomIsTwoLayerObjectsWithFiveWallBoxes) {
+    world.LoadSceneFromJson(json::parse(R"({"objects": [{"name": "Room", "room": "TestRoom"}]})"), "test.json", "Test");
+    const eng::SceneObject& room = *world.Find("Room");
+    ASSERT_EQ(room.children().size(), 2u);
+    std::vector<eng::TileLayerRenderer*> layers;
+    room.GetComponentsInChildren(layers);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0]->tiles().size(), 117u);  // the floor, 9 x 13
+    EXPECT_EQ(layers[0]->sortingOrder(), -10);
+    EXPECT_EQ(layers[1]->tiles().size(), 200u);  // the walls around it and the pillar
+    EXPECT_EQ(layers[1]->sortingOrder(), -5);
+
+    std::vector<eng::Collider*> colliders;
+    room.GetComponentsInChildren(colliders);
+    ASSERT_EQ(colliders.size(), 5u);
+    float north = 1e9f, south = -1e9f, west = -1e9f, east = 1e9f;
+    int pillars = 0;
+    for (const eng::Collider* c : colliders) {
+        const auto* box = dynamic_cast<const eng::BoxCollider*>(c);
+        ASSERT_NE(box, nullptr);
+        const eng::Vec2 lo = box->offset() - box->size() * 0.5f, hi = box->offset() + box->size() * 0.5f;
+        if (lo.x > -7.5f && hi.x < 7.5f && lo.y > -10.5f && hi.y < 10.5f) {  // inside the outer wall
+            EXPECT_EQ(lo, (eng::Vec2{-2.5f, 0.5f}));
+            EXPECT_EQ(hi, (eng::Vec2{-1.5f, 2.5f}));
+            ++pillars;
+        } else if (box->size().x == 15.0f) {
+            if (lo.y > 0) north = lo.y;
+            if (hi.y < 0) south = hi.y;
+        } else {
+            if (hi.x < 0) west = hi.x;
+            if (lo.x > 0) east = lo.x;
+        }
+    }
+    EXPECT_EQ(physics.bodyCount(), 5);  // where one object per tile would have made hundreds
+    EXPECT_EQ(pillars, 1);
+    EXPECT_EQ(north, 5.5f);
+    EXPECT_EQ(south, -7.5f);
+    EXPECT_EQ(west, -4.5f);
+    EXPECT_EQ(east, 4.5f);
+}
+
+// Drawn through a camera that sees the whole room: all 317 tiles in a single batch (both layers' sprites are
+// on one atlas page), where one object per tile used to make 317 renderables.
+TEST(TestRoomDrawTest, TheTestRoomDrawsItsTilesInOneBatch) {
+    eng::HostConfig config = RealGameConfig();
+    config.platform.emplace();
+    config.platform->headless = true;
+    eng::Host host(std::move(config));
+    host.world().LoadSceneFromJson(json::parse(R"({"objects": [
+        {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 19}]},
+        {"name": "Room", "room": "TestRoom"}]})"),
+                                   "test.json", "Test");
+    ASSERT_NE(host.renderer(), nullptr);
+    host.renderer()->Render(host.world());
+    EXPECT_EQ(host.renderer()->lastQuads(), 317);
+    EXPECT_EQ(host.renderer()->lastDrawCalls(), 1);
+}
+
+// A designer's preview of one map through the executable: the room in a plain scene with the player, and a
+// broken map stopped with its message.
+TEST(RoomPreviewTest, TheExecutableOpensOneMapWithThePlayerInIt) {
+    TempFolder folder;
+    RunResult r = Runedash({"--headless", "--room", kRooms + "/TestRoom.tmj", "--frames", "30", "--screenshot",
+                            folder / "room.png"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("scene RoomPreview, 30 frames, 0.5 s game time, player at (0.00, 0.00)"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(PngSize(ReadFile(folder / "room.png")), std::make_pair(540, 960));
+
+    // A map that names its entrance: the preview starts the player there.
+    json withEntrance = json::parse(ReadFile(kRooms + "/TestRoom.tmj"));
+    withEntrance["layers"].push_back({{"id", 9}, {"name", "Marks"}, {"type", "objectgroup"},
+                                      {"objects", {{{"id", 1}, {"name", "Entrance"}, {"point", true},
+                                                    {"x", 152}, {"y", 216}}}}});
+    withEntrance["properties"].push_back({{"name", "entrance"}, {"type", "object"}, {"value", 1}});
+    fs::copy_file(kRooms + "/dungeon.tsj", folder / "dungeon.tsj");
+    std::ofstream(folder / "Entrance.tmj") << withEntrance.dump(1);
+    r = Runedash({"--headless", "--room", folder / "Entrance.tmj", "--frames", "2"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("player at (2.00, -3.00)"), std::string::npos) << r.out;
+
+    std::string map = ReadFile(kRooms + "/TestRoom.tmj");
+    map.replace(map.find("\"sortingOrder\""), 14, "\"sortingOrdr\"");
+    const std::string broken = folder / "Broken.tmj";
+    std::ofstream(broken) << map;
+    r = Runedash({"--headless", "--room", broken});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(broken + ": /layers/0/properties/0/value: layer 1 \"Floor\": unknown layer property"),
+              std::string::npos)
+        << r.err;
+}
+
+}  // namespace
