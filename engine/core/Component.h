@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,18 +19,19 @@ class World;
 //   OnCreate      once, when the object is first active in the hierarchy (at instantiation or scene load
 //                 when active then, otherwise at its first activation).
 //   OnActivate    every time the component becomes active (object active in the hierarchy and enabled).
-//   OnSetUp       once, at the next set-up point after the first activation: before the physics steps of a
-//                 frame, before each physics step and before the frame callbacks. It never runs inside the
-//                 call that activated the component, and always before its first step, frame or contact
-//                 callback.
+//   OnSetUp       once, at the next set-up point after the first activation: before each physics step's
+//                 callbacks, between them and the step itself, and before the frame callbacks; a point also
+//                 sets up what its own set-ups activate. It never runs inside the call that activated the
+//                 component, and always before its first step, frame or contact callback.
 //   OnPhysicsStep / OnFrame / contact callbacks, while active and set up.
 //   OnDeactivate  every time it stops being active (deactivating a parent deactivates its children).
 //   OnDestroy     once, at the end of the frame in which the component or its object was destroyed, or when
 //                 its scene is unloaded. A destroyed component receives nothing else after Destroy.
-// A component activated during a phase starts with the next phase; one deactivated during a phase is skipped
-// at once. Callbacks among components run in creation order, except that the frame callbacks of classes
-// registered as reading input (ClassBuilder::ReadsInput) run first, in the input phase before the physics
-// steps, so that everything else in the frame sees this frame's input.
+// A component activated during a phase (a pass of step or frame callbacks, or one delivery of contacts)
+// starts with the next phase; one deactivated during a phase is skipped at once. Callbacks among components
+// run in creation order, except that the frame callbacks of classes registered as reading input
+// (ClassBuilder::ReadsInput) run first, in the input phase before the physics steps, so that everything else
+// in the frame sees this frame's input.
 class Component {
   public:
     Component() = default;
@@ -94,7 +96,8 @@ class Component {
     bool setUpQueued_ = false;
     bool readsInput_ = false;  // its class is registered as reading input
     bool destroyQueued_ = false;
-    unsigned activatedPhase_ = 0;
+    bool startedRoutines_ = false;  // may own running routines (cleared when they are stopped)
+    uint64_t activatedPhase_ = 0;   // the World's phase counter at the last activation
 };
 
 }  // namespace eng

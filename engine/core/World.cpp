@@ -37,6 +37,8 @@ World::~World() {
         for (auto& c : o->components_)
             RunDestroyCallback(*c);
     }
+    for (System* s : systems_)
+        s->world_ = nullptr;
 }
 
 void World::LoadTemplates() {
@@ -139,6 +141,8 @@ void World::SyncComponent(Component& c) {
         c.OnCreate();
         if (!c.life_->alive) return;
     }
+    // Routines stop with their object, whether or not the component itself is switched on.
+    if (!o.activeInHierarchy_ && c.startedRoutines_) StopRoutines(c);
     const bool want = c.enabled_ && o.activeInHierarchy_;
     if (want && !c.activeState_) {
         c.activeState_ = true;
@@ -150,19 +154,43 @@ void World::SyncComponent(Component& c) {
         c.OnActivate();
     } else if (!want && c.activeState_) {
         c.activeState_ = false;
-        if (!o.activeInHierarchy_) {
-            for (auto& r : routines_) {
-                if (r.owner == &c) r.owner = nullptr;  // stopped; removed after the routine pass
-            }
-        }
         c.OnDeactivate();
     }
 }
 
+void World::StopRoutines(Component& c) {
+    for (auto& r : routines_) {
+        if (r.owner == &c) r.owner = nullptr;  // stopped; removed after the routine pass
+    }
+    c.startedRoutines_ = false;
+}
+
 void World::EndStructuralChange() {
     if (--structuralDepth_ > 0) return;
-    for (System* s : systems_)
-        s->AfterStructuralChange();
+    noticesPending_ = true;
+    if (callbackDepth_ == 0) DeliverNotices();
+}
+
+void World::RequestNotices() {
+    noticesPending_ = true;
+    if (!InGameCode()) DeliverNotices();
+}
+
+void World::DeliverNotices() {
+    // What the systems call from here (contact handlers) is game code too: the changes it makes are
+    // announced by another round.
+    while (noticesPending_) {
+        noticesPending_ = false;
+        ++callbackDepth_;
+        try {
+            for (System* s : systems_)
+                s->AfterStructuralChange();
+        } catch (...) {
+            --callbackDepth_;
+            throw;
+        }
+        --callbackDepth_;
+    }
 }
 
 void World::Destroy(SceneObject& object) {
@@ -242,10 +270,12 @@ void World::FlushDestroyed() {
         objects.swap(destroyedObjects_);
         std::vector<Component*> comps;
         comps.swap(destroyedComponents_);
-        for (Component* c : comps)
-            RunDestroyCallback(*c);
-        for (SceneObject* o : objects)
-            RunDestroyCallbacks(*o);
+        RunCallback([&] {
+            for (Component* c : comps)
+                RunDestroyCallback(*c);
+            for (SceneObject* o : objects)
+                RunDestroyCallbacks(*o);
+        });
         for (Component* c : comps) {
             ForgetComponent(c);
             auto& list = c->object_->components_;
@@ -264,31 +294,41 @@ void World::FlushDestroyed() {
 }
 
 void World::RunSetUpPoint() {
-    // Only the components queued before this point; ones activated by a set-up wait for the next point.
-    const size_t n = setUpQueue_.size();
-    for (size_t i = 0; i < n && i < setUpQueue_.size(); ++i) {
-        Component* c = setUpQueue_[i];
-        if (!c || !c->life_->alive) {
+    // Every component waiting, those activated by the set-ups run here included (each after the set-up that
+    // activated it has returned), so that none misses a step or its contacts waiting for a later point. One
+    // deactivated before its set-up keeps its place and waits for its next activation.
+    bool ran = true;
+    while (ran) {
+        ran = false;
+        // Index loop: set-ups append to the queue.
+        for (size_t i = 0; i < setUpQueue_.size(); ++i) {
+            Component* c = setUpQueue_[i];
+            if (!c) continue;
+            if (!c->life_->alive) {
+                setUpQueue_[i] = nullptr;
+                continue;
+            }
+            if (!c->activeState_) continue;
             setUpQueue_[i] = nullptr;
-            continue;
+            c->setUpQueued_ = false;
+            c->setUpDone_ = true;
+            ran = true;
+            RunCallback([c] { c->OnSetUp(); });
         }
-        if (!c->activeState_) continue;  // deactivated before its set-up: it waits for the next activation
-        setUpQueue_[i] = nullptr;
-        c->setUpQueued_ = false;
-        c->setUpDone_ = true;
-        c->OnSetUp();
     }
     setUpQueue_.erase(std::remove(setUpQueue_.begin(), setUpQueue_.end(), nullptr), setUpQueue_.end());
 }
 
 template <class F>
 void World::RunPhase(F&& callback) {
-    const unsigned phase = ++phase_;
+    // Components activated since the phase began (their activatedPhase_ is this phase's number or a later
+    // one, when a contact delivery opened a phase meanwhile) start with the next phase.
+    const uint64_t phase = BeginPhase();
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c || !ReceivesCallbacks(*c) || c->activatedPhase_ == phase) continue;
-        callback(*c);
+        if (!c || !ReceivesCallbacks(*c, phase)) continue;
+        RunCallback([&callback, c] { callback(*c); });
     }
 }
 
@@ -300,8 +340,10 @@ void World::RunFrame(float frameTime) {
     ++frameCount_;
     input_.BeginFrame();
     // Index loop: the callbacks a hook delivers may add systems.
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->FrameStart();
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        System* s = systems_[i];
+        RunCallback([s] { s->FrameStart(); });
+    }
 
     // The input phase: the components that turn touches into game state (the joystick's stick) run first,
     // so the physics steps and frame callbacks below act on this frame's input, whatever the creation order.
@@ -319,9 +361,11 @@ void World::RunFrame(float frameTime) {
         inStepCallbacks_ = true;
         RunPhase([](Component& c) { c.OnPhysicsStep(); });
         inStepCallbacks_ = false;
-        ++phase_;  // contacts are a phase of their own
+        // Objects the step callbacks activated are set up before the step that finds their contacts.
+        RunSetUpPoint();
+        // Each contact delivery opens a phase of its own (see Physics).
         for (System* s : systems_)
-            s->PhysicsStep(kFixedStep);
+            RunCallback([s] { s->PhysicsStep(kFixedStep); });
     }
 
     RunSetUpPoint();
@@ -329,9 +373,8 @@ void World::RunFrame(float frameTime) {
     RunPhase([](Component& c) {
         if (!c.readsInput_) c.OnFrame();
     });
-    ++phase_;
     for (System* s : systems_)
-        s->AfterFrameCallbacks();
+        RunCallback([s] { s->AfterFrameCallbacks(); });
     RunDelayed();
     FlushDestroyed();
     if (requestedScene_) {
@@ -363,6 +406,7 @@ bool World::CallOperation(Component& target, const std::string& operation) {
 
 void World::StartRoutine(Component& owner, Routine routine) {
     if (!owner.IsAlive() || !owner.object_->activeInHierarchy_) return;
+    owner.startedRoutines_ = true;
     routines_.push_back({Ref<Component>(&owner), std::move(routine), 0, time_});
     // Run the steps up to the first wait now.
     AdvanceRoutine(routines_.size() - 1);
@@ -382,7 +426,7 @@ void World::AdvanceRoutine(size_t index) {
             if (step.wait > 0.0f) return;
             continue;
         }
-        step.action();
+        RunCallback(step.action);
     }
 }
 
@@ -392,7 +436,7 @@ void World::RunDelayed() {
         if (delayed_[i].due > time_ + kTimeEpsilon) continue;
         Delayed d = delayed_[i];
         delayed_[i].op = nullptr;  // fired
-        if (Component* c = d.target.get()) d.op->call(*c);
+        if (Component* c = d.target.get()) RunCallback([&d, c] { d.op->call(*c); });
     }
     delayed_.erase(
         std::remove_if(delayed_.begin(), delayed_.end(), [](const Delayed& d) { return !d.op || !d.target; }),

@@ -27,6 +27,7 @@ class Renderer;
 class SpriteLibrary;
 class Storage;
 class UiSystem;
+class World;
 
 // The platform services a world runs with; any may be absent (tests of pure logic run with none). Set by
 // whoever builds the world (the app, a test fixture); not owned.
@@ -42,7 +43,8 @@ struct Services {
 };
 
 // A platform service that takes part in the frame (physics, UI, rendering). The World calls the hooks at
-// fixed points of the frame; see World::RunFrame.
+// fixed points of the frame; see World::RunFrame. Game code that a hook calls runs as a callback
+// (World::RunCallback wraps every hook), so what it changes is announced after it returns.
 class System {
   public:
     virtual ~System() = default;
@@ -53,14 +55,27 @@ class System {
     virtual void PhysicsStep(float step) { (void)step; }
     // After the frame callbacks: deliver UI press and release events.
     virtual void AfterFrameCallbacks() {}
-    // After an outermost SetActive / Destroy call has returned (deferred contact ends).
+    // After game code made a structural change (activation, deactivation, destruction) or asked for
+    // World::RequestNotices, once that code has returned to the World: the callback that made it has returned
+    // (a frame, physics-step, set-up or destruction callback, a delayed call, a routine step, a system hook),
+    // or, for a change made outside every callback (start-up code, tests), its outermost call has. Never
+    // inside the call that made the change. Deferred contact ends are delivered here.
     virtual void AfterStructuralChange() {}
     // The current scene is about to be unloaded: drop its state without sending callbacks.
     virtual void SceneUnloading() {}
+
+  protected:
+    // The World this system was added to (nullptr when none); set by World::AddSystem.
+    [[nodiscard]] World* world() const { return world_; }
+
+  private:
+    friend class World;
+    World* world_ = nullptr;
 };
 
 // A routine: steps of "wait, then do", run on a component. It stops when the component's object is
-// deactivated or destroyed. Steps up to the first wait run inside StartRoutine.
+// deactivated (whether or not the component is enabled; disabling the component alone stops nothing) or the
+// component is destroyed. Steps up to the first wait run inside StartRoutine.
 class Routine {
   public:
     Routine& Wait(float seconds) {
@@ -155,10 +170,11 @@ class World {
     bool TakeSceneLoadedFlag();
 
     // One frame: input → the systems' frame start (advert callbacks) → set-up point → input phase (frame
-    // callbacks of the classes that read input) → physics steps due (set-up point, step callbacks, physics
-    // step with contacts) → set-up point → the other frame callbacks → UI events → due delayed calls and
-    // routines → end-of-frame destruction
-    // → scene load if one was asked for. Rendering is the platform's, after this returns.
+    // callbacks of the classes that read input) → physics steps due (set-up point, step callbacks, set-up
+    // point, physics step with contacts) → set-up point → the other frame callbacks → UI events → due delayed
+    // calls and routines → end-of-frame destruction → scene load if one was asked for. Rendering is the
+    // platform's, after this returns. A set-up point sets up every component waiting for it, those
+    // activated by the set-ups it runs included.
     void RunFrame(float frameTime);
     // The frame time in frame callbacks, the fixed step in physics-step callbacks.
     [[nodiscard]] float DeltaTime() const { return deltaTime_; }
@@ -179,14 +195,48 @@ class World {
     bool CallOperation(Component& target, const std::string& operation);
 
     // Platform systems, called in the order added. Not owned.
-    void AddSystem(System* system) { systems_.push_back(system); }
+    void AddSystem(System* system) {
+        system->world_ = this;
+        systems_.push_back(system);
+    }
     void RemoveSystem(System* system) {
+        if (system->world_ == this) system->world_ = nullptr;
         systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
     }
 
-    // Used by contact and UI dispatch: whether a component may receive callbacks now.
+    // Runs game code as a callback of the World: structural changes it makes (and RequestNotices) reach the
+    // systems' AfterStructuralChange once it has returned, not inside the calls that made them. Every
+    // callback the World makes runs this way; systems use it for the game code they call themselves.
+    template <class F>
+    void RunCallback(F&& callback) {
+        ++callbackDepth_;
+        try {
+            callback();
+        } catch (...) {
+            --callbackDepth_;
+            throw;
+        }
+        --callbackDepth_;
+        if (callbackDepth_ == 0 && structuralDepth_ == 0 && noticesPending_) DeliverNotices();
+    }
+    // Whether game code is running now (a callback, or a structural call such as SetActive): work that must
+    // not happen inside it waits for AfterStructuralChange (ask with RequestNotices).
+    [[nodiscard]] bool InGameCode() const { return callbackDepth_ > 0 || structuralDepth_ > 0; }
+    // Has the systems' AfterStructuralChange run once the game code running now has returned (at once when
+    // none is running).
+    void RequestNotices();
+
+    // Phases. Every pass of callbacks over the components is a phase; a component activated during one
+    // starts with the next. A system that delivers callbacks of its own (contacts) opens a phase for each
+    // delivery and calls only the components that ReceivesCallbacks(c, phase) allows.
+    [[nodiscard]] uint64_t BeginPhase() { return ++phase_; }
+    // Whether a component may receive callbacks now: active, set up and alive.
     [[nodiscard]] static bool ReceivesCallbacks(const Component& c) {
         return c.activeState_ && c.setUpDone_ && c.life_->alive;
+    }
+    // ... and activated before `phase` began.
+    [[nodiscard]] static bool ReceivesCallbacks(const Component& c, uint64_t phase) {
+        return ReceivesCallbacks(c) && c.activatedPhase_ < phase;
     }
 
   private:
@@ -219,6 +269,10 @@ class World {
     void UpdateHierarchyFlags(SceneObject& object);
     void BeginStructuralChange() { ++structuralDepth_; }
     void EndStructuralChange();
+    // Calls the systems' AfterStructuralChange until no more notices are asked for.
+    void DeliverNotices();
+    // Stops the routines owned by `c` (its object was deactivated or destroyed).
+    void StopRoutines(Component& c);
     void RunSetUpPoint();
     template <class F>
     void RunPhase(F&& callback);
@@ -267,9 +321,11 @@ class World {
     float accumulator_ = 0.0f;
     double time_ = 0.0;
     long long frameCount_ = 0;
-    unsigned phase_ = 1;
+    uint64_t phase_ = 1;
     bool inStepCallbacks_ = false;
     int structuralDepth_ = 0;
+    int callbackDepth_ = 0;
+    bool noticesPending_ = false;
     bool virtualClock_ = false;
     double virtualMs_ = 0.0;
     uint64_t startMs_ = 0;

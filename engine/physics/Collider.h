@@ -29,7 +29,8 @@ class ShapeBuilder;
 // A collider takes part in physics while it is active (enabled and its object active in the hierarchy) and a
 // Physics service is set on the world (world.services().physics); without one it is inert. Deactivating or
 // destroying it takes it out of the world at once (gone from the very next query) and sends the contact ends
-// to the other sides that are still active after the deactivating call returns.
+// to the other sides that are still active once the game code that made the call has returned (see
+// Physics).
 //
 // Settings shared by every collider (defaults and units in the table in PhysicsComponents.cpp): "offset",
 // "isTrigger" (a trigger is a sensor; it reports trigger contacts and blocks nothing), "density" (triggers

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/core/Math.h"
@@ -625,9 +626,12 @@ void Physics::DispatchContacts(bool withStays) {
     Impl& m = *impl_;
     if (m.dispatching) return;
     m.dispatching = true;
+    // A delivery is a phase of its own: a component activated or enabled by a handler starts with the next.
+    World* w = world();
+    const uint64_t phase = w ? w->BeginPhase() : std::numeric_limits<uint64_t>::max();
     // A handler that replaces the scene at once frees the old scene's objects: stop delivering then.
     const uint64_t epoch = m.unloads;
-    auto deliver = [&m, epoch](Collider* self, Collider* other, int kind, bool trigger) {
+    auto deliver = [&m, epoch, phase](Collider* self, Collider* other, int kind, bool trigger) {
         SceneObject& object = self->object();
         if (!object.activeInHierarchy()) return;
         auto tell = [&](SceneObject& o) {
@@ -635,7 +639,7 @@ void Physics::DispatchContacts(bool withStays) {
             for (size_t i = 0; m.unloads == epoch && i < o.components().size(); ++i) {
                 if (!o.activeInHierarchy()) return;
                 Component* c = o.components()[i].get();
-                if (!World::ReceivesCallbacks(*c)) continue;
+                if (!World::ReceivesCallbacks(*c, phase)) continue;
                 ContactDispatch::Deliver(*c, *other, kind, trigger);
             }
         };
@@ -670,11 +674,18 @@ void Physics::DispatchContacts(bool withStays) {
 }
 
 void Physics::DispatchIfIdle() {
-    if (!impl_->dispatching && !impl_->events.empty()) DispatchContacts(false);
+    if (impl_->dispatching || impl_->events.empty()) return;
+    // Never inside the game code that caused the contacts to end: the World calls AfterStructuralChange
+    // once that code has returned.
+    if (World* w = world(); w && w->InGameCode()) {
+        w->RequestNotices();
+        return;
+    }
+    DispatchContacts(false);
 }
 
 void Physics::AfterStructuralChange() {
-    DispatchIfIdle();
+    if (!impl_->dispatching && !impl_->events.empty()) DispatchContacts(false);
 }
 
 // ---- The step ----
@@ -682,7 +693,7 @@ void Physics::AfterStructuralChange() {
 void Physics::PhysicsStep(float step) {
     if (step <= 0.0f) return;
     Impl& m = *impl_;
-    DispatchIfIdle();  // anything left from changes made outside a structural change
+    AfterStructuralChange();  // anything still pending from the game code before the step
 
     for (Rigidbody* rb : m.bodies) {
         b2Body* body = rb->body_;

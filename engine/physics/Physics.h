@@ -41,10 +41,16 @@ inline constexpr LayerMask kDefaultQueryLayers = ~(LayerMask{1} << kIgnoreRaycas
 //  - a side is told through every component on the collider's object and, when the collider sits on a child
 //    of its Rigidbody's object, every component on that object too; a side whose object is inactive at
 //    delivery is skipped, and only components that receive callbacks (active and set up) are called.
+//  - each delivery is a phase of its own (World::BeginPhase): a component activated or enabled by a handler
+//    hears nothing more of it and starts with the next phase. An object activated by a physics-step
+//    callback or a set-up is set up before the step and hears its own begins of that step.
 // Contact handlers may do anything, including deactivating or destroying objects: the physics world is
-// never changed inside Box2D's own callbacks. Ends caused by deactivation, destruction or a changed trigger
-// flag are delivered after the outermost deactivating call returns (World's AfterStructuralChange); when that
-// call was made in a contact handler, after that handler returns and after the contacts already pending.
+// never changed inside Box2D's own callbacks. Ends caused by deactivation, destruction, a changed trigger
+// flag or body type are never delivered inside the call that caused them, but once the game code that made
+// it has returned to the World (System::AfterStructuralChange): after the step, set-up, frame or destruction
+// callback, delayed call, routine step or UI event that made the call (so a room manager's loop over its
+// monsters runs to its end first); after the handler and the contacts already pending when it was made in a
+// contact handler; as the call returns when it was made outside every callback (start-up code, tests).
 // Changing a collider's size, offset or scale keeps its contacts that still touch after the next step (no end
 // and new begin). A scene unload drops the old scene's bodies and pending contacts without any callback;
 // when a handler replaces the scene at once, the old scene's remaining contacts are not delivered.

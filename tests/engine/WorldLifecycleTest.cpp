@@ -255,4 +255,33 @@ TEST_F(WorldLifecycle, RoutinesWaitAndStopWhenTheirObjectIsDeactivated) {
     EXPECT_EQ(steps.size(), 2u);
 }
 
+// Routines stop when their object is deactivated, whether or not the owning component is switched on; the
+// component's own switch alone stops nothing.
+TEST_F(WorldLifecycle, RoutinesStopWithTheirObjectWhateverTheOwnersSwitch) {
+    struct Case {
+        const char* name;
+        bool ownerEnabled;
+        bool deactivateObject;
+        bool runs;
+    };
+    for (const Case& c : {Case{"EnabledOwnerDeactivated", true, true, false},
+                          Case{"DisabledOwnerDeactivated", false, true, false},
+                          Case{"DisabledOwnerOnly", false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        SceneObject& o = world.CreateObject(c.name);
+        Probe& p = AddProbe(o, "p");
+        bool ran = false;
+        world.StartRoutine(p, eng::Routine().Wait(0.02f).Do([&] { ran = true; }));
+        p.SetEnabled(c.ownerEnabled);
+        if (c.deactivateObject) {
+            o.SetActive(false);
+            o.SetActive(true);
+        }
+        p.SetEnabled(true);
+        for (int i = 0; i < 3; ++i)
+            world.RunFrame(0.02f);
+        EXPECT_EQ(ran, c.runs);
+    }
+}
+
 }  // namespace

@@ -329,5 +329,147 @@ TEST_F(PhysicsContacts, SceneUnloadDropsContactsWithoutCallbacks) {
     EXPECT_EQ(physics.OverlapPoint({0.0f, 0.0f}), keeper.GetComponent<Collider>());
 }
 
+struct ClearCase {
+    const char* name;
+    const char* from;  // the callback the loop runs in: step, setup, frame, delayed or routine
+    bool destroy;      // destroys the monsters instead of deactivating them
+};
+
+void PrintTo(const ClearCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PhysicsClearRoom : public PhysicsContacts, public ::testing::WithParamInterface<ClearCase> {};
+
+// A room manager takes its monsters out in a loop from one of its callbacks: the zone they stood in hears
+// none of the ends while the loop runs (its handler cannot disturb the loop), and all of them as soon as the
+// callback has returned, in the same frame.
+TEST_P(PhysicsClearRoom, EndsComeAfterTheCallbackThatTookTheMonstersOut) {
+    const ClearCase& c = GetParam();
+    const std::string from = c.from;
+    Box("Zone", {0.0f, 0.0f}, {4.0f, 4.0f}, true);
+    std::vector<SceneObject*> monsters;
+    for (int i = 0; i < 3; ++i)
+        monsters.push_back(&Ball("Monster" + std::to_string(i), {-1.0f + static_cast<float>(i), 0.0f}));
+    Steps(1);
+    ASSERT_EQ(Count("Zone", "TriggerBegin"), 3);
+
+    SceneObject& manager = Make("RoomManager", {0.0f, 0.0f});
+    Hook& hook = manager.AddComponent<Hook>();
+    std::vector<int> endsInLoop;
+    long long clearedAt = -1;
+    auto clear = [&] {
+        if (clearedAt >= 0) return;
+        clearedAt = world.frameCount();
+        for (SceneObject* m : monsters) {
+            if (c.destroy) {
+                world.Destroy(*m);
+            } else {
+                m->SetActive(false);
+            }
+            endsInLoop.push_back(Count("Zone", "TriggerEnd"));
+        }
+    };
+    if (from == "step") hook.onStep = clear;
+    if (from == "setup") hook.onSetUp = clear;
+    if (from == "frame") hook.onFrame = clear;
+    if (from == "delayed") hook.onCall = clear;
+    manager.SetActive(true);
+    if (from == "delayed") hook.Invoke("Call", 0.0f);
+    if (from == "routine") world.StartRoutine(hook, eng::Routine().Wait(0.01f).Do(clear));
+    Steps(1);
+
+    ASSERT_EQ(clearedAt, world.frameCount());
+    EXPECT_EQ(endsInLoop, (std::vector<int>{0, 0, 0}));
+    const auto zone = Of("Zone");
+    ASSERT_EQ(Count("Zone", "TriggerEnd"), 3);
+    ASSERT_GE(zone.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const Contact& e = zone[zone.size() - 3 + i];
+        EXPECT_EQ(e.kind + ":" + e.other, "TriggerEnd:Monster" + std::to_string(i));
+        EXPECT_EQ(e.frame, clearedAt);
+    }
+    EXPECT_EQ(Count("Monster0", "TriggerEnd"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Callbacks, PhysicsClearRoom,
+                         ::testing::Values(ClearCase{"DeactivatedInAStepCallback", "step", false},
+                                           ClearCase{"DeactivatedInASetUp", "setup", false},
+                                           ClearCase{"DeactivatedInAFrameCallback", "frame", false},
+                                           ClearCase{"DestroyedInAFrameCallback", "frame", true},
+                                           ClearCase{"DeactivatedInADelayedCall", "delayed", false},
+                                           ClearCase{"DestroyedInARoutine", "routine", true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+struct ArrivalCase {
+    const char* name;
+    // The chain of activations that ends with the newcomer: each hop activates the next one from its
+    // physics-step callback ("step") or its set-up ("setup"); the first hop is activated by the test.
+    std::vector<const char*> hops;
+};
+
+void PrintTo(const ArrivalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PhysicsArrival : public PhysicsContacts, public ::testing::WithParamInterface<ArrivalCase> {};
+
+// An object first activated inside a zone, from a step callback or a set-up, hears its own begin with the
+// zone, in the same step as the zone does.
+TEST_P(PhysicsArrival, ANewcomerHearsItsOwnBegin) {
+    Box("Zone", {0.0f, 0.0f}, {2.0f, 2.0f}, true);
+    SceneObject& newcomer = Make("Newcomer", {0.0f, 0.0f});
+    newcomer.AddComponent<Rigidbody>();
+    newcomer.AddComponent<eng::CircleCollider>().SetRadius(0.25f);
+    Record(newcomer);
+    SceneObject* next = &newcomer;
+    const auto& hops = GetParam().hops;
+    for (size_t i = hops.size(); i-- > 0;) {
+        SceneObject& hop = Make("Hop" + std::to_string(i), {5.0f, 5.0f});
+        Hook& hook = hop.AddComponent<Hook>();
+        auto activate = [next] {
+            if (!next->activeSelf()) next->SetActive(true);
+        };
+        if (std::string(hops[i]) == "step") hook.onStep = activate;
+        if (std::string(hops[i]) == "setup") hook.onSetUp = activate;
+        next = &hop;
+    }
+    next->SetActive(true);
+    Steps(3);
+    ASSERT_TRUE(newcomer.activeSelf());
+    EXPECT_EQ(Kinds("Newcomer"), (Seq{"TriggerBegin:Zone", "TriggerStay:Zone"}));
+    EXPECT_EQ(Kinds("Zone"), (Seq{"TriggerBegin:Newcomer", "TriggerStay:Newcomer"}));
+    EXPECT_EQ(Of("Newcomer").front().frame, Of("Zone").front().frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Activations, PhysicsArrival,
+    ::testing::Values(ArrivalCase{"InAStepCallback", {"step"}},
+                      ArrivalCase{"InAnotherComponentsSetUp", {"setup"}},
+                      ArrivalCase{"InTheSetUpOfOneActivatedInAStepCallback", {"step", "setup"}},
+                      ArrivalCase{"InAStepCallbackOfOneActivatedInASetUp", {"setup", "step"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsContacts, AComponentEnabledDuringDeliveryStartsWithTheNextPhase) {
+    Box("Zone", {0.0f, 0.0f}, {2.0f, 2.0f}, true);
+    SceneObject& a = Ball("A", {5.0f, 0.0f});
+    SceneObject& b = Ball("B", {-5.0f, 0.0f});
+    Recorder& late = Record(b);
+    late.id = "Late";
+    Steps(1);  // sets the late recorder up
+    late.SetEnabled(false);
+    a.SetPosition({0.5f, 0.0f, 0.0f});
+    b.SetPosition({-0.5f, 0.0f, 0.0f});
+    world.Find("Zone")->GetComponent<Recorder>()->react = [&](Recorder&, Collider&, const std::string& kind) {
+        if (kind == "TriggerBegin") late.SetEnabled(true);
+    };
+    Steps(1);
+    ASSERT_EQ(Count("Zone", "TriggerBegin"), 2);
+    ASSERT_TRUE(late.enabled());
+    EXPECT_TRUE(Of("Late").empty()) << "enabled during the delivery: nothing more of it";
+    Steps(1);
+    EXPECT_EQ(Kinds("Late"), (Seq{"TriggerStay:Zone"}));
+}
+
 }  // namespace
 }  // namespace physics_test

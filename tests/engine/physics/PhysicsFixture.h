@@ -33,10 +33,12 @@ struct Contact {
     std::string other;
 };
 
-// Records every contact callback of its object into a shared list; `react` runs after recording.
+// Records every contact callback of its object into a shared list, under `id` (the object's name when
+// empty); `react` runs after recording.
 class Recorder : public Component {
   public:
     std::vector<Contact>* log = nullptr;
+    std::string id;
     std::function<void(Recorder&, Collider&, const std::string&)> react;
 
   protected:
@@ -48,7 +50,9 @@ class Recorder : public Component {
 
   private:
     void Add(const std::string& kind, Collider& o) {
-        if (log) log->push_back({world().frameCount(), object().name(), kind, o.object().name()});
+        if (log)
+            log->push_back(
+                {world().frameCount(), id.empty() ? object().name() : id, kind, o.object().name()});
         if (react) react(*this, o, kind);
     }
 };
@@ -66,10 +70,35 @@ class Mover : public Component {
     }
 };
 
+// Runs the functions it is given from its own callbacks (unset ones do nothing), for scenarios that act at a
+// chosen point of the frame. Call is registered as the operation "Call", for delayed calls.
+class Hook : public Component {
+  public:
+    std::function<void()> onSetUp;
+    std::function<void()> onStep;
+    std::function<void()> onFrame;
+    std::function<void()> onCall;
+    void Call() {
+        if (onCall) onCall();
+    }
+
+  protected:
+    void OnSetUp() override {
+        if (onSetUp) onSetUp();
+    }
+    void OnPhysicsStep() override {
+        if (onStep) onStep();
+    }
+    void OnFrame() override {
+        if (onFrame) onFrame();
+    }
+};
+
 class PhysicsFixture : public ::testing::Test {
   protected:
     PhysicsFixture() {
         eng::RegisterPhysicsComponents(world.registry());
+        world.registry().Register<Hook>("Hook").Op("Call", &Hook::Call);
         world.services().physics = &physics;
         world.AddSystem(&physics);
     }
