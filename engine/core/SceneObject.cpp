@@ -106,6 +106,11 @@ void SceneObject::SetPosition(Vec3 p) {
     NotifyMoved(world_->inPhysicsStepCallbacks());
 }
 
+void SceneObject::Teleport(Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    NotifyMoved(false);
+}
+
 void SceneObject::SetLocalScale(Vec3 s) {
     localScale_ = s;
     NotifyMoved(false);

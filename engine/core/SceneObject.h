@@ -70,7 +70,13 @@ class SceneObject {
     [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p);
     [[nodiscard]] Vec3 position() const;
+    // A position write: inside physics-step callbacks a move (a physics body travels there during the step),
+    // elsewhere a teleport. See Rigidbody.
     void SetPosition(Vec3 p);
+    // A position write that is a teleport wherever it is made, physics-step callbacks included: a physics
+    // body is put there at once, without sweeping through what lies between (portals, room entrances, pool
+    // placement of a copy that is already active).
+    void Teleport(Vec3 p);
     [[nodiscard]] Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s);
     [[nodiscard]] Vec3 lossyScale() const;

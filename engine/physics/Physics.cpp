@@ -275,7 +275,8 @@ void Physics::ObjectWritten(ObjectLink& link, bool asMove) {
     if (impl_->writingBack || impl_->suppress) return;
     SceneObject& object = link.object_;
     if (Rigidbody* rb = link.rigidbody; rb && rb->body_ && rb->body_->IsEnabled()) {
-        if (asMove && rb->bodyType_ != Rigidbody::BodyType::Static) {
+        // A body that has not stepped since it entered the world has nowhere to travel from: placed at once.
+        if (asMove && rb->bodyType_ != Rigidbody::BodyType::Static && !rb->newInWorld_) {
             const Vec2 target = object.position().xy();
             const float angle = object.rotation();
             if (Finite(target, angle)) {
@@ -326,7 +327,7 @@ b2Body& Physics::EnsureBody(Rigidbody& rb) {
     rb.body_ = impl_->world.CreateBody(&def);
     rb.physics_ = this;
     rb.hasMove_ = false;
-    rb.movedLastStep_ = false;
+    rb.keepsVelocity_ = false;
     impl_->bodies.push_back(&rb);
     Link(object).rigidbody = &rb;
     // Colliders below that were static (or on an ancestor's body) move onto the new body.
@@ -378,13 +379,17 @@ void Physics::RigidbodyActivated(Rigidbody& rb) {
         if (!c->IsActive()) RemoveFixtures(*c, false);
     }
     attached.clear();
+    // In the world again at rest (a pooled copy does not fly on with the velocity of its last use).
+    body.SetLinearVelocity(b2Vec2_zero);
+    body.SetAngularVelocity(0.0f);
+    rb.keepsVelocity_ = false;
+    rb.newInWorld_ = true;
     if (!body.IsEnabled()) body.SetEnabled(true);
     body.SetAwake(true);
 }
 
 void Physics::RigidbodyDeactivated(Rigidbody& rb) {
     rb.hasMove_ = false;
-    rb.movedLastStep_ = false;
     if (rb.body_ && rb.body_->IsEnabled()) rb.body_->SetEnabled(false);
 }
 
@@ -703,6 +708,7 @@ void Physics::PhysicsStep(float step) {
         }
         if (rb->hasMove_) {
             rb->hasMove_ = false;
+            rb->keepsVelocity_ = false;
             const b2Vec2 target(rb->moveTarget_.x, rb->moveTarget_.y);
             const b2Vec2 d = target - body->GetPosition();
             const float turn = WrapAngle(rb->moveAngle_ - body->GetAngle());
@@ -712,20 +718,21 @@ void Physics::PhysicsStep(float step) {
                 body->SetLinearVelocity(b2Vec2_zero);
                 body->SetAngularVelocity(0.0f);
                 body->SetAwake(true);
-                rb->movedLastStep_ = false;
             } else {
                 body->SetLinearVelocity((1.0f / step) * d);
                 body->SetAngularVelocity(turn / step);
-                rb->movedLastStep_ = true;
             }
-        } else if (rb->movedLastStep_) {
+        } else if (!rb->keepsVelocity_) {
+            // Nothing asked it to move: at rest, whatever the solver gave it in the last step (a crate shoved
+            // by an actor stops when the shoving stops). Zero does not wake a sleeping body.
             body->SetLinearVelocity(b2Vec2_zero);
             body->SetAngularVelocity(0.0f);
-            rb->movedLastStep_ = false;
         }
     }
 
     m.world.Step(step, m.velocityIterations, m.positionIterations);
+    for (Rigidbody* rb : m.bodies)
+        rb->newInWorld_ = false;
 
     // Put the objects where their bodies are, parents before children so a child's world position is
     // computed from its parent's final one.

@@ -39,9 +39,14 @@ Vec2 Rigidbody::velocity() const {
     return {v.x, v.y};
 }
 
+void Rigidbody::VelocitySet() {
+    keepsVelocity_ =
+        body_ && (body_->GetLinearVelocity().LengthSquared() > 0.0f || body_->GetAngularVelocity() != 0.0f);
+}
+
 void Rigidbody::SetVelocity(Vec2 velocity) {
-    movedLastStep_ = false;
     if (body_) body_->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
+    VelocitySet();
 }
 
 float Rigidbody::angularVelocity() const {
@@ -49,13 +54,13 @@ float Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(float radiansPerSecond) {
-    movedLastStep_ = false;
     if (body_) body_->SetAngularVelocity(radiansPerSecond);
+    VelocitySet();
 }
 
 void Rigidbody::AddImpulse(Vec2 impulse) {
-    movedLastStep_ = false;
     if (body_) body_->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
+    VelocitySet();
 }
 
 float Rigidbody::mass() const {

@@ -19,16 +19,22 @@ class Physics;
 //    it and thin walls are not tunnelled. Several writes in one step: the last one counts. After the step the
 //    object is put where the body ended up. Rotation writes turn the body the same way. A displacement
 //    longer than the physics engine's limit of 2 units per step is carried out as a teleport.
-//  - any other write (outside physics-step callbacks, re-parenting, scale) is a *teleport*: the body is put
-//    there at once, woken, and any pending move is dropped. Its velocity is kept.
+//  - any other write (outside physics-step callbacks, re-parenting, scale, SceneObject::Teleport) is a
+//    *teleport*: the body is put there at once, woken, and any pending move is dropped. Its velocity is kept.
+//    So is every write made before the body's first step after it entered the physics world (activation):
+//    it has no place yet to travel from, and a copy handed out from a pool inside a step callback appears
+//    where it is placed instead of sweeping there from its pool spot;
 //  - a write of a non-finite position or rotation (a fault in game code) is ignored by the body, which stays
-//    where it was; a dynamic or kinematic body puts the object back there after the next step;
-//  - a body that was moved in a step and is not moved in the next one stops (velocity zero), so nothing
-//    drifts while the game does not move it (for instance while paused).
+//    where it was; a dynamic or kinematic body puts the object back there after the next step.
+// Velocity. A body the game moves by position writes keeps no velocity of its own: in every step in which
+// nothing asks it to move it starts at rest (velocity zero), so nothing drifts while the game does not move
+// it (for instance while paused), and a body shoved by a moving actor (a crate, a monster) moves only while
+// it is being shoved. A body keeps a velocity only when the game gives it one: SetVelocity,
+// SetAngularVelocity or AddImpulse with a result other than zero make it keep its velocity (with
+// "linearDamping", and whatever contacts do to it) until a move or SetVelocity({0, 0}) hands it back to
+// position writes. (Re)activation puts the body in the world at rest.
 // Moves and teleports of an object carry the bodies of its descendants along (a rider parented to a moving
 // platform travels with it); motion that Box2D gives a body does not carry the bodies below it.
-// Velocities set with SetVelocity / AddImpulse persist (with "linearDamping") until changed; a move in the
-// same step overrides them.
 //
 // Settings (defaults and units in the table in PhysicsComponents.cpp): "bodyType" (Static / Kinematic /
 // Dynamic), "fixedRotation" (contacts never turn the body), "linearDamping", "angularDamping", "mass" (0 =
@@ -97,7 +103,10 @@ class Rigidbody final : public Component {
     Vec2 moveTarget_;
     float moveAngle_ = 0.0f;
     bool hasMove_ = false;
-    bool movedLastStep_ = false;
+    bool keepsVelocity_ = false;  // the game gave it a velocity: not stopped in steps without a move
+    bool newInWorld_ = false;     // entered the physics world since the last step: writes are teleports
+    // After the game set the velocity: whether the body keeps it (anything but zero).
+    void VelocitySet();
 };
 
 template <>

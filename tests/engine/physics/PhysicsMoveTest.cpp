@@ -147,11 +147,114 @@ TEST_F(PhysicsMove, AMovedBodyPushesAnotherInsteadOfPassingThrough) {
     SceneObject& crate = Ball("Crate", {1.0f, 0.0f});
     SceneObject& walker = Walker({0.0f, 0.0f}, {0.1f, 0.0f});
     Steps(10);
-    // The walker shoved the crate along instead of passing through it.
-    EXPECT_GT(crate.position().x, 1.3f);
+    // The walker shoved the crate along instead of passing through it: in the last five steps, at the speed
+    // their masses share (half the walker's for equal masses, as the crate starts every step at rest).
+    EXPECT_GT(crate.position().x, 1.2f);
     EXPECT_GE(crate.position().x - walker.position().x, 0.45f);
     EXPECT_GE(Count("Crate", "CollisionBegin"), 1);
 }
+
+struct PushCase {
+    const char* name;
+    Rigidbody::BodyType pusher;
+};
+
+void PrintTo(const PushCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PhysicsPush : public PhysicsMove, public ::testing::WithParamInterface<PushCase> {};
+
+// A crate shoved by an actor the game moves stops where the shove left it: nothing asked it to move on, and
+// with zero friction nothing else would stop it.
+TEST_P(PhysicsPush, APushedBodyStopsWhenThePushingStops) {
+    SceneObject& crate = Ball("Crate", {1.0f, 0.0f});
+    SceneObject& pusher = Ball("Pusher", {0.0f, 0.0f}, 0.25f, GetParam().pusher);
+    pusher.AddComponent<Mover>().perStep = {0.1f, 0.0f};
+    Steps(15);
+    ASSERT_GT(crate.position().x, 1.4f) << "pushed along";
+    pusher.GetComponent<Mover>()->perStep = {};
+    Steps(1);
+    const float rest = crate.position().x;
+    Steps(50);
+    EXPECT_NEAR(crate.position().x, rest, 1e-4f);
+    EXPECT_EQ(crate.GetComponent<Rigidbody>()->velocity(), (Vec2{}));
+    EXPECT_EQ(pusher.GetComponent<Rigidbody>()->velocity(), (Vec2{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pushers, PhysicsPush,
+                         ::testing::Values(PushCase{"ByAWalker", Rigidbody::BodyType::Dynamic},
+                                           PushCase{"ByAKinematicMover", Rigidbody::BodyType::Kinematic}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsMove, AVelocityGivenByTheGameIsKeptUntilAMove) {
+    // Zero friction and no damping: what the game set stays, through steps and a contact with a trigger.
+    Box("Zone", {2.0f, 0.0f}, {1.0f, 1.0f}, true);
+    SceneObject& ball = Ball("Ball", {0.0f, 0.0f});
+    auto& rb = *ball.GetComponent<Rigidbody>();
+    rb.SetVelocity({2.0f, 0.0f});
+    Steps(50);
+    EXPECT_NEAR(ball.position().x, 2.0f, 1e-3f);
+    EXPECT_NEAR(rb.velocity().x, 2.0f, 1e-4f);
+    // A move takes over: the body goes where it is moved, then stops.
+    ball.AddComponent<Mover>().perStep = {0.0f, 0.1f};
+    Steps(5);
+    ball.GetComponent<Mover>()->perStep = {};
+    Steps(5);
+    EXPECT_NEAR(ball.position().x, 2.0f, 1e-3f);
+    EXPECT_NEAR(ball.position().y, 0.5f, 1e-3f);
+    EXPECT_EQ(rb.velocity(), (Vec2{}));
+}
+
+struct HandOutCase {
+    const char* name;
+    const char* how;  // "activate-then-place", "place-then-activate" or "teleport" (an active object)
+};
+
+void PrintTo(const HandOutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PhysicsHandOut : public PhysicsMove, public ::testing::WithParamInterface<HandOutCase> {};
+
+// A copy is placed from a physics-step callback 1.5 units from its pool spot, beyond a wall: it appears
+// there at once, without touching the wall or the trigger at the pool spot on the way.
+TEST_P(PhysicsHandOut, PlacementFromAStepCallbackIsATeleport) {
+    const std::string how = GetParam().how;
+    Box("Spot", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
+    Box("Wall", {0.75f, 0.0f}, {0.1f, 4.0f}, false);
+    SceneObject& copy = Ball("Copy", how == "teleport" ? Vec2{0.0f, -1.2f} : Vec2{0.0f, 0.0f});
+    if (how != "teleport") {
+        Steps(1);
+        copy.SetActive(false);  // back in the pool, at the pool spot
+    }
+    Steps(1);
+    log.clear();
+    const Vec3 target{1.5f, 0.0f, 0.0f};
+    SceneObject& pool = Make("Pool", {0.0f, 0.0f});
+    pool.AddComponent<Hook>().onStep = [&] {
+        if (how == "activate-then-place") {
+            copy.SetActive(true);
+            copy.SetPosition(target);
+        } else if (how == "place-then-activate") {
+            copy.SetPosition(target);
+            copy.SetActive(true);
+        } else {
+            copy.Teleport(target);
+        }
+        pool.GetComponent<Hook>()->onStep = nullptr;
+    };
+    pool.SetActive(true);
+    Steps(3);
+    EXPECT_EQ(copy.position(), target);
+    EXPECT_TRUE(log.empty()) << log.front().self << " " << log.front().kind << " " << log.front().other;
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, PhysicsHandOut,
+                         ::testing::Values(HandOutCase{"ActivatedThenPlaced", "activate-then-place"},
+                                           HandOutCase{"PlacedThenActivated", "place-then-activate"},
+                                           HandOutCase{"ATeleportOfAnActiveObject", "teleport"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsMove, KinematicBodiesFollowMovesAndCarryChildColliders) {
     SceneObject& platform = Make("Platform", {0.0f, 0.0f});
