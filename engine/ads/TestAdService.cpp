@@ -113,7 +113,10 @@ TestAdService::TestAdService(World& world) : world_(world), screen_(std::make_un
 }
 
 TestAdService::~TestAdService() {
-    if (showing_) world_.input().SetBlocked(false);
+    if (showing_) {
+        world_.input().SetBlocked(false);
+        world_.input().SetCovered(false);
+    }
     world_.RemoveSystem(this);
     if (world_.services().ads == this) world_.services().ads = nullptr;
 }
@@ -221,6 +224,7 @@ void TestAdService::Show(const std::string& placementId) {
         if (IsDown(t.phase)) seenIds_.push_back(t.id);
     }
     world_.input().SetBlocked(true);
+    world_.input().SetCovered(true);
     if (Renderer* renderer = world_.services().renderer) renderer->Add(*screen_);
     PostStart(placementId);
 }
@@ -264,6 +268,7 @@ bool TestAdService::SkipTapped() {
 void TestAdService::End(AdResult result) {
     showing_ = false;
     world_.input().SetBlocked(false);
+    world_.input().SetCovered(false);
     if (Renderer* renderer = screen_->drawnBy()) renderer->Remove(*screen_);
     PostFinish(placement_, result);
     PostReady(placement_);

@@ -66,6 +66,10 @@ class Input {
     // hidden from the game until it is lifted, also after the block ends.
     void SetBlocked(bool blocked) { blocked_ = blocked; }
     [[nodiscard]] bool blocked() const { return blocked_; }
+    // While covered, a full-screen overlay of the platform (the test advert) takes every touch: on top of the
+    // block, no widget is pressed either, not even on canvases that work over blocked input.
+    void SetCovered(bool covered) { covered_ = covered; }
+    [[nodiscard]] bool covered() const { return covered_; }
 
     // This frame's touches whether or not the game is blocked (the UI and the advert screen use them).
     [[nodiscard]] const std::vector<Touch>& rawTouches() const { return rawTouches_; }
@@ -95,6 +99,7 @@ class Input {
     Vec2 screenSize_{540.0f, 960.0f};
     Insets safeArea_;
     bool blocked_ = false;
+    bool covered_ = false;
 };
 
 }  // namespace eng

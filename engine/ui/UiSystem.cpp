@@ -93,7 +93,7 @@ void UiSystem::AfterFrameCallbacks() {
         // while input is blocked press only overlay buttons, then or later.
         const bool fresh = touch.phase == TouchPhase::Began ||
                            (touch.phase == TouchPhase::Ended && !Contains(known_, touch.id));
-        if (fresh) {
+        if (fresh && !input.covered()) {
             if (Button* button = HitTest(touch.position, blocked)) {
                 pressed_.push_back({touch.id, Ref<Button>(button), button->holdSession(), OnOverlay(*button),
                                     false, false, Vec2()});

@@ -12,12 +12,13 @@ namespace eng {
 class Button;
 class Canvas;
 
-// Delivers button press, release and click events from the frame's touches, after the frame callbacks. Touches on
-// widgets stay in the game's touch list. While Input is blocked (an advert is showing) widgets get nothing,
-// except those on canvases marked overBlockedInput (the advert screen itself): touches that begin then
-// press nothing else, and a release owed to a button whose touch ended during the block comes once the
-// block is lifted. A pressed button that is deactivated or destroyed before its
-// touch ends gets no release for it (not even when it is active again by then).
+// Delivers button press, release and click events from the frame's touches, after the frame callbacks.
+// Touches on widgets stay in the game's touch list. While Input is blocked (an advert is showing) widgets get
+// nothing, except those on canvases marked overBlockedInput (the advert screen itself): touches that begin
+// then press nothing else, and a release owed to a button whose touch ended during the block comes once the
+// block is lifted. While Input is covered (the test advert over everything) no widget is pressed at all.
+// A pressed button that is deactivated or destroyed before its touch ends gets no release for it (not even
+// when it is active again by then).
 class UiSystem final : public System {
   public:
     // Joins the world's systems (and becomes its services().ui unless one is set) until destroyed.

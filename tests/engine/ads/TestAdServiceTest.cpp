@@ -86,6 +86,13 @@ class TestAdServiceTest : public RenderFixture {
                 {"name": "Everywhere", "components": [
                     {"type": "RectWidget", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
                     {"type": "Button", "onPress": [{"object": "Probe", "component": "Probe",
+                                                    "operation": "Pressed"}]}]}]},
+            {"name": "Overlay", "components": [{"type": "Canvas", "overBlockedInput": true, "sortingOrder": 5}],
+             "children": [
+                {"name": "Corner", "components": [
+                    {"type": "RectWidget", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                     "size": [200, 200]},
+                    {"type": "Button", "onPress": [{"object": "Probe", "component": "Probe",
                                                     "operation": "Pressed"}]}]}]}]})");
         probe = world.Find("Probe")->GetComponent<Probe>();
         listener = std::make_unique<Listener>(world, *probe);
@@ -162,6 +169,7 @@ TEST_F(TestAdServiceTest, ATapOnSkipSkipsOnceAndTouchesNeverReachTheGame) {
 
     Tap({270, 480});  // on the advert, not on its skip control
     Tap({100, 900});  // where the game's button is, under the advert
+    Tap({100, 100});  // on the game's overlay canvas, which works over blocked input but not under the advert
     world.input().FingerMove(1, {110, 100});
     Frames(1);
     EXPECT_TRUE(service->IsShowing());
@@ -179,8 +187,8 @@ TEST_F(TestAdServiceTest, ATapOnSkipSkipsOnceAndTouchesNeverReachTheGame) {
     Frames(3);
     world.input().FingerUp(1, {110, 100});  // the finger from before the advert is the advert's now
     Frames(2);
-    EXPECT_EQ(listener->log, (Log{"frame 2: start rewardedVideo", "frame 12: finish rewardedVideo Skipped",
-                                  "frame 12: ready rewardedVideo"}));
+    EXPECT_EQ(listener->log, (Log{"frame 2: start rewardedVideo", "frame 14: finish rewardedVideo Skipped",
+                                  "frame 14: ready rewardedVideo"}));
     EXPECT_TRUE(listener->allAtFrameStart);
     EXPECT_EQ(probe->touchesSeen, 0) << "no touch reached the game while the advert showed";
     EXPECT_EQ(probe->presses, presses) << "no button pressed under the advert";
@@ -188,6 +196,7 @@ TEST_F(TestAdServiceTest, ATapOnSkipSkipsOnceAndTouchesNeverReachTheGame) {
     Tap({100, 900});  // the game has its touches back
     EXPECT_EQ(probe->touchesSeen, 2);
     EXPECT_EQ(probe->presses, presses + 1);
+    EXPECT_FALSE(world.input().covered());
 }
 
 TEST_F(TestAdServiceTest, ModesMakeAPlacementNotReadyFailOrFinishAtOnce) {
