@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/core/DataError.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonReader.h"
 
 namespace {
 
@@ -52,6 +56,32 @@ class SceneBuilderTest : public ::testing::Test {
     }
     World world;
 };
+
+class Noted : public Component {};
+
+// A setting that notes when it is read, to see the order in which a component's settings are applied.
+class NotedSetting final : public eng::SettingBase {
+  public:
+    NotedSetting(std::string name, std::vector<std::string>& log) : SettingBase(std::move(name)), log_(log) {}
+    void ApplyDefault(Component&) const override {}
+    void Read(Component&, const eng::Json&, eng::LoadContext&, const std::string&) const override {
+        log_.push_back(name());
+    }
+
+  private:
+    std::vector<std::string>& log_;
+};
+
+TEST_F(SceneBuilderTest, SettingsApplyInTheOrderTheFileWritesThem) {
+    std::vector<std::string> log;
+    auto noted = world.registry().Register<Noted>("Noted");
+    for (const char* name : {"alpha", "beta", "gamma"})
+        noted.info().AddSetting(std::make_unique<NotedSetting>(name, log));
+    const std::string text =
+        R"({"objects": [{"components": [{"type": "Noted", "gamma": 0, "alpha": 0, "beta": 0}]}]})";
+    world.LoadSceneFromJson(eng::ParseJson(text, "order.json"), "order.json", "Order");
+    EXPECT_EQ(log, (std::vector<std::string>{"gamma", "alpha", "beta"}));
+}
 
 TEST_F(SceneBuilderTest, TemplateInstancesTakeOverridesOnADeepCopy) {
     ASSERT_EQ(Load(R"([{"template": "Box", "name": "Fast", "position": [2, 3],
