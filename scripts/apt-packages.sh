@@ -21,6 +21,26 @@ apt_as_root() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout="$APT_LOCK_TIMEOUT" "$@"
 }
 
+# apt-get update, which (unlike install) does not wait for the lock of the package lists itself: tried
+# again every 5 s while another process holds it, up to APT_LOCK_TIMEOUT seconds.
+apt_update() {
+    local name=$1 waited=0 out
+    while true; do
+        if out=$(apt_as_root update -qq 2>&1); then
+            [[ -z $out ]] || printf '%s\n' "$out"
+            return 0
+        fi
+        if [[ $out == *"Could not get lock"* ]] && ((waited < APT_LOCK_TIMEOUT)); then
+            ((waited > 0)) || echo "$name: waiting for the package manager, which another process is using"
+            sleep 5
+            waited=$((waited + 5))
+            continue
+        fi
+        printf '%s\n' "$out" >&2
+        return 1
+    done
+}
+
 ensure_packages() {
     local name=$1 missing=() pkg
     shift
@@ -38,7 +58,7 @@ ensure_packages() {
     fi
     if [[ $APT_UPDATED -eq 0 ]]; then
         echo "$name: apt-get update"
-        apt_as_root update -qq || { echo "$name: error: apt-get update failed" >&2; exit 1; }
+        apt_update "$name" || { echo "$name: error: apt-get update failed" >&2; exit 1; }
         APT_UPDATED=1
     fi
     echo "$name: installing ${missing[*]}"
