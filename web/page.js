@@ -206,8 +206,9 @@
 
   function onGesture(event) {
     hadGesture = true;
-    // Not while a finger goes down: a history change then loses that touch's end in some browsers.
-    if (event.type !== 'touchstart') trapBack();
+    // After the event has been handled: a history change while a touch event is being dispatched loses
+    // that touch's end in Chromium. The gesture's activation still counts a moment later.
+    setTimeout(trapBack, 0);
     resumeAudio();
     if (event.type === 'touchend') requestFullscreen();
     if (event.type === 'touchend' || event.type === 'mousedown') askPersistentStorage();

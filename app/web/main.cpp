@@ -24,6 +24,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
+#include "game/core/GameMaster.h"
 #include "game/core/SaveManager.h"
 
 namespace {
@@ -133,6 +134,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
         s["scene"] = a.world().sceneName();
         s["frames"] = a.framesRun();
         s["paused"] = a.paused();
+        s["gamePaused"] = game::GameMaster::Paused();  // the game's own pause (back gesture, pause button)
         s["frameMs"] = g.frameCpuMs;
         const std::optional<eng::Vec3> p = a.PlayerPosition(/*activeOnly=*/true);
         s["player"] = p ? Json{{"x", p->x}, {"y", p->y}} : Json();

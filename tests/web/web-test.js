@@ -302,6 +302,18 @@ async function main() {
       `the advert's results are ${JSON.stringify(adDone.advert.results)}, not one Skipped`);
     await screenshot('after-advert');
 
+    // 2c. The phone's back gesture pauses the game instead of leaving the page; back again resumes.
+    const gameUrl = page.url();
+    for (const paused of [true, false]) {
+      await page.evaluate(() => history.back());
+      await sleep(300);
+      const s = await state();
+      check(page.url() === gameUrl && s.started && s.scene === 'GameScene',
+        `the back gesture left the game: ${page.url()} ${JSON.stringify(s)}`);
+      check(s.gamePaused === paused, `after back the game is ${s.gamePaused ? '' : 'not '}paused: ${JSON.stringify(s)}`);
+    }
+    console.log('web-test: the back gesture pauses the game and resumes it, and stays on the page');
+
     // 3. Persistence: the save file that the game writes when Play is first tapped on the home screen (the
     //    first start leads to the tutorial) and a file written through the game's storage survive a reload.
     await page.goto(url);
