@@ -96,6 +96,7 @@ class Collider : public Component {
     float builtAngle_ = 0.0f;
     Vec2 builtScale_;
     uint64_t serial_ = 0;
+    bool listed_ = false;  // in the service's list of colliders
 };
 
 }  // namespace eng

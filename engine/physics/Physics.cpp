@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -101,6 +102,105 @@ int Depth(const SceneObject& o) {
     return d;
 }
 
+// The live pair of two colliders, found in constant time whatever the number of pairs: open addressing with
+// linear probing over a power-of-two table, keyed by the two colliders in address order, holding the pair's
+// place in the list of pairs. Its load stays at most one half; it grows (doubling, the only time it
+// allocates) when more pairs touch at once than ever before.
+class PairIndex {
+  public:
+    static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+
+    explicit PairIndex(size_t pairs) {
+        size_t size = 16;
+        while (size < pairs * 2)
+            size *= 2;
+        slots_.resize(size);
+    }
+
+    [[nodiscard]] uint32_t Find(const Collider* a, const Collider* b) const {
+        Order(a, b);
+        for (size_t i = Home(a, b);; i = Next(i)) {
+            const Slot& slot = slots_[i];
+            if (!slot.lo) return kNone;
+            if (slot.lo == a && slot.hi == b) return slot.index;
+        }
+    }
+    // For a pair not in the index.
+    void Insert(const Collider* a, const Collider* b, uint32_t index) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        Order(a, b);
+        Place({a, b, index});
+    }
+    // The pair moved in the list of pairs.
+    void Move(const Collider* a, const Collider* b, uint32_t index) {
+        Order(a, b);
+        for (size_t i = Home(a, b); slots_[i].lo; i = Next(i)) {
+            if (slots_[i].lo == a && slots_[i].hi == b) {
+                slots_[i].index = index;
+                return;
+            }
+        }
+    }
+    void Erase(const Collider* a, const Collider* b) {
+        Order(a, b);
+        size_t hole = Home(a, b);
+        while (slots_[hole].lo && !(slots_[hole].lo == a && slots_[hole].hi == b))
+            hole = Next(hole);
+        if (!slots_[hole].lo) return;
+        // Backward shift: later entries of the probe run move into the hole unless that would put them
+        // before their home slot, so lookups never need tombstones.
+        for (size_t j = Next(hole); slots_[j].lo; j = Next(j)) {
+            const size_t home = Home(slots_[j].lo, slots_[j].hi);
+            const bool stays = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+            if (stays) continue;
+            slots_[hole] = slots_[j];
+            hole = j;
+        }
+        slots_[hole] = Slot{};
+        --count_;
+    }
+    void Clear() {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        count_ = 0;
+    }
+
+  private:
+    struct Slot {
+        const Collider* lo = nullptr;  // null: empty
+        const Collider* hi = nullptr;
+        uint32_t index = 0;
+    };
+
+    static void Order(const Collider*& a, const Collider*& b) {
+        if (std::less<const Collider*>()(b, a)) std::swap(a, b);
+    }
+    [[nodiscard]] size_t Home(const Collider* lo, const Collider* hi) const {
+        uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(lo)) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<uint64_t>(reinterpret_cast<uintptr_t>(hi)) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 31;
+        return static_cast<size_t>(h) & (slots_.size() - 1);
+    }
+    [[nodiscard]] size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
+    void Place(const Slot& entry) {
+        size_t i = Home(entry.lo, entry.hi);
+        while (slots_[i].lo)
+            i = Next(i);
+        slots_[i] = entry;
+        ++count_;
+    }
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        count_ = 0;
+        for (const Slot& entry : old) {
+            if (entry.lo) Place(entry);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+};
+
 }  // namespace
 
 // Calls the protected contact callbacks of components (Component befriends this class).
@@ -175,7 +275,10 @@ struct Physics::Impl {
     std::vector<Rigidbody*> bodies;    // every Rigidbody with a Box2D body, in creation order
     std::vector<Collider*> colliders;  // every collider that has entered the physics world and not left it
     std::unordered_map<const SceneObject*, std::unique_ptr<ObjectLink>> links;
-    std::vector<Pair> pairs;
+    std::vector<Pair> pairs;  // in the order they began; ended ones are swept by Compact
+    PairIndex pairIndex{256};
+    size_t endedPairs = 0;  // ended pairs not swept yet
+    size_t limboPairs = 0;  // pairs with limbo set
     std::vector<Event> events;
     std::vector<WriteBack> writeBack;
     mutable std::vector<Collider*> queryScratch;
@@ -186,16 +289,46 @@ struct Physics::Impl {
     bool suppress = false;  // scene unload: drop everything silently
     uint64_t unloads = 0;   // counts scene unloads, so a dispatch notices one made by a handler
 
+    // The live (not ended) pair of two colliders, or nullptr.
     Pair* FindPair(const Collider* a, const Collider* b) {
-        for (Pair& p : pairs) {
-            if (!p.ended && ((p.a == a && p.b == b) || (p.a == b && p.b == a))) return &p;
+        const uint32_t i = pairIndex.Find(a, b);
+        return i == PairIndex::kNone ? nullptr : &pairs[i];
+    }
+    void AddPair(Collider* a, Collider* b, bool trigger) {
+        pairIndex.Insert(a, b, static_cast<uint32_t>(pairs.size()));
+        pairs.push_back({a, b, 1, trigger, false, false});
+    }
+    void SetLimbo(Pair& p, bool limbo) {
+        if (p.limbo == limbo) return;
+        p.limbo = limbo;
+        if (limbo) {
+            ++limboPairs;
+        } else {
+            --limboPairs;
         }
-        return nullptr;
     }
     void End(Pair& p) {
+        SetLimbo(p, false);
         p.ended = true;
         p.touching = 0;
+        pairIndex.Erase(p.a, p.b);
+        ++endedPairs;
         events.push_back({p.a, p.b, kEnd, p.trigger});
+    }
+    // Sweeps the ended pairs out of the list, keeping the order of the others.
+    void Compact() {
+        if (endedPairs == 0) return;
+        size_t kept = 0;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            if (pairs[i].ended) continue;
+            if (kept != i) {
+                pairs[kept] = pairs[i];
+                pairIndex.Move(pairs[kept].a, pairs[kept].b, static_cast<uint32_t>(kept));
+            }
+            ++kept;
+        }
+        pairs.resize(kept);
+        endedPairs = 0;
     }
 };
 
@@ -528,7 +661,8 @@ void Physics::RemoveFixtures(Collider& c, bool keepContacts) {
 
 void Physics::ColliderActivated(Collider& c) {
     if (c.serial_ == 0) c.serial_ = impl_->nextSerial++;
-    if (std::find(impl_->colliders.begin(), impl_->colliders.end(), &c) == impl_->colliders.end()) {
+    if (!c.listed_) {
+        c.listed_ = true;
         impl_->colliders.push_back(&c);
         Link(c.object()).colliders.push_back(&c);
     }
@@ -568,6 +702,7 @@ void Physics::ColliderDestroyed(Collider& c) {
     }
     auto& list = impl_->colliders;
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    c.listed_ = false;
     auto it = impl_->links.find(&c.object());
     if (it != impl_->links.end()) {
         auto& cl = it->second->colliders;
@@ -593,11 +728,11 @@ void Physics::OnContactBegin(Collider* a, Collider* b) {
     if (impl_->suppress || !a || !b) return;
     if (Impl::Pair* p = impl_->FindPair(a, b)) {
         ++p->touching;
-        p->limbo = false;
+        impl_->SetLimbo(*p, false);
         return;
     }
     const bool trigger = a->isTrigger_ || b->isTrigger_;
-    impl_->pairs.push_back({a, b, 1, trigger, false, false});
+    impl_->AddPair(a, b, trigger);
     impl_->events.push_back({a, b, kBegin, trigger});
 }
 
@@ -607,13 +742,14 @@ void Physics::OnContactEnd(Collider* a, Collider* b) {
     if (!p || p->touching == 0) return;
     if (--p->touching > 0) return;
     if (impl_->rebuilding && (impl_->rebuilding == a || impl_->rebuilding == b)) {
-        p->limbo = true;
+        impl_->SetLimbo(*p, true);
         return;
     }
     impl_->End(*p);
 }
 
 void Physics::EndLimboPairsOf(const Collider& c) {
+    if (impl_->limboPairs == 0) return;  // the common case: no shape is being rebuilt
     for (size_t i = 0; i < impl_->pairs.size(); ++i) {
         Impl::Pair& p = impl_->pairs[i];
         if (!p.ended && p.limbo && p.touching == 0 && (p.a == &c || p.b == &c)) impl_->End(p);
@@ -621,6 +757,7 @@ void Physics::EndLimboPairsOf(const Collider& c) {
 }
 
 void Physics::ReconcileLimboPairs() {
+    if (impl_->limboPairs == 0) return;
     for (size_t i = 0; i < impl_->pairs.size(); ++i) {
         Impl::Pair& p = impl_->pairs[i];
         if (!p.ended && p.limbo && p.touching == 0) impl_->End(p);
@@ -673,8 +810,7 @@ void Physics::DispatchContacts(bool withStays) {
             drain();
         }
     }
-    m.pairs.erase(std::remove_if(m.pairs.begin(), m.pairs.end(), [](const Impl::Pair& p) { return p.ended; }),
-                  m.pairs.end());
+    m.Compact();
     m.dispatching = false;
 }
 
@@ -805,6 +941,13 @@ void Physics::DropDead() {
         std::remove_if(m.pairs.begin(), m.pairs.end(),
                        [](const Impl::Pair& p) { return p.ended || !p.a->IsAlive() || !p.b->IsAlive(); }),
         m.pairs.end());
+    m.endedPairs = 0;
+    m.limboPairs = 0;
+    m.pairIndex.Clear();
+    for (size_t i = 0; i < m.pairs.size(); ++i) {
+        m.pairIndex.Insert(m.pairs[i].a, m.pairs[i].b, static_cast<uint32_t>(i));
+        if (m.pairs[i].limbo) ++m.limboPairs;
+    }
     for (auto it = m.links.begin(); it != m.links.end();) {
         ObjectLink& link = *it->second;
         if (link.rigidbody && !link.rigidbody->IsAlive()) link.rigidbody = nullptr;
