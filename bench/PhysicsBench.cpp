@@ -192,4 +192,127 @@ void BM_BareBox2DStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBox2DStep)->Arg(60)->Unit(benchmark::kMicrosecond);
 
+// ---- Hundreds of touching pairs ----
+//
+// A crowd on a grid, 1.2 units apart: each member is a dynamic body (radius 0.3) with an aura, a trigger of
+// radius 1 on a child object, and sways along x by position writes. Auras overlap the neighbours' auras and
+// bodies, so a crowd of n holds several pairs per member, and the sway makes the pairs along x begin and end
+// every few steps. What this measures beyond the Box2D step is the engine's per-contact work: finding the
+// pair of a begin or an end, and the stays of every touching trigger pair each step. Figures on the
+// development machine (RelWithDebInfo, load about 26 on 15 cores, medians of 3), engine step against bare
+// Box2D step: 100 members (650 pairs) 152 against 121 us, 200 (1,300 pairs) 359 against 266 us, 400 (2,720
+// pairs) 788 against 608 us; about 30 begins and ends a step; under 0.001 heap allocations a step. With the
+// pairs found by a linear scan the engine's share above Box2D at 400 members was 258 us instead of 180.
+constexpr float kCrowdSpacing = 1.2f;
+constexpr float kSway = 0.25f;        // units either side of the member's place
+constexpr float kSwayPeriod = 40.0f;  // steps
+
+class Swayer : public eng::Component {
+  public:
+    eng::Vec2 home;
+    float offset = 0.0f;  // radians
+
+  protected:
+    void OnPhysicsStep() override {
+        const float a = offset + 6.2831853f * static_cast<float>(steps_++) / kSwayPeriod;
+        const eng::Vec3 p = object().position();
+        object().SetPosition({home.x + kSway * std::sin(a), home.y, p.z});
+    }
+    void OnTriggerBegin(eng::Collider&) override { ++g_contactCallbacks; }
+    void OnTriggerStay(eng::Collider&) override { ++g_contactCallbacks; }
+    void OnTriggerEnd(eng::Collider&) override { ++g_contactCallbacks; }
+
+  private:
+    int steps_ = 0;
+};
+
+struct Crowd {
+    eng::Physics physics;
+    eng::World world;
+
+    explicit Crowd(int members) {
+        eng::RegisterPhysicsComponents(world.registry());
+        world.services().physics = &physics;
+        world.AddSystem(&physics);
+        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(members))));
+        for (int i = 0; i < members; ++i) {
+            eng::SceneObject& o = world.CreateObject("Member");
+            o.SetActive(false);
+            const eng::Vec2 home{kCrowdSpacing * static_cast<float>(i % columns),
+                                 kCrowdSpacing * static_cast<float>(i / columns)};
+            o.SetPosition(eng::Vec3(home));
+            o.AddComponent<eng::Rigidbody>();
+            o.AddComponent<eng::CircleCollider>().SetRadius(0.3f);
+            auto& sway = o.AddComponent<Swayer>();
+            sway.home = home;
+            sway.offset = 0.7f * static_cast<float>(i);
+            eng::SceneObject& aura = world.CreateObject("Aura", &o);
+            auto& circle = aura.AddComponent<eng::CircleCollider>();
+            circle.SetRadius(1.0f);
+            circle.SetTrigger(true);
+            o.SetActive(true);
+        }
+    }
+};
+
+void BM_TouchingPairsStep(benchmark::State& state) {
+    Crowd crowd(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 200; ++i)
+        crowd.world.RunFrame(kStep);
+    const long long before = heap::Allocations();
+    const long long contactsBefore = g_contactCallbacks;
+    for (auto _ : state)
+        crowd.world.RunFrame(kStep);
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["touching_pairs"] = crowd.physics.touchingPairCount();
+    state.counters["contact_callbacks_per_step"] =
+        static_cast<double>(g_contactCallbacks - contactsBefore) / steps;
+    state.counters["allocs_per_step"] = static_cast<double>(heap::Allocations() - before) / steps;
+}
+BENCHMARK(BM_TouchingPairsStep)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// The same crowd in a bare Box2D world: the sway as velocities, then the step.
+void BM_BareBox2DTouchingPairsStep(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    b2World world(b2Vec2(0.0f, 0.0f));
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    std::vector<b2Body*> bodies;
+    for (int i = 0; i < n; ++i) {
+        b2BodyDef bd;
+        bd.type = b2_dynamicBody;
+        bd.fixedRotation = true;
+        bd.position.Set(kCrowdSpacing * static_cast<float>(i % columns),
+                        kCrowdSpacing * static_cast<float>(i / columns));
+        b2Body* b = world.CreateBody(&bd);
+        for (int aura = 0; aura < 2; ++aura) {
+            b2CircleShape circle;
+            circle.m_radius = aura ? 1.0f : 0.3f;
+            b2FixtureDef fd;
+            fd.shape = &circle;
+            fd.density = aura ? 0.0f : 1.0f;
+            fd.isSensor = aura == 1;
+            fd.friction = 0.0f;
+            b->CreateFixture(&fd);
+        }
+        bodies.push_back(b);
+    }
+    long long step = 0;
+    auto runStep = [&] {
+        for (int i = 0; i < n; ++i) {
+            // The derivative of the crowd's sway: the same path as the engine's position writes.
+            const float a =
+                0.7f * static_cast<float>(i) + 6.2831853f * static_cast<float>(step) / kSwayPeriod;
+            const float v = kSway * 6.2831853f / kSwayPeriod * std::cos(a) / kStep;
+            bodies[static_cast<size_t>(i)]->SetLinearVelocity(b2Vec2(v, 0.0f));
+        }
+        world.Step(kStep, 8, 3);
+        ++step;
+    };
+    for (int i = 0; i < 200; ++i)
+        runStep();
+    for (auto _ : state)
+        runStep();
+}
+BENCHMARK(BM_BareBox2DTouchingPairsStep)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
