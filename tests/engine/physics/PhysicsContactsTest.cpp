@@ -1,3 +1,4 @@
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -469,6 +470,46 @@ TEST_F(PhysicsContacts, AComponentEnabledDuringDeliveryStartsWithTheNextPhase) {
     EXPECT_TRUE(Of("Late").empty()) << "enabled during the delivery: nothing more of it";
     Steps(1);
     EXPECT_EQ(Kinds("Late"), (Seq{"TriggerStay:Zone"}));
+}
+
+TEST_F(PhysicsContacts, ACrowdOfPairsBeginsAndEndsEachPairInTurn) {
+    // Sixty walkers sway through a row of overlapping triggers: hundreds of pairs begin and end, some in the
+    // same step. Every pair alternates begin and end, and taking the walkers out ends all that still touch.
+    for (int i = 0; i < 20; ++i)
+        Box("Zone" + std::to_string(i), {0.6f * static_cast<float>(i), 0.0f}, {1.0f, 3.0f}, true);
+    std::vector<SceneObject*> walkers;
+    for (int i = 0; i < 60; ++i) {
+        SceneObject& w = Ball("Walker" + std::to_string(i),
+                              {0.2f * static_cast<float>(i), -1.0f + 0.035f * static_cast<float>(i)}, 0.1f);
+        w.AddComponent<Mover>().perStep = {i % 2 ? 0.13f : -0.11f, 0.0f};
+        walkers.push_back(&w);
+    }
+    for (int turn = 0; turn < 6; ++turn) {
+        Steps(15);
+        for (SceneObject* w : walkers) {
+            Vec2& d = w->GetComponent<Mover>()->perStep;
+            d.x = -d.x;
+        }
+    }
+    ASSERT_GT(physics.touchingPairCount(), 20);
+    for (SceneObject* w : walkers)
+        w->SetActive(false);
+    EXPECT_EQ(physics.touchingPairCount(), 0);
+    std::map<std::string, std::string> last;  // "self|other" -> the last kind
+    int begins = 0;
+    for (const Contact& c : log) {
+        if (c.kind == "TriggerStay") continue;
+        std::string& kind = last[c.self + "|" + c.other];
+        EXPECT_NE(kind, c.kind) << c.self << " " << c.other << " frame " << c.frame;
+        kind = c.kind;
+        begins += c.kind == "TriggerBegin" ? 1 : 0;
+    }
+    EXPECT_GT(begins, 500);
+    for (const auto& [pair, kind] : last) {
+        if (pair.rfind("Zone", 0) == 0) {
+            EXPECT_EQ(kind, "TriggerEnd") << pair;
+        }
+    }
 }
 
 }  // namespace
