@@ -140,6 +140,14 @@ std::optional<Vec2> RoomBuilder::EntrancePosition(const TiledMap& map) {
     return std::nullopt;
 }
 
+SceneObject& RoomBuilder::BuildFromTemplate(const TiledProperty& property, const char* owner,
+                                            SceneObject* parent, LoadContext& ctx) {
+    if (!property.value.is_string())
+        ctx.Fail(property.path, std::string("the ") + owner + " property \"template\" must be a string");
+    const Template* t = ctx.FindTemplate(property.value.get<std::string>(), property.path);
+    return SceneBuilder(world_, ctx).BuildTemplate(*t, parent);
+}
+
 Component& RoomBuilder::AddComponent(SceneObject& object, const char* type) {
     const ClassInfo* info = world_.registry().Find(type);
     if (!info) throw std::logic_error(std::string("rooms need the engine's ") + type + " registered");
@@ -158,10 +166,7 @@ SceneObject& RoomBuilder::Build(const TiledMap& map, SceneObject* parent) {
         if (p.name == "template") templateProperty = &p;
     }
     if (templateProperty) {
-        if (!templateProperty->value.is_string())
-            ctx.Fail(templateProperty->path, "the map property \"template\" must be a string");
-        const Template* t = ctx.FindTemplate(templateProperty->value.get<std::string>(), templateProperty->path);
-        root = &SceneBuilder(world_, ctx).BuildTemplate(*t, parent);
+        root = &BuildFromTemplate(*templateProperty, "map", parent, ctx);
         root->name_ = std::filesystem::path(map.file).stem().string();
     } else {
         root = &world_.NewObject(std::filesystem::path(map.file).stem().string());
@@ -180,15 +185,26 @@ SceneObject& RoomBuilder::Build(const TiledMap& map, SceneObject* parent) {
 
 void RoomBuilder::BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadContext& ctx) {
     ctx.SetPlace(layer.Describe());
-    SceneObject& object = world_.NewObject(layer.name);
-    object.Attach(&parent);
+    const TiledProperty* templateProperty = nullptr;
+    for (const TiledProperty& p : layer.properties) {
+        if (p.name == "template") templateProperty = &p;
+    }
+    SceneObject& object = templateProperty ? BuildFromTemplate(*templateProperty, "layer", &parent, ctx)
+                                           : world_.NewObject(layer.name);
+    if (templateProperty) {
+        object.name_ = layer.name;
+    } else {
+        object.Attach(&parent);
+    }
     object.activeSelf_ = layer.visible;
     const Vec2 offset = OffsetToUnits(*map_, layer.offset);
     object.localPosition_ = {offset.x, offset.y, 0.0f};
     int sortingOrder = 0, sortingLayer = 0;
     for (const TiledProperty& p : layer.properties) {
         const bool tiles = layer.kind == TiledLayer::Kind::Tiles;
-        if (p.name == "tag") {
+        if (&p == templateProperty) {
+            continue;
+        } else if (p.name == "tag") {
             detail::ReadString(object.tag_, p.value, ctx, p.path);
         } else if (p.name == "layer") {
             detail::ReadInt(object.layer_, p.value, ctx, p.path);
@@ -198,7 +214,8 @@ void RoomBuilder::BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadC
             detail::ReadInt(sortingLayer, p.value, ctx, p.path);
         } else {
             ctx.Fail(p.path, "unknown layer property " + Quoted(p.name) +
-                                 (tiles ? " (expected sortingOrder, sortingLayer, tag, layer)" : " (expected tag, layer)"));
+                                 (tiles ? " (expected sortingOrder, sortingLayer, tag, layer, template)"
+                                        : " (expected tag, layer, template)"));
         }
     }
     switch (layer.kind) {

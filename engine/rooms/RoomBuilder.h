@@ -32,12 +32,13 @@ std::vector<CellRect> MergeSolidCells(const std::vector<bool>& solid, int width,
 // Builds the scene objects of a room from its map (see TiledMap), without running any callbacks, as the scene
 // builder does for the rest of a scene file. The room's root is named after the map file: a plain object, or,
 // when the map property "template" names a template, a copy of that template; under it one object per layer,
-// in the editor's order and with the layer's name:
+// in the editor's order and with the layer's name, likewise a copy of the template that the layer property
+// "template" names (a variant organizer and its variants), else a plain object:
 // - a tile layer draws all its tiles with one TileLayerRenderer (sprite frames from the tiles' "sprite"
 //   property) and carries the layer's walls as a few static BoxColliders: the cells whose tile blocks
-//   ("collision" property or a whole-tile collision rectangle) merged into rectangles, plus one box per smaller
-//   collision rectangle drawn on a tile. Layer properties: "sortingOrder", "sortingLayer" (int), "tag"
-//   (string), "layer" (int).
+//   ("collision" property or a whole-tile collision rectangle) merged into rectangles, plus one box per
+//   smaller collision rectangle drawn on a tile. Layer properties: "sortingOrder", "sortingLayer" (int),
+//   "tag" (string), "layer" (int), "template".
 // - an object layer holds one object per map object, a copy of the template its class names (an object
 //   without a class is a plain object), named as in the editor (the template's name when unnamed). Its custom
 //   properties override the copy's settings at any depth: "[child/path/]Component.setting" or
@@ -45,8 +46,8 @@ std::vector<CellRect> MergeSolidCells(const std::vector<bool>& solid, int width,
 //   property refers to another object of the map by its id. A vector or list is written as a string holding
 //   a JSON array ("[1.5, 2]"). A rectangle's size becomes the size of the copy's BoxCollider, a circle's
 //   the radius of its CircleCollider, a polygon's or polyline's points those of its PolygonCollider or
-//   EdgeCollider. Layer properties: "tag", "layer".
-// - a group layer holds its child layers (a room's variants).
+//   EdgeCollider. Layer properties: "tag", "layer", "template".
+// - a group layer holds its child layers (a room's variants). Layer properties: "tag", "layer", "template".
 // Hidden layers and objects are inactive. The map's other properties are settings of the root's components,
 // written like object properties.
 //
@@ -65,6 +66,9 @@ class RoomBuilder {
     [[nodiscard]] static std::optional<Vec2> EntrancePosition(const TiledMap& map);
 
   private:
+    // A copy of the template that the "template" property of the map or a layer (`owner`) names.
+    SceneObject& BuildFromTemplate(const TiledProperty& property, const char* owner, SceneObject* parent,
+                                   LoadContext& ctx);
     // A component of registered class `type` on `object`, with its defaults (no callbacks run).
     Component& AddComponent(SceneObject& object, const char* type);
     void BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadContext& ctx);

@@ -29,6 +29,9 @@ class Monster : public eng::Component {
     eng::Ref<SceneObject> target;
 };
 
+// What a variant organizer and its variants carry.
+class Choice : public eng::Component {};
+
 class Level : public eng::Component {
   public:
     int iDifficulty = 0;
@@ -91,6 +94,9 @@ class RoomBuilderTest : public ::testing::Test {
         world.templates().Add("Door", json::parse(R"({"name": "Door", "tag": "Door",
             "components": [{"type": "BoxCollider", "isTrigger": true}]})"));
         world.templates().Add("Marker", json::parse(R"({"name": "Marker"})"));
+        world.registry().Register<Choice>("Choice");
+        world.templates().Add("Chooser",
+                              json::parse(R"({"name": "Chooser", "components": [{"type": "Choice"}]})"));
         world.templates().Add("RoomRoot", json::parse(R"({"components": [{"type": "Level"}]})"));
         std::filesystem::copy_file(std::string(RUNEDASH_TEST_DIR) + "/engine/fixtures/rooms/walls.tsj",
                                    folder / "walls.tsj");
@@ -183,6 +189,33 @@ TEST_F(RoomBuilderTest, LayersBecomeObjectsWithOneTileRendererWallBoxesAndTempla
 
     const eng::TiledMap& map = world.maps().Get(folder / "Room.tmj");
     EXPECT_EQ(eng::RoomBuilder::EntrancePosition(map), (eng::Vec2{-1.5f, -1.0f}));
+}
+
+// A variant organizer: the group layer and its variant layers name the template they are copies of.
+TEST_F(RoomBuilderTest, ALayerWithATemplateIsACopyOfItUnderTheLayersName) {
+    json map = BaseMap();
+    map["layers"][2]["properties"] = {Property("template", "string", "Chooser")};
+    map["layers"][2]["layers"][0]["properties"] = {Property("template", "string", "Chooser"),
+                                                   Property("tag", "string", "Pick")};
+    ASSERT_EQ(Load(map), "");
+    SceneObject& variants = Find("Room/Variants");
+    EXPECT_NE(variants.GetComponent<Choice>(), nullptr);
+    SceneObject& a = Find("Room/Variants/A");
+    EXPECT_NE(a.GetComponent<Choice>(), nullptr);
+    EXPECT_EQ(a.tag(), "Pick");
+    EXPECT_EQ(Find("Room/Variants/A/Spot").localPosition(), (eng::Vec3{-1.0f, 0.5f, 0.0f}));
+    EXPECT_TRUE(Find("Room/Variants/B").components().empty());
+    EXPECT_FALSE(Find("Room/Variants/B").activeSelf());
+
+    map["layers"][2]["properties"] = {Property("template", "string", "Chosen")};
+    EXPECT_NE(
+        Load(map).find("/layers/2/properties/0/value: layer 3 \"Variants\": unknown template \"Chosen\""),
+        std::string::npos)
+        << Load(map);
+    map["layers"][2]["properties"] = {Property("template", "int", 4)};
+    EXPECT_NE(Load(map).find("layer 3 \"Variants\": the layer property \"template\" must be a string"),
+              std::string::npos)
+        << Load(map);
 }
 
 TEST_F(RoomBuilderTest, ADataErrorNamesTheMapTheLayerAndTheObject) {
