@@ -194,7 +194,9 @@ TEST(HeadlessRunTest, SteadyFramesOfABusyRoomAllocateNothingDrawingIncluded) {
     parts.world = &world;
     parts.renderer = host.renderer();
     eng::GameLoop loop(parts);
-    for (int i = 0; i < 60; ++i)
+    // Past the first second, whose countdown shows the room's time in the time-added colour: the HUD has
+    // drawn the countdown in its plain colour too before the count starts.
+    for (int i = 0; i < 90; ++i)
         loop.Frame(1.0f / 60.0f);
     const long long before = heap::Allocations();
     for (int i = 0; i < 30; ++i)

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectWidget.h"
+#include "game/Game.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/core/GameMaster.h"
 #include "game/input/JoystickScript.h"
@@ -18,11 +19,13 @@
 
 namespace {
 
-// The real game scene with real physics, played headlessly by a scripted finger at 60 frames a second.
+// The test room in the game's room preview (the game hub, camera and HUD) with real physics, played
+// headlessly by a scripted finger at 60 frames a second.
 class PlayerWalkTest : public GameTestWorld {
   protected:
     PlayerWalkTest() {
-        world.LoadSceneNow("GameScene");
+        world.LoadSceneFromJson(game::RoomPreviewScene("TestRoom"), "the preview scene of TestRoom",
+                                "RoomPreview");
         script = eng::TouchScript::Load(std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/PlayerWalk.touch");
     }
     // Plays frames until game time `until`, calling `each` after every frame.
@@ -110,11 +113,12 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PlayableSceneTest, ::testing::Values("GameScene
 // of the last frame.
 TEST(PlayerWalkAppTest, TheHeadlessGameWalksTheSameWayAndWritesAScreenshot) {
     TempFolder folder;
-    const RunResult r = Runedash({"--headless", "--scene", "GameScene", "--frames", "480", "--touch-script",
-                                  std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/PlayerWalk.touch",
-                                  "--screenshot", folder / "walk.png"});
+    const RunResult r = Runedash(
+        {"--headless", "--room", std::string(RUNEDASH_ASSET_DIR) + "/rooms/TestRoom.tmj", "--frames", "480",
+         "--touch-script", std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/PlayerWalk.touch",
+         "--screenshot", folder / "walk.png"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("scene GameScene, 480 frames"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("scene RoomPreview, 480 frames"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("player at (4.10, "), std::string::npos) << r.out;  // held by the east wall
     EXPECT_EQ(PngSize(ReadFile(folder / "walk.png")), std::make_pair(540, 960));
 }
