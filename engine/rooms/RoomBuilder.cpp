@@ -165,8 +165,17 @@ SceneObject& RoomBuilder::Build(const TiledMap& map, SceneObject* parent) {
     for (const TiledProperty& p : map.properties) {
         if (p.name == "template") templateProperty = &p;
     }
-    if (templateProperty) {
-        root = &BuildFromTemplate(*templateProperty, "map", parent, ctx);
+    if (templateProperty && !templateProperty->value.is_string())
+        ctx.Fail(templateProperty->path, "the map property \"template\" must be a string");
+    const std::string templateName = templateProperty ? templateProperty->value.get<std::string>() : map.className;
+    if (templateProperty && !map.className.empty() && map.className != templateName) {
+        ctx.Fail(templateProperty->path, "the map's class \"" + map.className + "\" and its property \"template\" name "
+                                         "different templates");
+    }
+    if (!templateName.empty()) {
+        const Template* t =
+            ctx.FindTemplate(templateName, templateProperty ? templateProperty->path : std::string("/class"));
+        root = &SceneBuilder(world_, ctx).BuildTemplate(*t, parent);
         root->name_ = std::filesystem::path(map.file).stem().string();
     } else {
         root = &world_.NewObject(std::filesystem::path(map.file).stem().string());

@@ -31,9 +31,10 @@ std::vector<CellRect> MergeSolidCells(const std::vector<bool>& solid, int width,
 
 // Builds the scene objects of a room from its map (see TiledMap), without running any callbacks, as the scene
 // builder does for the rest of a scene file. The room's root is named after the map file: a plain object, or,
-// when the map property "template" names a template, a copy of that template; under it one object per layer,
-// in the editor's order and with the layer's name, likewise a copy of the template that the layer property
-// "template" names (a variant organizer and its variants), else a plain object:
+// when the map property "template" (or the map's class, in editors after 1.8) names a template, a copy of that
+// template; under it one object per layer, in the editor's order and with the layer's name, likewise a copy of
+// the template that the layer property "template" names (a variant organizer and its variants), else a plain
+// object:
 // - a tile layer draws all its tiles with one TileLayerRenderer (sprite frames from the tiles' "sprite"
 //   property) and carries the layer's walls as a few static BoxColliders: the cells whose tile blocks
 //   ("collision" property or a whole-tile collision rectangle) merged into rectangles, plus one box per

@@ -450,6 +450,7 @@ TiledMap ParseTiledMap(const std::string& text, const std::string& file) {
     map.height = RequiredInt(top, "height", 1, 4096);
     map.tileWidth = RequiredInt(top, "tilewidth", 1, 4096);
     map.tileHeight = RequiredInt(top, "tileheight", 1, 4096);
+    map.className = OptString(top, "class", "");
     map.properties = ReadProperties(top, "");
     if (top.Has("tilesets")) {
         const JsonReader sets = top["tilesets"];

@@ -106,6 +106,7 @@ struct TiledMap {
     std::string file;
     int width = 0, height = 0;  // in tiles
     int tileWidth = 0, tileHeight = 0;
+    std::string className;  // the map's class (editors after 1.8): the template of the room's root
     std::vector<TiledProperty> properties;
     std::vector<TiledTileset> tilesets;  // by first id, ascending
     std::vector<TiledLayer> layers;      // bottom to top, as Tiled lists them

@@ -252,6 +252,9 @@ TEST_F(RoomBuilderTest, ADataErrorNamesTheMapTheLayerAndTheObject) {
          map + ": /properties/1/value: unknown property \"iDifficuly\""},
         {"wrong layer property type", [](json& m) { m["layers"][0]["properties"][0]["value"] = "front"; },
          "/layers/0/properties/0/value: layer 1 \"Ground\": property \"sortingOrder\" is not a valid int"},
+        {"map class and template differ", [](json& m) { m["class"] = "Marker"; },
+         map + ": /properties/0/value: the map's class \"Marker\" and its property \"template\" name different "
+               "templates"},
         {"shape without a collider",
          [](json& m) {
              json& bat = m["layers"][1]["objects"][0];
@@ -272,6 +275,17 @@ TEST_F(RoomBuilderTest, ADataErrorNamesTheMapTheLayerAndTheObject) {
     text.replace(text.find("\"name\": \"Exit\""), 14, "\"name\": \"Exit\", \"name\": \"Way out\"");
     EXPECT_NE(LoadText(text).find(map + ": /layers/1/objects/1/name: \"name\" appears twice"), std::string::npos)
         << LoadText(text);
+}
+
+// Editors after 1.8 give a map a class: it names the root's template as the "template" property does.
+TEST_F(RoomBuilderTest, TheMapsClassNamesTheRootsTemplate) {
+    json m = BaseMap();
+    m["properties"].erase(0);
+    m["class"] = "RoomRoot";
+    ASSERT_EQ(Load(m), "");
+    const Level* level = Find("Room").GetComponent<Level>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->fTime, 20.5f);
 }
 
 TEST_F(RoomBuilderTest, ASceneNamesAMissingRoomByItsPlace) {
