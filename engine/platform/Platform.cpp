@@ -99,8 +99,12 @@ void Platform::Open(const PlatformConfig& config) {
     if (!config.headless) ChooseVideoDriver();
     const Uint32 systems = config.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (SDL_InitSubSystem(systems) != 0) {
+        // A failed start may still have opened what SDL keeps besides the subsystems (the desktop bus
+        // connection): shut it down again unless someone else is using SDL.
+        const std::string why = SDL_GetError();
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         if (!config.headless) throw NoDisplayError();
-        FailSdl("cannot start SDL");
+        throw std::runtime_error("cannot start SDL: " + why);
     }
     sdlSystems_ = systems;
     if (!config.headless && !HasRealDisplay()) {

@@ -252,9 +252,12 @@ TEST(RunedashTest, AnUnwritableScreenshotFailsBeforeTheRun) {
 
 TEST(RunedashTest, AWindowWithoutADisplaySaysSoInOneLineAndExits) {
     // SDL would fall back to an invisible window and spin; the test's own off-screen driver choice is
-    // removed so the executable sees the environment a user without a display has.
-    for (const std::string env : {"env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DISPLAY",
-                                  "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:4077"}) {
+    // removed so the executable sees the environment a user without a display has. Trying the display
+    // loads libdbus, which keeps about 1 KB to the end of the process; in sanitizer builds that report is
+    // not ours (as for the window test), so leak detection is off for this child.
+    for (const std::string env :
+         {"env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DISPLAY LSAN_OPTIONS=detect_leaks=0",
+          "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:4077 LSAN_OPTIONS=detect_leaks=0"}) {
         const RunResult r = Runedash({}, env);
         EXPECT_EQ(r.exitCode, 1) << env;
         EXPECT_EQ(r.err, "runedash: no display: run with --headless, or under xvfb-run\n") << env;

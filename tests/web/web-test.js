@@ -241,8 +241,13 @@ async function main() {
     during = await state();
     await screenshot('joystick-drag');
     await touch('touchEnd', end.x, end.y);
-    await sleep(200);
-    const after = await state();
+    // The lifted finger leaves the game's touch list one frame after it ends; on a busy machine the page may
+    // run its next frames late, so wait for them (up to 3 s) instead of for a fixed time.
+    let after = await state();
+    for (let waited = 0; after.touches !== 0 && waited < 3000; waited += 50) {
+      await sleep(50);
+      after = await state();
+    }
     const audioAfter = await audioState();
     console.log(`web-test: audio ${audioBefore} before the first touch, ${audioAfter} after it`);
     check(audioBefore !== 'none', 'the game opened no audio output');
