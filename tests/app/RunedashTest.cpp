@@ -13,17 +13,7 @@
 #include "engine/platform/TouchScript.h"
 #include "game/Game.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "tests/support/StbImage.h"
 #include "tests/app/RunedashProcess.h"
 #include "tests/engine/TempFolder.h"
 
