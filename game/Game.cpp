@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -29,8 +30,9 @@ std::string DescribeRun() {
     const GameMaster* hub = GameMaster::master.get();
     if (!hub || !hub->stats || !hub->timer) return "";
     char text[128];
+    // The countdown ends a frame after crossing zero; a run out of time reads 0.0, not -0.0.
     std::snprintf(text, sizeof text, "score %d, difficulty %d, hearts %d, countdown %.1f s%s", hub->stats->iScore,
-                  hub->stats->iDifficulty, hub->stats->iHealth, static_cast<double>(hub->timer->GetTimer()),
+                  hub->stats->iDifficulty, hub->stats->iHealth, std::max(0.0, static_cast<double>(hub->timer->GetTimer())),
                   hub->over() ? ", game over" : "");
     return text;
 }

@@ -92,7 +92,7 @@ TEST(RoomRunAppTest, TheHeadlessGameEndsTheRunWithScoreThreeAndShowsTheGameOverS
                                   "--screenshot", folder / "over.png"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("scene GameScene, 2100 frames"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(", score 3, difficulty 1, hearts 3, countdown -0.0 s, game over\n"),
+    EXPECT_NE(r.out.find(", score 3, difficulty 1, hearts 3, countdown 0.0 s, game over\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(PngSize(ReadFile(folder / "over.png")), std::make_pair(540, 960));
