@@ -109,6 +109,23 @@ json SettingValue(const TiledProperty& p, LoadContext& ctx) {
     return p.value;
 }
 
+// The property named `name` among `properties`, or null.
+const TiledProperty* FindProperty(const std::vector<TiledProperty>& properties, const char* name) {
+    const TiledProperty* found = nullptr;
+    for (const TiledProperty& p : properties) {
+        if (p.name == name) found = &p;
+    }
+    return found;
+}
+
+// The first component of `object` whose class is `info`, or null.
+Component* FirstComponentOf(const SceneObject& object, const ClassInfo* info) {
+    for (const auto& c : object.components()) {
+        if (c->classInfo() == info) return c.get();
+    }
+    return nullptr;
+}
+
 bool FindObjectIn(const TiledMap& map, const std::vector<TiledLayer>& layers, int id, Vec2 offset,
                   Vec2* out) {
     for (const TiledLayer& layer : layers) {
@@ -161,10 +178,7 @@ SceneObject& RoomBuilder::Build(const TiledMap& map, SceneObject* parent) {
     map_ = &map;
     LoadContext ctx(map.file, world_.templates());
     SceneObject* root = nullptr;
-    const TiledProperty* templateProperty = nullptr;
-    for (const TiledProperty& p : map.properties) {
-        if (p.name == "template") templateProperty = &p;
-    }
+    const TiledProperty* templateProperty = FindProperty(map.properties, "template");
     if (templateProperty && !templateProperty->value.is_string())
         ctx.Fail(templateProperty->path, "the map property \"template\" must be a string");
     const std::string templateName = templateProperty ? templateProperty->value.get<std::string>() : map.className;
@@ -194,10 +208,7 @@ SceneObject& RoomBuilder::Build(const TiledMap& map, SceneObject* parent) {
 
 void RoomBuilder::BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadContext& ctx) {
     ctx.SetPlace(layer.Describe());
-    const TiledProperty* templateProperty = nullptr;
-    for (const TiledProperty& p : layer.properties) {
-        if (p.name == "template") templateProperty = &p;
-    }
+    const TiledProperty* templateProperty = FindProperty(layer.properties, "template");
     SceneObject& object = templateProperty ? BuildFromTemplate(*templateProperty, "layer", &parent, ctx)
                                            : world_.NewObject(layer.name);
     if (templateProperty) {
@@ -381,11 +392,7 @@ void RoomBuilder::ApplyGeometry(const TiledObject& o, SceneObject& built, LoadCo
             return;
     }
     const ClassInfo* info = world_.registry().Find(component);
-    Component* target = nullptr;
-    for (const auto& c : built.components_) {
-        if (c->classInfo() == info) target = c.get();
-        if (target) break;
-    }
+    Component* target = FirstComponentOf(built, info);
     if (!info || !target) {
         ctx.Fail(o.path, std::string("the object's shape needs a ") + component + " on the root of " +
                              (o.type.empty() ? std::string("the object") : "template " + Quoted(o.type)) +
@@ -419,9 +426,7 @@ void RoomBuilder::ApplyProperty(SceneObject& root, const TiledProperty& p, LoadC
         const std::string field = key.substr(dot + 1);
         const ClassInfo* info = world_.registry().Find(type);
         if (!info) ctx.Fail(p.path, "property " + Quoted(p.name) + ": unknown component " + Quoted(type));
-        for (const auto& c : target->components_) {
-            if (c->classInfo() == info && !component) component = c.get();
-        }
+        component = FirstComponentOf(*target, info);
         if (!component) ctx.Fail(p.path, "property " + Quoted(p.name) + ": " + Quoted(target->name()) + " has no " + type);
         setting = info->FindSetting(field);
         if (!setting) ctx.Fail(p.path, "unknown property " + Quoted(p.name) + ": " + type + " has no setting " + Quoted(field));
