@@ -26,9 +26,8 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
     if (!config_.saveFolder.empty()) storage_ = std::make_unique<Storage>(config_.saveFolder);
     physics_ = std::make_unique<Physics>();
     sprites_ = std::make_unique<SpriteLibrary>();
-    if (!config_.assetRoot.empty() && config_.loadSprites) {
-        sprites_->LoadDirectory(config_.assetRoot + "/sprites");
-    }
+    const bool spritesRead = !config_.assetRoot.empty() && config_.loadSprites;
+    if (spritesRead) sprites_->LoadDirectory(config_.assetRoot + "/sprites");
     if (platform_) renderer_ = std::make_unique<Renderer>(platform_->renderer());
 
     world_ = std::make_unique<World>();
@@ -39,7 +38,6 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
     services.audio = audio_.get();
     services.storage = storage_.get();
     // Data is checked against the sprite names only when they have been read (or will be drawn).
-    const bool spritesRead = !config_.assetRoot.empty() && config_.loadSprites;
     if (spritesRead || renderer_) services.sprites = sprites_.get();
     world.AddSystem(physics_.get());
     RegisterEngineComponents(world.registry());
