@@ -40,9 +40,7 @@ void StatsManager::GetDamaged() {
     if (HealthbarScript* hearts = Hearts()) hearts->UpdateHearts(iHealth);
     if (iHealth > 0) return;
     Referee* referee = GameManager::gm ? GameManager::gm->reff.get() : nullptr;
-    if (!referee) return;
-    referee->AddDeath();
-    referee->AskForRevival();
+    if (referee) referee->DeathThroughDamage();
 }
 
 void StatsManager::GetRevived() {
