@@ -152,6 +152,17 @@ class CheckedBuilder {
     std::vector<Frame> open_;
 };
 
+// How many leading bytes of text a message shows: at most 40, never splitting a UTF-8 sequence
+// (backs up over continuation bytes).
+size_t MessageCut(std::string_view text) {
+    constexpr size_t kShown = 40;
+    if (text.size() <= kShown) return text.size();
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
 }  // namespace
 
 std::string ReadTextFile(const std::string& path) {
@@ -164,13 +175,7 @@ std::string ReadTextFile(const std::string& path) {
 
 std::string JsonPathAppend(const std::string& path, const std::string& key) {
     // Paths only name places in messages: a huge key is cut as QuoteForMessage cuts values.
-    constexpr size_t kShown = 40;
-    size_t cut = key.size();
-    if (cut > kShown) {
-        cut = kShown;
-        while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80)
-            --cut;
-    }
+    const size_t cut = MessageCut(key);
     std::string out = path;
     out += '/';
     for (size_t i = 0; i < cut; ++i) {
@@ -202,14 +207,7 @@ Json ReadJsonFile(const std::string& path) {
 }
 
 std::string QuoteForMessage(std::string_view text) {
-    constexpr size_t kShown = 40;
-    size_t cut = text.size();
-    if (cut > kShown) {
-        cut = kShown;
-        // Do not split a UTF-8 sequence: back up over continuation bytes.
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-    }
+    const size_t cut = MessageCut(text);
     std::string out = "\"";
     for (size_t i = 0; i < cut; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
