@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "bench/BareBox2D.h"
 #include "engine/Host.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
@@ -197,35 +198,10 @@ void BM_MonsterRoomBareBox2D(benchmark::State& state) {
     b2World world(b2Vec2(0.0f, 0.0f));
     world.SetAllowSleeping(true);
     world.SetContinuousPhysics(true);
-    {
-        b2BodyDef def;
-        b2Body* walls = world.CreateBody(&def);
-        const float h = kHalfRoom;
-        b2Vec2 outline[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-        b2ChainShape chain;
-        chain.CreateLoop(outline, 4);
-        b2FixtureDef fd;
-        fd.shape = &chain;
-        fd.friction = 0.0f;
-        walls->CreateFixture(&fd);
-    }
+    bare::AddWalls(world, kHalfRoom, false);
     std::vector<b2Body*> bodies;
-    for (int i = 0; i < kMonsters; ++i) {
-        b2BodyDef bd;
-        bd.type = b2_dynamicBody;
-        bd.fixedRotation = true;
-        const eng::Vec2 p = StartOf(i);
-        bd.position.Set(p.x, p.y);
-        b2Body* b = world.CreateBody(&bd);
-        b2CircleShape circle;
-        circle.m_radius = kRadius;
-        b2FixtureDef fd;
-        fd.shape = &circle;
-        fd.density = 1.0f;
-        fd.friction = 0.0f;
-        b->CreateFixture(&fd);
-        bodies.push_back(b);
-    }
+    for (int i = 0; i < kMonsters; ++i)
+        bodies.push_back(bare::AddCircleBody(world, StartOf(i), kRadius));
     const auto step = [&] {
         for (b2Body* b : bodies) {
             const b2Vec2 p = b->GetPosition();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/BareBox2D.h"
 #include "engine/Engine.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -125,19 +126,7 @@ void BM_BareBox2DStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     b2World world(b2Vec2(0.0f, 0.0f));
     {
-        b2BodyDef def;
-        b2Body* walls = world.CreateBody(&def);
-        const float h = kHalfRoom;
-        b2Vec2 outline[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-        for (int pass = 0; pass < 2; ++pass) {
-            b2ChainShape chain;
-            chain.CreateLoop(outline, 4);
-            b2FixtureDef fd;
-            fd.shape = &chain;
-            fd.friction = 0.0f;
-            walls->CreateFixture(&fd);
-            std::swap(outline[1], outline[3]);
-        }
+        bare::AddWalls(world, kHalfRoom, true);
         for (int i = 0; i < kPillars + kTriggers; ++i) {
             const bool trigger = i >= kPillars;
             b2BodyDef bd;
@@ -154,22 +143,8 @@ void BM_BareBox2DStep(benchmark::State& state) {
         }
     }
     std::vector<b2Body*> bodies;
-    for (int i = 0; i < n; ++i) {
-        b2BodyDef bd;
-        bd.type = b2_dynamicBody;
-        bd.fixedRotation = true;
-        const eng::Vec2 p = BodyAt(i);
-        bd.position.Set(p.x, p.y);
-        b2Body* b = world.CreateBody(&bd);
-        b2CircleShape circle;
-        circle.m_radius = 0.3f;
-        b2FixtureDef fd;
-        fd.shape = &circle;
-        fd.density = 1.0f;
-        fd.friction = 0.0f;
-        b->CreateFixture(&fd);
-        bodies.push_back(b);
-    }
+    for (int i = 0; i < n; ++i)
+        bodies.push_back(bare::AddCircleBody(world, BodyAt(i), 0.3f));
     std::vector<eng::Vec2> headings(static_cast<size_t>(n));
     long long step = 0;
     auto runStep = [&] {
@@ -278,22 +253,17 @@ void BM_BareBox2DTouchingPairsStep(benchmark::State& state) {
     const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
     std::vector<b2Body*> bodies;
     for (int i = 0; i < n; ++i) {
-        b2BodyDef bd;
-        bd.type = b2_dynamicBody;
-        bd.fixedRotation = true;
-        bd.position.Set(kCrowdSpacing * static_cast<float>(i % columns),
-                        kCrowdSpacing * static_cast<float>(i / columns));
-        b2Body* b = world.CreateBody(&bd);
-        for (int aura = 0; aura < 2; ++aura) {
-            b2CircleShape circle;
-            circle.m_radius = aura ? 1.0f : 0.3f;
-            b2FixtureDef fd;
-            fd.shape = &circle;
-            fd.density = aura ? 0.0f : 1.0f;
-            fd.isSensor = aura == 1;
-            fd.friction = 0.0f;
-            b->CreateFixture(&fd);
-        }
+        b2Body* b = bare::AddCircleBody(world,
+                                        {kCrowdSpacing * static_cast<float>(i % columns),
+                                         kCrowdSpacing * static_cast<float>(i / columns)},
+                                        0.3f);
+        b2CircleShape aura;
+        aura.m_radius = 1.0f;
+        b2FixtureDef fd;
+        fd.shape = &aura;
+        fd.isSensor = true;
+        fd.friction = 0.0f;
+        b->CreateFixture(&fd);
         bodies.push_back(b);
     }
     long long step = 0;
