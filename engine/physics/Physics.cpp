@@ -867,14 +867,13 @@ void Physics::PhysicsStep(float step) {
     }
 
     m.world.Step(step, m.velocityIterations, m.positionIterations);
-    for (Rigidbody* rb : m.bodies)
-        rb->newInWorld_ = false;
 
     // Put the objects where their bodies are, parents before children so a child's world position is
-    // computed from its parent's final one.
+    // computed from its parent's final one. Every body has now stepped: later writes to it are moves.
     m.writeBack.clear();
     for (size_t i = 0; i < m.bodies.size(); ++i) {
         Rigidbody* rb = m.bodies[i];
+        rb->newInWorld_ = false;
         const b2Body* body = rb->body_;
         if (!body || !body->IsEnabled() || !body->IsAwake() || body->GetType() == b2_staticBody) continue;
         m.writeBack.push_back({Depth(rb->object()), i, rb});
