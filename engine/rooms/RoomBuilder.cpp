@@ -57,10 +57,6 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-std::string DescribeObject(const TiledObject& o) {
-    return "object " + std::to_string(o.id) + " " + Quoted(o.name);
-}
-
 // Map pixels (x right, y down from the map's top-left corner) to room units (y up, origin at the centre).
 Vec2 ToRoom(const TiledMap& map, float px, float py) {
     return {px / static_cast<float>(map.tileWidth) - static_cast<float>(map.width) * 0.5f,
@@ -248,7 +244,7 @@ void RoomBuilder::BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadC
             break;
         case TiledLayer::Kind::Objects:
             for (const TiledObject& o : layer.objects) {
-                ctx.SetPlace(layer.Describe() + ", " + DescribeObject(o));
+                ctx.SetPlace(layer.Describe() + ", " + o.Describe());
                 BuildObject(o, object, ctx);
             }
             break;

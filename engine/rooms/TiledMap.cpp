@@ -26,10 +26,6 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-std::string DescribeObject(int id, const std::string& name) {
-    return "object " + std::to_string(id) + " " + Quoted(name);
-}
-
 // Optional members with a default; a present member of the wrong type fails.
 bool OptBool(const JsonReader& r, const char* key, bool fallback, const std::string& where) {
     if (!r.Has(key)) return fallback;
@@ -182,6 +178,10 @@ std::vector<uint32_t> DecodeTileData(const std::string& base64, const std::strin
                  static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
     }
     return ids;
+}
+
+std::string TiledObject::Describe() const {
+    return "object " + std::to_string(id) + " " + Quoted(name);
 }
 
 std::string TiledLayer::Describe() const {
@@ -351,7 +351,7 @@ TiledObject ReadObject(const JsonReader& r, const TiledLayer& layer, const Tiled
     o.id = RequiredInt(r, "id", 0, 1 << 30);
     o.name = OptString(r, "name", "");
     o.path = r.path();
-    const std::string where = layer.Describe() + ", " + DescribeObject(o.id, o.name);
+    const std::string where = layer.Describe() + ", " + o.Describe();
     const std::string type = OptString(r, "type", where);
     const std::string cls = OptString(r, "class", where);
     if (!type.empty() && !cls.empty() && type != cls) FailIn(r, where, "both \"type\" and \"class\" are set");

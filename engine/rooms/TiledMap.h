@@ -77,6 +77,9 @@ struct TiledObject {
     std::vector<Vec2> points;  // polygons and polylines, in pixels relative to (x, y)
     std::vector<TiledProperty> properties;
     std::string path;
+
+    // "object 7 "Door"", for messages.
+    [[nodiscard]] std::string Describe() const;
 };
 
 struct TiledLayer {
