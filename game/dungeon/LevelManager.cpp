@@ -14,6 +14,7 @@
 #include "game/dungeon/TimerManager.h"
 #include "game/items/AssetManager.h"
 #include "game/items/InventoryManager.h"
+#include "game/items/PoolManager.h"
 #include "game/score/StatsManager.h"
 
 namespace game {
@@ -167,6 +168,7 @@ void LevelManager::ActivateLevel() {
 
 void LevelManager::DeactivateLevel() {
     GameMaster& hub = Hub();
+    if (hub.pools) hub.pools->DeactivateAll();
     if (hub.targeter) hub.targeter->TargetPlayer();
     LevelScript* room = CurrentRoom();
     if (!room) return;
@@ -194,7 +196,9 @@ void LevelManager::EnterNextLevel() {
 void LevelManager::ResetLevel() {
     GameMaster& hub = Hub();
     if (Tutorial()) {
-        // The tutorial walk keeps its rooms: the room starts again in place, not binned.
+        // The tutorial walk keeps its rooms: the room starts again in place, not binned, but it is left as
+        // any room is, so what the pools put into it goes away.
+        if (hub.pools) hub.pools->DeactivateAll();
         if (hub.targeter) hub.targeter->TargetPlayer();
         if (LevelScript* room = CurrentRoom()) room->DeactivateLevel();
     } else {

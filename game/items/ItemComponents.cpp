@@ -1,6 +1,8 @@
+#include <string>
 #include <utility>
 
 #include "engine/core/Registry.h"
+#include "engine/core/Template.h"
 #include "game/core/CoreComponents.h"
 #include "game/items/AssetManager.h"
 #include "game/items/InventoryManager.h"
@@ -100,10 +102,22 @@ void RegisterItemComponents(eng::Registry& registry) {
         {"brickIconTemplate", &AssetManager::brickIconTemplate},
         {"joystickTemplate", &AssetManager::joystickTemplate},
     };
-    // Every template is optional data: an absent one leaves its field empty.
-    for (const auto& [name, member] : templates)
-        assets.Field(name, member, nullptr);
-    registry.Register<PoolManager>("PoolManager");
+    // Every template is optional data: an absent one leaves its field empty. A template that fills a pool
+    // must be active, since a pool relies on each copy's creation running when the copy is made.
+    for (const auto& [name, member] : templates) {
+        if (PoolManager::FillsPool(member)) {
+            assets.Checked(name, member, eng::TemplateRef(nullptr), [](const eng::TemplateRef& t) {
+                return !t || t->active ? std::string()
+                                       : "template \"" + t->name + "\" fills a pool and must be active";
+            });
+        } else {
+            assets.Field(name, member, nullptr);
+        }
+    }
+    registry.Register<PoolManager>("PoolManager")
+        .Checked("iStdPoolSize", &PoolManager::iStdPoolSize, 5, [](const int& size) {
+            return size >= 0 ? std::string() : std::string("expected a number of copies of 0 or more");
+        });
     registry.Register<InventoryManager>("InventoryManager");
 }
 
