@@ -20,6 +20,7 @@ void RegisterScoreComponents(eng::Registry& registry) {
         .Op("VideoforDeath", &AdManager::VideoforDeath);
     registry.Register<Referee>("Referee")
         .Field("Threshold", &Referee::Threshold, 5)
+        .Op("Revive", &Referee::Revive)
         .Op("DontRevive", &Referee::DontRevive);
 }
 

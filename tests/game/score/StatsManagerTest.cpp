@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ads/TestAdService.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiText.h"
 #include "game/core/GameMaster.h"
@@ -70,6 +71,7 @@ class StatsManagerTest : public HudFixture {
 TEST_F(StatsManagerTest, ThreeHitsKillAndTheThirdCountsADeathThatEndsTheRun) {
     ASSERT_EQ(hub().assets->health.get(), world.Find("Hud/Hearts")->GetComponent<game::HealthbarScript>());
     const int deaths = gm().reff->nDeaths;
+    host.ads().SetMode("rewardedVideo", eng::TestAdService::Mode::NotReady);
     const char* const shown[] = {"110", "100", "000"};
     for (int hit = 0; hit < 3; ++hit) {
         SCOPED_TRACE(hit);
