@@ -142,8 +142,8 @@ void LevelManager::CalcCurrentDifficulty() {
 
 void LevelManager::CalcCurrentLevel() {
     if (Tutorial()) {
-        // The room just left is already out of bucket 0, so this skips the room that moved up into its place.
-        ++CurrentLevel;
+        // The room just left is already out of bucket 0, so the next room of the walk has moved up into its
+        // position: the position stays.
         return;
     }
     if (NLevels == 0) return;
@@ -181,11 +181,13 @@ void LevelManager::DeactivateLevel() {
 
 void LevelManager::EnterNextLevel() {
     GameMaster& hub = Hub();
+    // The walk ends with the last room left in bucket 0 (leaving it fills the bin, which returns every room).
+    const bool walkDone = Tutorial() && Bucket(0).size() <= 1;
     DeactivateLevel();
     hub.stats->Score();
     CalcCurrentDifficulty();
     CalcCurrentLevel();
-    if (Tutorial() && CurrentLevel > static_cast<int>(Bucket(0).size()) - 1) {
+    if (walkDone) {
         hub.EndTutorial();
     } else {
         ActivateLevel();

@@ -13,8 +13,8 @@ class MarkedObjectOrganizer;
 // The room sequence of a run. Init lays the scene's rooms out side by side along x, sorts them into
 // difficulty buckets and enters the first; each finished room is binned and the next is drawn from the
 // buckets the run's difficulty allows. Binned rooms return to their buckets once every room has been played
-// (or at game over). In the tutorial the rooms are walked in the order of their authored id instead: the
-// rooms entered are those with an even id, and leaving the last of them ends the tutorial.
+// (or at game over). In the tutorial the rooms are walked in the order of their authored id instead, each
+// once, and leaving the last of them ends the tutorial.
 //
 // Invariant during a run: every placed room is either in the bucket of its iDifficulty or in the bin; the
 // current room sits at CurrentLevel of bucket CurrentDifficulty from its entry until it is left.
@@ -50,7 +50,8 @@ class LevelManager : public Manager {
     // again).
     void CalcCurrentDifficulty();
     // Draws the room within the bucket: positions 0 to n - 2 of a bucket of n rooms (0 for one room), drawing
-    // the bucket again while it is empty. In the tutorial: the next position.
+    // the bucket again while it is empty. In the tutorial the position stays: the room just left has made way
+    // for the next one of the walk.
     void CalcCurrentLevel();
     // The player reached the exit: the room is left, one point scored, the next room drawn and entered (in
     // the tutorial, past the last room of the walk, the tutorial ends), and the room's kill count cleared.

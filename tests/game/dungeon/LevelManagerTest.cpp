@@ -295,11 +295,11 @@ TEST_F(LevelManagerTest, ThePlayerTouchingTheExitScoresAndStartsTheNextRoomFacin
     EXPECT_EQ(motor.angle, 0.0f);
 }
 
-// The tutorial walks bucket 0 in id order: each exit removes the room and moves one position on.
+// The tutorial walks bucket 0 in id order: each exit removes the room, and the next one takes its place.
 class TutorialWalkTest : public LevelManagerTest,
                          public ::testing::WithParamInterface<std::pair<int, std::string>> {};
 
-TEST_P(TutorialWalkTest, TheWalkEntersTheEvenIdsAndTheLastExitEndsTheTutorial) {
+TEST_P(TutorialWalkTest, TheWalkEntersEveryRoomInIdOrderAndTheLastExitEndsTheTutorial) {
     const auto [n, expected] = GetParam();
     std::string rooms;
     for (int id = n - 1; id >= 0; --id)  // listed against the id order
@@ -321,14 +321,14 @@ TEST_P(TutorialWalkTest, TheWalkEntersTheEvenIdsAndTheLastExitEndsTheTutorial) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, TutorialWalkTest,
-                         ::testing::Values(std::make_pair(5, std::string("0 2 4")),
-                                           std::make_pair(2, std::string("0")),
+                         ::testing::Values(std::make_pair(5, std::string("0 1 2 3 4")),
+                                           std::make_pair(2, std::string("0 1")),
                                            std::make_pair(1, std::string("0"))),
                          [](const auto& walk) { return std::to_string(walk.param.first) + "Rooms"; });
 
 TEST_F(LevelManagerTest, ARevivalInTheTutorialStartsTheSameRoomSoTheWalkKeepsItsRooms) {
     std::string rooms;
-    for (int id = 0; id < 5; ++id)
+    for (int id = 0; id < 3; ++id)
         rooms += (id ? ", " : "") + Room("T" + std::to_string(id), 0, 10.0f, id);
     Load(rooms, true);
     std::string entered = std::to_string(levels().CurrentRoom()->id);
@@ -341,13 +341,14 @@ TEST_F(LevelManagerTest, ARevivalInTheTutorialStartsTheSameRoomSoTheWalkKeepsIts
         if (levels().CurrentRoom() && !game::GameManager::gm->tutorial)
             entered += " " + std::to_string(levels().CurrentRoom()->id);
     };
-    step(false);  // 0 -> 2
-    step(true);   // died in 2: 2 again (not 3)
-    step(false);  // 2 -> 4
-    step(true);   // died in the last room: 4 again (not past the bucket)
-    EXPECT_EQ(ActiveRooms(), "T4");
+    step(false);  // 0 -> 1
+    step(true);   // died in 1: 1 again (not 2)
+    step(false);  // 1 -> 2
+    step(true);   // died in the last room: 2 again (not the end)
+    EXPECT_EQ(ActiveRooms(), "T2");
+    EXPECT_FALSE(game::GameManager::gm->tutorial);
     step(false);
-    EXPECT_EQ(entered, "0 2 2 4 4");
+    EXPECT_EQ(entered, "0 1 1 2 2");
     EXPECT_TRUE(game::GameManager::gm->tutorial);
     EXPECT_EQ(stats().iScore, 3);
 }
