@@ -1,7 +1,12 @@
 #include "game/ui/TutManager.h"
 
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "game/core/GameMaster.h"
 #include "game/core/Singleton.h"
+#include "game/ui/TutNotes.h"
 
 namespace game {
 
@@ -12,7 +17,36 @@ void TutManager::OnCreate() {
 }
 
 void TutManager::Init() {
+    std::vector<eng::Ref<TutNotes>> found;
+    for (const eng::Ref<TutNotes>& note : notes) {
+        if (note) found.push_back(note);
+    }
+    std::vector<TutNotes*> shown;
+    world().FindAll(shown);
+    for (TutNotes* note : shown) {
+        if (std::find(found.begin(), found.end(), note) == found.end()) found.emplace_back(note);
+    }
+    const int n = static_cast<int>(found.size());
+    notes.clear();
+    for (int k = 0; k < n; ++k) {
+        for (const eng::Ref<TutNotes>& note : found) {
+            if (note->id != k) continue;
+            note->object().SetActive(false);
+            notes.push_back(note);
+        }
+    }
     if (GameMaster::master) GameMaster::master->bTutorial = true;
+}
+
+void TutManager::TriggerNote(int i) {
+    if (notes.empty()) return;
+    const int last = static_cast<int>(notes.size()) - 1;
+    if (TutNotes* note = notes[static_cast<size_t>(std::clamp(i, 0, last))].get()) note->Open();
+}
+
+bool TutManager::NoteOpen() const {
+    return std::any_of(notes.begin(), notes.end(),
+                       [](const eng::Ref<TutNotes>& note) { return note && note->object().activeSelf(); });
 }
 
 }  // namespace game

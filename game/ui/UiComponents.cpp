@@ -1,3 +1,5 @@
+#include <string>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UiText.h"
@@ -6,6 +8,8 @@
 #include "game/ui/LifeBarScript.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TutManager.h"
+#include "game/ui/TutNotes.h"
+#include "game/ui/TutTrigger.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -36,6 +40,15 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Field("bg", &SoundManager::bg, eng::Ref<eng::AudioSource>())
         .Op("SoundButton", &SoundManager::SoundButton);
     registry.Register<TutManager>("TutManager");
+    registry.Register<TutNotes>("TutNotes")
+        .Field("id", &TutNotes::id, 0)
+        .Field("title", &TutNotes::title, std::string())
+        .Field("text", &TutNotes::text, std::string())
+        .Field("titleLabel", &TutNotes::titleLabel, Text())
+        .Field("textLabel", &TutNotes::textLabel, Text())
+        .Op("Open", &TutNotes::Open)
+        .Op("Close", &TutNotes::Close);
+    registry.Register<TutTrigger>("TutTrigger").Field("Note", &TutTrigger::Note, 0);
 }
 
 }  // namespace game
