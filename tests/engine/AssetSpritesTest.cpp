@@ -102,6 +102,7 @@ const std::vector<const char*> kSwappedTogether = {
     "dungeon/portal_psy_closed dungeon/portal_psy_open",
     "dungeon/step_up dungeon/step_down",
     "dungeon/wormhole_0 dungeon/wormhole_1 dungeon/wormhole_2 dungeon/wormhole_3",
+    "dungeon/spawner_0 dungeon/spawner_1",
     "dungeon/coin_0 dungeon/coin_1 dungeon/coin_2 dungeon/coin_3",
     "dungeon/torch_0 dungeon/torch_1",
     "dungeon/spikes_0 dungeon/spikes_1",

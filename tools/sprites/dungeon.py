@@ -374,6 +374,41 @@ def wormhole(phase):
 for i in range(4):
     frames["wormhole_%d" % i] = wormhole(i)
 
+def spawner(phase):
+    """A pit in the floor ringed by cracked stone, with a red glow that pulses: where monsters climb out."""
+    out = []
+    for y in range(16):
+        row = ''
+        for x in range(16):
+            dx, dy = x - 7.5, (y - 7.5) * 1.25
+            d = math.hypot(dx, dy)
+            ang = math.atan2(dy, dx)
+            if d > 7.6:
+                row += '.'
+            elif d > 6.7:
+                row += 'k'
+            elif d > 5.2:
+                # The rim: lit from the top left, with four notches of runes glowing in turn.
+                notch = int(((ang + math.pi) / (2 * math.pi)) * 8 + 0.5) % 8
+                if notch % 2 == 0 and d > 5.6 and d < 6.4:
+                    row += 'r' if (notch // 2 + phase) % 2 == 0 else 'R'
+                else:
+                    row += 'I' if dx + dy < -3 else ('i' if dx + dy < 3 else 'T')
+            elif d > 4.4:
+                row += 'k'
+            elif d < 1.4 + phase * 0.8:
+                row += 'a' if d < 0.8 else 'r'
+            elif d < 2.6 + phase * 0.6:
+                row += 'R'
+            elif d < 3.6:
+                row += 'S'
+            else:
+                row += 'n'
+        out.append(row)
+    return out
+for i in range(2):
+    frames["spawner_%d" % i] = spawner(i)
+
 frames["stairs"] = rows("""
 kkkkkkkkkkkkkkkk
 khhhhhhhhhhhhhhk
