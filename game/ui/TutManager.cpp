@@ -21,21 +21,30 @@ void TutManager::Init() {
     for (const eng::Ref<TutNotes>& note : notes) {
         if (note) found.push_back(note);
     }
-    std::vector<TutNotes*> shown;
-    world().FindAll(shown);
-    for (TutNotes* note : shown) {
+    std::vector<TutNotes*> active;
+    world().FindAll(active);
+    for (TutNotes* note : active) {
         if (std::find(found.begin(), found.end(), note) == found.end()) found.emplace_back(note);
     }
     const int n = static_cast<int>(found.size());
+    GameMaster* hub = GameMaster::master.get();
     notes.clear();
     for (int k = 0; k < n; ++k) {
         for (const eng::Ref<TutNotes>& note : found) {
             if (note->id != k) continue;
             note->object().SetActive(false);
             notes.push_back(note);
+            // While the note is open the back gesture closes it, as its close control does.
+            TutNotes* listed = note.get();
+            if (hub) {
+                hub->AddBackHandler(*listed, [listed] {
+                    listed->Close();
+                    return true;
+                });
+            }
         }
     }
-    if (GameMaster::master) GameMaster::master->bTutorial = true;
+    if (hub) hub->bTutorial = true;
 }
 
 void TutManager::TriggerNote(int i) {

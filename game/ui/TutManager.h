@@ -20,8 +20,9 @@ class TutManager : public Manager {
 
     // Collects and hides the notes shown in the scene and sets the hub's tutorial flag. N notes are found:
     // those with an id from 0 to N - 1 are listed and hidden, any other note is neither listed nor hidden (it
-    // stays on screen as placed). A second Init (a duplicate hub re-initialising the scene) keeps the notes
-    // already listed, which are hidden by then.
+    // stays on screen as placed). While a listed note is open, the hub's back gesture closes it. A second
+    // Init (a duplicate hub re-initialising the scene) keeps the notes already listed, which are hidden by
+    // then.
     void Init() override;
     // Opens the note at list position `i`, clamped to the list; nothing with no notes.
     void TriggerNote(int i);

@@ -18,14 +18,7 @@ void TutNotes::OnCreate() {
 void TutNotes::Open() {
     if (cleared) return;
     GameMaster* hub = GameMaster::master.get();
-    if (hub) {
-        hub->gamePaused = true;
-        // The back gesture closes the open note, as its close control does.
-        hub->AddBackHandler(*this, [this] {
-            Close();
-            return true;
-        });
-    }
+    if (hub) hub->gamePaused = true;
     object().SetActive(true);
     const bool joystickShown = !GameManager::gm || GameManager::gm->joystick;
     if (joystickShown && hub && hub->touchInput) hub->touchInput->SetJoyStickActive(false);
