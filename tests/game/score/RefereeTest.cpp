@@ -251,4 +251,17 @@ TEST_F(RefereeTest, TheOtherRewardedEntryPointsReviveLikeTheWindowsControl) {
     }
 }
 
+TEST_F(RefereeTest, TheOfferCoversTheHudSoThePauseControlCannotEndItsPause) {
+    Start(Mode::Normal);
+    LastHit();
+    ASSERT_TRUE(WindowShown());
+    eng::SceneObject* pause = world.Find("Canvas/PauseButton");
+    ASSERT_NE(pause, nullptr);
+    Tap(pause->GetComponent<eng::RectWidget>()->screenRect().center());
+    hub().Back();
+    EXPECT_FALSE(hub().pauseScreenShown());
+    EXPECT_TRUE(WindowShown());
+    EXPECT_TRUE(hub().gamePaused);
+}
+
 }  // namespace
