@@ -7,6 +7,7 @@
 #include "game/core/GameMaster.h"
 #include "game/dungeon/LevelManager.h"
 #include "game/input/TouchManager.h"
+#include "game/items/Interactable.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/Tags.h"
 #include "game/score/StatsManager.h"
@@ -74,7 +75,11 @@ void PlayerController::OnContact(eng::SceneObject& other) {
     } else if (tag == Tags::Coin) {
         if (hub && hub->stats) hub->stats->CollectCoin(1);
     } else if (tag == Tags::Interactable) {
-        // Pickups carry their item in an Interactable; with none on the other side nothing is taken.
+        // The player takes an item only into an empty slot, or one that acts at once; an empty pickup gives
+        // none, which the inventory ignores.
+        Interactable* pickup = other.GetComponent<Interactable>();
+        InventoryManager* inventory = hub ? hub->inventory : nullptr;
+        if (pickup && inventory && (!inventory->Full() || pickup->Instant())) inventory->SetItem(pickup->Interact());
     } else if (tag == Tags::Explosion || tag == Tags::Fire || tag == Tags::Acid) {
         GetDamaged();
     }

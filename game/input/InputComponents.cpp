@@ -1,6 +1,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/RectWidget.h"
 #include "game/core/CoreComponents.h"
+#include "game/input/IconScript.h"
 #include "game/input/JoystickScript.h"
 #include "game/input/TouchManager.h"
 
@@ -15,6 +16,11 @@ void RegisterInputComponents(eng::Registry& registry) {
         .Op("JoystickButton", &TouchManager::JoystickButton);
     registry.Register<JoystickScript>("JoystickScript")
         .Field("stick", &JoystickScript::stick, eng::Ref<eng::RectWidget>());
+    registry.Register<IconScript>("IconScript")
+        .Field("holdTime", &IconScript::holdTime, 0.5f, eng::Unit::Seconds)
+        .Field("dragDistance", &IconScript::dragDistance, 1.0f, eng::Unit::Pixels)
+        .Op("ButtonDown", &IconScript::ButtonDown)
+        .Op("ButtonReleased", &IconScript::ButtonReleased);
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/core/GameMaster.h"
 #include "game/input/JoystickScript.h"
 #include "game/items/AssetManager.h"
+#include "game/items/Interactable.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/Tags.h"
 #include "game/ui/UIManager.h"
@@ -86,6 +87,8 @@ void TouchManager::Tap() {
     const eng::Vec3 point = assets->mainCam->ScreenToWorldPoint(touch.position);
     const eng::Collider* hit = physics->OverlapPoint(point.xy());
     if (!hit || hit->object().tag() != Tags::Key) return;
+    // The key leaves the room as a pickup first, then the player holds it.
+    if (Interactable* pickup = hit->object().GetComponent<Interactable>()) pickup->Die();
     if (hub->inventory) hub->inventory->GetKey();
 }
 

@@ -1,7 +1,85 @@
 #include "game/items/InventoryManager.h"
 
+#include "engine/core/SceneObject.h"
+#include "game/actors/CharacterMotor.h"
+#include "game/core/GameMaster.h"
+#include "game/items/AssetManager.h"
+#include "game/items/ItemScript.h"
+#include "game/items/PoolManager.h"
+#include "game/ui/UIManager.h"
+
 namespace game {
 
-void InventoryManager::Trash() {}
+namespace {
+
+constexpr eng::Vec3 kUp{0.0f, 1.0f, 0.0f};
+
+PoolManager* Pools() {
+    const GameMaster* hub = GameMaster::master.get();
+    return hub ? hub->pools : nullptr;
+}
+
+void ShowKeyIcon(bool show) {
+    const GameMaster* hub = GameMaster::master.get();
+    if (hub && hub->ui) hub->ui->SetActive(hub->ui->keyIcon, show);
+}
+
+}  // namespace
+
+void InventoryManager::SetItem(ItemScript* input) {
+    if (!input) return;
+    if (input->Instant()) {
+        input->Use();
+    } else if (!Full()) {
+        item = input;
+        input->SetIcon(true);
+    }
+}
+
+void InventoryManager::UseItem(eng::Vec3 position, eng::Vec3 forward) {
+    ItemScript* held = item.get();
+    if (!held) return;
+    held->Effect(position, forward);
+    held->used = true;
+    Trash();
+}
+
+void InventoryManager::UseItemForPlayer() {
+    const GameMaster* hub = GameMaster::master.get();
+    const AssetManager* assets = hub ? hub->assets : nullptr;
+    if (!assets || !assets->player) return;
+    const eng::Vec3 forward = assets->playerMotor ? assets->playerMotor->GetForward() : kUp;
+    UseItem(assets->player->position(), forward);
+}
+
+void InventoryManager::DropItem(eng::Vec3 position) {
+    ItemScript* held = item.get();
+    if (!held) return;
+    if (PoolManager* pools = Pools()) pools->ActivateItem(held->id, position, kUp);
+    Trash();
+}
+
+void InventoryManager::Trash() {
+    if (ItemScript* held = item.get()) held->SetIcon(false);
+    item = nullptr;
+}
+
+void InventoryManager::GetKey() {
+    bGotKey = true;
+    ShowKeyIcon(true);
+}
+
+void InventoryManager::LoseKey() {
+    bGotKey = false;
+    ShowKeyIcon(false);
+}
+
+void InventoryManager::UseKey() {
+    const GameMaster* hub = GameMaster::master.get();
+    const AssetManager* assets = hub ? hub->assets : nullptr;
+    PoolManager* pools = Pools();
+    if (!pools || !assets || !assets->player) return;
+    pools->ActivateEffect(AssetManager::EffectIDs::Key, assets->player->position() + kUp, kUp);
+}
 
 }  // namespace game

@@ -5,7 +5,9 @@
 #include "engine/core/Template.h"
 #include "game/core/CoreComponents.h"
 #include "game/items/AssetManager.h"
+#include "game/items/Interactable.h"
 #include "game/items/InventoryManager.h"
+#include "game/items/ItemScript.h"
 #include "game/items/PoolManager.h"
 
 namespace game {
@@ -118,7 +120,38 @@ void RegisterItemComponents(eng::Registry& registry) {
         .Checked("iStdPoolSize", &PoolManager::iStdPoolSize, 5, [](const int& size) {
             return size >= 0 ? std::string() : std::string("expected a number of copies of 0 or more");
         });
-    registry.Register<InventoryManager>("InventoryManager");
+    registry.Register<InventoryManager>("InventoryManager")
+        .Op("UseItemForPlayer", &InventoryManager::UseItemForPlayer)
+        .Op("UseKey", &InventoryManager::UseKey);
+
+    registry.Register<ItemScript>("ItemScript")
+        .Field("id", &ItemScript::id, ItemScript::ItemIDs::HourglassN)
+        .Field("bInstantUse", &ItemScript::bInstantUse, false);
+    registry.Register<BaitItem>("BaitItem");
+    registry.Inherit<BaitItem, ItemScript>();
+    registry.Register<BombItem>("BombItem");
+    registry.Inherit<BombItem, ItemScript>();
+    registry.Register<BrickScript>("BrickScript");
+    registry.Inherit<BrickScript, ItemScript>();
+    registry.Register<CrossBowScript>("CrossBowScript");
+    registry.Inherit<CrossBowScript, ItemScript>();
+    registry.Register<EggItem>("EggItem").Ranged("chance", &EggItem::chance, 20, 0, 100);
+    registry.Inherit<EggItem, ItemScript>();
+    registry.Register<HourglassScript>("HourglassScript")
+        .Field("fTimeBonus", &HourglassScript::fTimeBonus, 10.0f, eng::Unit::Seconds);
+    registry.Inherit<HourglassScript, ItemScript>();
+    registry.Register<RuneScript>("RuneScript");
+    registry.Inherit<RuneScript, ItemScript>();
+
+    registry.Register<Interactable>("Interactable")
+        .Field("bCollectable", &Interactable::bCollectable, false)
+        .Field("bRespawning", &Interactable::bRespawning, false)
+        .Field("fRespawnTime", &Interactable::fRespawnTime, 10.0f, eng::Unit::Seconds);
+    registry.Register<ItemSpawn>("ItemSpawn")
+        // "type" names the component class in data files, so the kind is written "itemType".
+        .Field("itemType", &ItemSpawn::type, AssetManager::ItemIDs::Egg)
+        .Field("forward", &ItemSpawn::forward, eng::Vec3(0.0f, 1.0f, 0.0f))
+        .Field("fCoolDownTime", &ItemSpawn::fCoolDownTime, 1.0f, eng::Unit::Seconds);
 }
 
 }  // namespace game
