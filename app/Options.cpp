@@ -52,14 +52,22 @@ bool IsSceneName(const std::string& s) {
     return true;
 }
 
-// "PLACEMENT=MODE" with a mode the test advert service knows.
+std::string Lower(std::string s) {
+    for (char& ch : s)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// "PLACEMENT=MODE" with a mode the test advert service knows, in any case, or "finish" for FinishAtOnce;
+// `out` gets the mode's own name.
 bool ParseAdMode(const std::string& s, std::pair<std::string, std::string>* out) {
     const size_t eq = s.find('=');
     if (eq == 0 || eq == std::string::npos) return false;
-    const std::string mode = s.substr(eq + 1);
+    std::string mode = Lower(s.substr(eq + 1));
+    if (mode == "finish") mode = "finishatonce";
     for (const char* name : eng::EnumNames<eng::TestAdService::Mode>::names) {
-        if (mode == name) {
-            *out = {s.substr(0, eq), mode};
+        if (mode == Lower(name)) {
+            *out = {s.substr(0, eq), name};
             return true;
         }
     }
@@ -88,7 +96,8 @@ std::string Usage() {
            "  --size WxH               window or headless canvas size (default 540x960)\n"
            "  --trace-ui               print every UI press and release to stdout\n"
            "  --ad-mode PLACEMENT=MODE make the test adverts of PLACEMENT Normal, NotReady, Fail or\n"
-           "                           FinishAtOnce (repeatable; wins over the scene's setting)\n"
+           "                           FinishAtOnce (any case; finish for short; repeatable; wins over\n"
+           "                           the scene's setting)\n"
            "  --show-ad PLACEMENT      show a test advert of PLACEMENT from the first frame (a preview)\n"
            "  --help                   show this text and the scenes\n"
            "  --version                show the version\n";

@@ -140,6 +140,8 @@ TEST(RunedashTest, ATestAdvertPreviewEndsAsItsModeSays) {
         {{"--frames", "2", "--show-ad", "video", "--ad-mode", "video=Fail", "--ad-mode",
           "video=FinishAtOnce"},
          ", advert video Finished\n"},
+        {{"--frames", "2", "--show-ad", "video", "--ad-mode", "video=finish"}, ", advert video Finished\n"},
+        {{"--frames", "2", "--show-ad", "video", "--ad-mode", "video=notready"}, ", advert video Failed\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--headless", "--assets", Fixture("assets"), "--scene", "Arena"};
