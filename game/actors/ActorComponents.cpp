@@ -1,7 +1,11 @@
 #include "engine/core/Registry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/actors/AcidTrail.h"
 #include "game/actors/CameraScript.h"
 #include "game/actors/CharacterMotor.h"
+#include "game/actors/MonsterController.h"
+#include "game/actors/MonsterScript.h"
 #include "game/actors/MonsterSpawn.h"
 #include "game/actors/MonsterTargetManager.h"
 #include "game/actors/PlayerController.h"
@@ -26,6 +30,26 @@ void RegisterActorComponents(eng::Registry& registry) {
         .Field("fAngularSpeed", &CharacterMotor::fAngularSpeed, 90.0f, eng::Unit::DegreesPerSecond)
         .Field("mobile", &CharacterMotor::mobile, true);
     registry.Register<PlayerController>("PlayerController");
+    using Effect = AssetManager::EffectIDs;
+    using Item = AssetManager::ItemIDs;
+    registry.Register<AttackPoint>("AttackPoint");
+    registry.Register<MonsterScript>("MonsterScript")
+        .Field("bBoss", &MonsterScript::bBoss, false)
+        .Checked("fMaxLife", &MonsterScript::fMaxLife, 1.0f, eng::GreaterThanZero)
+        .Field("fCoolDownTime", &MonsterScript::fCoolDownTime, 1.0f, eng::Unit::Seconds)
+        .Field("bAttackOnDeath", &MonsterScript::bAttackOnDeath, false)
+        .Field("fDyingTime", &MonsterScript::fDyingTime, 3.0f, eng::Unit::Seconds)
+        .Field("attackEffect", &MonsterScript::attackEffect, Effect::FireBall)
+        .Field("bEffectOnDeath", &MonsterScript::bEffectOnDeath, false)
+        .Field("deathEffect", &MonsterScript::deathEffect, Effect::DustS)
+        .Field("bDropItem", &MonsterScript::bDropItem, false)
+        .Field("drop", &MonsterScript::drop, Item::Egg)
+        .Op("Die", &MonsterScript::Die);
+    registry.Register<MonsterController>("MonsterController")
+        .Field("ren", &MonsterController::ren, eng::Ref<eng::SpriteRenderer>())
+        .Field("fMinDistanceToPlayer", &MonsterController::fMinDistanceToPlayer, 1.0f, eng::Unit::Units)
+        .Field("frozenMark", &MonsterController::frozenMark, eng::Ref<eng::SceneObject>())
+        .Field("paralyzedMark", &MonsterController::paralyzedMark, eng::Ref<eng::SceneObject>());
     registry.Register<CameraScript>("CameraScript")
         .Field("fSpeed", &CameraScript::fSpeed, 2.0f, eng::Unit::PerSecond)
         .Field("fComfortZone", &CameraScript::fComfortZone, 0.1f, eng::Unit::Units);

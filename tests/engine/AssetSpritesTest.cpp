@@ -44,7 +44,7 @@ const std::vector<ActorFamily> kActors = {
      {{"up_attack", "up_0"}, {"right_attack", "right_0"}, {"down_attack", "down_0"}}},
     // The monsters and the companion.
     {{"dummy", "dummy_fire", "dummy_water", "dummy_life", "dummy_energy", "dummy_psy", "candle", "bomber",
-      "patreon", "invisible"},
+      "patreon", "invisible", "spear", "sleeper"},
      {"up_0", "up_1", "right_0", "right_1", "down_0", "down_1", "sleep"},
      {{"up_attack", "up_0"}, {"right_attack", "right_0"}, {"down_attack", "down_0"}}},
 };
@@ -67,6 +67,7 @@ const std::vector<SheetFrames> kRequired = {
      "portal_psy_closed portal_psy_open step_up step_down wormhole_0 wormhole_1 wormhole_2 wormhole_3 "
      "stairs torch_0 torch_1 crate pot wall_top_n wall_top_s wall_top_e wall_top_w wall_top_ne wall_top_nw "
      "wall_top_se wall_top_sw sign turret_base spikes_0 spikes_1 pedestal floor_3 bones cobweb banner"},
+    {"marks", "ice spark"},
     {"items",
      "rune_fire rune_water rune_life rune_energy rune_psy crossbow_fire crossbow_water crossbow_life "
      "crossbow_energy crossbow_psy bomb instant_fire egg hourglass hourglass_super hourglass_ultra "

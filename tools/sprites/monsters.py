@@ -431,3 +431,82 @@ g_att_side = replace_rows(G_SIDE, 7, ["...kgggggkkkk..."])
 g_sleep = replace_rows(G_DOWN, 4, ["...kggggggggk...", "...kgkkggkkGk..."])
 monster_sheet("invisible", ghost_pal, G_DOWN, G_SIDE, G_UP, (g_att, g_att_side, G_UP),
               g_sleep, walk=(wobble(G_DOWN), wobble(G_SIDE), wobble(G_UP)))
+
+# The spear knight, a boss placed in rooms: a visored helmet, a red tabard and a long spear at its side.
+K_DOWN = rows("""
+................
+.....kkkkkk.....
+....kmmmmmmk....
+...kmmMmmmmMk...
+...kmkkkkkkMk...
+...kmkykkykMk...
+...kmMkkkkMMk...
+....kMMMMMMk....
+..kkkrrrrrrkkk..
+.kmmkrrttrrkMMk.
+.kMMkrrrrrrkkkk.
+..kkkrrrrrRk....
+....kRrrrrRk....
+....kMMkkMMk....
+....kmk..kmk....
+....kkk..kkk....
+""")
+K_SIDE = replace_rows(K_DOWN, 4, ["...kmmmkkkkkMk..", "...kmmmkykykMk..", "...kmMMkkkkMMk.."])
+K_UP = replace_rows(K_DOWN, 4, ["...kmmmmmmmMk...", "...kmmmmmmmMk...", "...kmMmmmmMMk..."])
+K_UP = replace_rows(K_UP, 9, [".kmmkrrrrrrkMMk."])
+SPEAR = rows("""
+.k.
+ktk
+ktk
+.h.
+.h.
+.h.
+.h.
+.h.
+.h.
+.h.
+.h.
+.h.
+.h.
+.h.
+.h.
+.k.
+""")
+def spear(f):
+    return paste(f, SPEAR, 12, 0)
+def thrust(f):
+    # the eyes flare and the spear tip flashes
+    return recolor(spear(f), {"y": "O", "t": "a"})
+k_sleep = replace_rows(K_DOWN, 5, ["...kmkkkkkkMk..."])
+knight_pal = {"m": "#a8b0c8", "M": "#5a6078", "y": "#ffd84a", "r": "#c2324a", "R": "#7a1c2e", "h": "#9a6437",
+              "t": "#e8ecf8", "O": "#ff7b2e", "a": "#ffffff"}
+monster_sheet("spear", knight_pal, spear(K_DOWN), spear(K_SIDE), spear(K_UP),
+              (thrust(K_DOWN), thrust(K_SIDE), thrust(K_UP)), spear(k_sleep))
+
+# The sleeper, a boss placed in rooms: a mossy stone lump that slumbers until something touches it.
+moss_pal = {"g": "#6a8a5a", "G": "#3e5a3a"}
+monster_sheet("sleeper", moss_pal, G_DOWN, G_SIDE, G_UP, (g_att, g_att_side, G_UP), g_sleep,
+              walk=(wobble(G_DOWN), wobble(G_SIDE), wobble(G_UP)))
+
+# The condition markers drawn above a frozen or a paralysed monster: an ice crystal and a lightning bolt,
+# shapes that read without their colours.
+MARK_ICE = rows("""
+...k...
+.k.w.k.
+..kwk..
+kwwcwwk
+..kwk..
+.k.w.k.
+...k...
+""")
+MARK_SPARK = rows("""
+...kkk.
+..kyyk.
+.kyyk..
+kyyyyk.
+..kyk..
+.kyk...
+.kk....
+""")
+write(out_path("marks"), {"k": "#1a1423", "w": "#d8f4ff", "c": "#6fc8ff", "y": "#fff06a"},
+      {"ice": MARK_ICE, "spark": MARK_SPARK}, ppu=16, pivot=[3, 3])
