@@ -1,12 +1,16 @@
 #include "game/items/Interactable.h"
 
+#include <vector>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "game/actors/MonsterScript.h"
 #include "game/core/GameMaster.h"
 #include "game/items/ItemScript.h"
 #include "game/items/PoolManager.h"
 #include "game/items/Tags.h"
+#include "game/score/StatsManager.h"
 
 namespace game {
 
@@ -95,6 +99,33 @@ void ItemSpawn::UpdateTimer() {
 void ItemSpawn::Spawn() {
     timer = 0.0f;
     if (PoolManager* pools = Pools()) pools->ActivateItem(type, object().position() + forward / 4.0f, kUp);
+}
+
+void ChestScript::OnSetUp() {
+    std::vector<MonsterScript*> inside;
+    object().GetComponentsInChildren(inside);
+    int32_t n = static_cast<int32_t>(inside.size());
+    if (n == 0) n = iMonsterCount;
+    nMonsters = n;
+    active = n > 0;
+}
+
+void ChestScript::OnFrame() {
+    if (active) CheckNumber();
+}
+
+void ChestScript::CheckNumber() {
+    const GameMaster* hub = GameMaster::master.get();
+    if (hub && hub->stats && hub->stats->iKillCount >= nMonsters) SpawnReward();
+}
+
+void ChestScript::SpawnReward() {
+    object().SetActive(false);
+    PoolManager* pools = Pools();
+    if (!pools) return;
+    const eng::Vec3 here = object().position();
+    pools->ActivateEffect(AssetManager::EffectIDs::DustL, here, kUp);
+    pools->ActivateItem(reward, here, kUp);
 }
 
 }  // namespace game

@@ -75,4 +75,29 @@ class ItemSpawn : public eng::Component {
     float timer = 0.0f;
 };
 
+// A chest that opens, in a puff of dust, into its reward pickup once the room's kill counter reaches the
+// number of monsters placed inside it (or iMonsterCount when none are). The number is fixed at the chest's
+// first activation; a chest that counts 0 never opens. It checks every frame, paused or not, and a chest
+// activated again by its room opens again as soon as the count is reached.
+//
+// Settings: "iMonsterCount", "reward".
+class ChestScript : public eng::Component {
+  public:
+    int32_t nMonsters = 0;
+    bool active = true;
+
+    void CheckNumber();
+    void SpawnReward();
+
+  protected:
+    void OnSetUp() override;
+    void OnFrame() override;
+
+  private:
+    friend void RegisterItemComponents(eng::Registry& registry);
+
+    int32_t iMonsterCount{};
+    AssetManager::ItemIDs reward{};
+};
+
 }  // namespace game

@@ -152,6 +152,9 @@ void RegisterItemComponents(eng::Registry& registry) {
         .Field("itemType", &ItemSpawn::type, AssetManager::ItemIDs::Egg)
         .Field("forward", &ItemSpawn::forward, eng::Vec3(0.0f, 1.0f, 0.0f))
         .Field("fCoolDownTime", &ItemSpawn::fCoolDownTime, 1.0f, eng::Unit::Seconds);
+    registry.Register<ChestScript>("ChestScript")
+        .Ranged("iMonsterCount", &ChestScript::iMonsterCount, 0, 0, 1000)
+        .Field("reward", &ChestScript::reward, AssetManager::ItemIDs::Key);
 }
 
 }  // namespace game

@@ -118,6 +118,35 @@ TEST_F(PickupTest, ASpawnerAsksEveryIntervalAndTheRingCapsWhatIsOut) {
     EXPECT_EQ(Out("Egg").size(), 4u);
 }
 
+TEST_F(PickupTest, AChestOpensOnItsKillCountIntoDustAndItsRewardEvenWhilePaused) {
+    Load(R"({"name": "Chest", "position": [3, 2], "components": [{"type": "ChestScript", "iMonsterCount": 3}]},
+            {"name": "Shut", "components": [{"type": "ChestScript"}]},
+            {"name": "Guarded", "components": [{"type": "ChestScript", "iMonsterCount": 1}], "children": [
+                {"name": "A", "components": [{"type": "MonsterScript"}]},
+                {"name": "B", "components": [{"type": "MonsterScript"}]},
+                {"name": "C", "components": [{"type": "MonsterScript"}]}]})");
+    // Monsters placed inside count instead of the setting.
+    EXPECT_EQ(Find("Guarded").GetComponent<game::ChestScript>()->nMonsters, 3);
+    game::StatsManager& stats = *hub().stats;
+    stats.AddKill(2);
+    Frame();
+    EXPECT_TRUE(Find("Chest").activeSelf());
+    EXPECT_TRUE(Find("Guarded").activeSelf());
+    hub().PauseGame();
+    stats.AddKill(1);
+    Frame();
+    EXPECT_FALSE(Find("Chest").activeSelf());
+    EXPECT_FALSE(Find("Guarded").activeSelf());
+    ASSERT_EQ(Out("DustL").size(), 2u);
+    ASSERT_EQ(Out("KeyPickup").size(), 2u);
+    EXPECT_EQ(Out("KeyPickup")[0]->position(), eng::Vec3(3.0f, 2.0f, 0.0f));
+    // A chest that counts nothing never opens; an opened chest that its room shows again opens again.
+    EXPECT_TRUE(Find("Shut").activeSelf());
+    Find("Chest").SetActive(true);
+    Frame();
+    EXPECT_FALSE(Find("Chest").activeSelf());
+}
+
 // The held item's icon: the real HUD icon, pressed and released with a finger.
 class IconGestureTest : public PickupTest {
   protected:
