@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <vector>
+
 #include "tests/game/actors/MonsterFixture.h"
 
 namespace {
@@ -170,6 +173,32 @@ TEST_F(MonsterScriptTest, AReactivatedMonsterStartsAfreshAtItsPlace) {
     EXPECT_FALSE(m.motor->Paralyzed());
     EXPECT_EQ(m.motor->angle, 180.0f);
     EXPECT_EQ(m.sprite->color(), m.controller->col);
+}
+
+}  // namespace
+
+namespace {
+
+// Room data: a boss placed by hand must not start touching a wall or a prop, or it would wake at once.
+TEST_F(MonsterScriptTest, EveryBossPlacedInARoomSleepsUntilTouched) {
+    int bosses = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(RUNEDASH_ASSET_DIR) + "/rooms")) {
+        if (entry.path().extension() != ".tmj") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        LoadHub(R"("parentTemplate": "Pools")",
+                R"({"name": "Target", "position": [0, -100]}, {"name": "Room", "room": ")" +
+                    entry.path().string() + R"("})");
+        hub().targeter->SetTarget(world.Find("Target"));
+        RunFor(0.5f);
+        std::vector<game::MonsterScript*> monsters;
+        world.Find("Room")->GetComponentsInChildren(monsters);
+        for (const game::MonsterScript* m : monsters) {
+            if (!m->Boss()) continue;
+            ++bosses;
+            EXPECT_FALSE(m->IsAwake()) << m->object().name();
+        }
+    }
+    EXPECT_GE(bosses, 2);
 }
 
 }  // namespace
