@@ -201,3 +201,38 @@ TEST_F(MonsterControllerTest, WhilePausedMonstersStandButContactsCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every monster template carries what the life cycle and the controller work with, wired up: a life bar, an
+// attacking point, the two hidden condition markers, the sprite that shows conditions, and a hurt flash.
+TEST_F(MonsterControllerTest, EveryMonsterTemplateIsWiredForPlay) {
+    Load("");
+    const char* kinds[] = {"Dummy",  "DummyFire", "DummyWater", "DummyLife", "DummyEnergy", "DummyPsy",
+                           "Candle", "Bomber",    "Invisible",  "Spear",     "Sleeper"};
+    float x = -20.0f;
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        const eng::Template* t = world.templates().Find(kind);
+        ASSERT_NE(t, nullptr);
+        eng::SceneObject& o = world.Instantiate(*t, {x += 4.0f, 20.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+        Frame();
+        const auto* script = o.GetComponent<game::MonsterScript>();
+        const auto* controller = o.GetComponent<MonsterController>();
+        ASSERT_TRUE(script && controller);
+        EXPECT_EQ(o.tag(), "Enemy");
+        EXPECT_TRUE(script->lifebar && script->lifebar->bar);
+        EXPECT_TRUE(script->AttackingPoint);
+        EXPECT_EQ(script->Boss(), std::string(kind) == "Spear" || std::string(kind) == "Sleeper");
+        EXPECT_TRUE(controller->ren && controller->mot && controller->anim);
+        ASSERT_TRUE(controller->frozenMark && controller->paralyzedMark);
+        EXPECT_FALSE(controller->frozenMark->activeSelf());
+        EXPECT_FALSE(controller->paralyzedMark->activeSelf());
+
+        o.GetComponent<game::MonsterScript>()->GetHurt(0.01f);
+        EXPECT_EQ(controller->anim->currentState(), "Hurt");
+        EXPECT_LT(script->lifebar->bar->localScale().x, 1.0f);
+    }
+}
+
+}  // namespace
