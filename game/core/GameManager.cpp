@@ -1,5 +1,7 @@
 #include "game/core/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -56,13 +58,15 @@ void GameManager::GetValues(const SaveData& data) {
     mute = data.mute;
     joystick = data.joystick;
     bought.assign(static_cast<size_t>(nSkins > 0 ? nSkins : 0), false);
-    // A skin id outside the known skins (a foreign or hand-edited file) falls back to the first skin, so the
-    // player summoned from it always exists.
-    const int nKnown = static_cast<int>(AssetManager::SkinIDs::nIDs);
-    const bool knownSkin = data.iterator >= 0 && data.iterator < nKnown;
-    skin = static_cast<AssetManager::SkinIDs>(knownSkin ? data.iterator : 0);
     for (size_t i = 0; i < bought.size() && i < data.OwningSkin.size(); ++i)
         bought[i] = data.OwningSkin[i];
+    // A file written by another tool may disown the first skin or choose a skin outside the known ones or
+    // one that is not owned. The first skin is owned from the start and stays owned, and the choice falls
+    // back to it, so the player summoned from the choice always exists and is always owned.
+    if (!bought.empty()) bought[0] = true;
+    const int nKnown = std::min<int>(static_cast<int>(AssetManager::SkinIDs::nIDs), bought.size());
+    const bool usable = data.iterator >= 0 && data.iterator < nKnown && bought[data.iterator];
+    skin = static_cast<AssetManager::SkinIDs>(usable ? data.iterator : 0);
 }
 
 void GameManager::Save() {

@@ -72,9 +72,15 @@ void AssetManager::Init() {
 }
 
 void AssetManager::SummonPlayer() {
-    SkinIDs skin = GameManager::gm ? GameManager::gm->skin : SkinIDs::Norbert;
-    if (static_cast<int>(skin) < 0 || skin >= SkinIDs::nIDs) skin = SkinIDs::Norbert;
+    const GameManager* gm = GameManager::gm.get();
+    SkinIDs skin = gm ? gm->skin : SkinIDs::Norbert;
+    const int i = static_cast<int>(skin);
+    const bool owned = !gm || (i >= 0 && static_cast<size_t>(i) < gm->bought.size() && gm->bought[i]);
+    if (i < 0 || skin >= SkinIDs::nIDs || !owned) skin = SkinIDs::Norbert;
     eng::SceneObject* created = InstantiatePlayer(skin);
+    // A skin whose template the scene lacks gives way to the first skin rather than leave the run without a
+    // player.
+    if (!created && skin != SkinIDs::Norbert) created = InstantiatePlayer(SkinIDs::Norbert);
     player = created;
     GameMaster* hub = GameMaster::master.get();
     if (hub && hub->targeter) hub->targeter->target = player;

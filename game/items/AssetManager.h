@@ -253,7 +253,8 @@ class AssetManager : public Manager {
     // parent last.
     void Init() override;
     // Creates the player from the persistent skin choice and makes it the monsters' target. A skin value
-    // outside the thirteen (a damaged save) falls back to the first skin, so a run always has a player.
+    // outside the thirteen (a damaged save), a skin that is not owned or one whose template is not set
+    // falls back to the first skin, so a run always has a player and never an unowned one.
     void SummonPlayer();
     // A new root copy of the skin's template, where the template places it; nullptr for a value outside
     // 0..12 or a skin whose template is not set.

@@ -154,6 +154,36 @@ TEST_F(AssetManagerTest, ASkinFromADamagedSaveFallsBackToTheFirstSkin) {
     EXPECT_TRUE(assets().playerMotor);
 }
 
+// The choice can only be an owned skin whose template the scene has; anything else gives the first skin, so
+// a run never starts with an unowned skin or without a player.
+TEST_F(AssetManagerTest, AnUnownedOrMissingSkinGivesWayToTheFirstSkin) {
+    eng::SceneObject& persistent = world.CreateObject("GameManager");
+    persistent.AddComponent<game::GameManager>();
+    game::GameManager& gm = *game::GameManager::gm;
+    struct Case {
+        Skin chosen;
+        bool owned;
+        const char* assets;
+        const char* player;
+    };
+    const Case cases[] = {
+        {Skin::Merlin, true, R"("norbertTemplate": "Norbert", "merlinTemplate": "Merlin")", "Merlin"},
+        {Skin::Merlin, false, R"("norbertTemplate": "Norbert", "merlinTemplate": "Merlin")", "Norbert"},
+        {Skin::Merlin, true, R"("norbertTemplate": "Norbert")", "Norbert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.player);
+        gm.bought.assign(13, false);
+        gm.bought[0] = true;
+        gm.bought[static_cast<size_t>(c.chosen)] = c.owned;
+        gm.skin = c.chosen;
+        LoadHub(c.assets);
+        ASSERT_TRUE(assets().player);
+        EXPECT_EQ(assets().player->name(), c.player);
+        EXPECT_TRUE(assets().playerMotor);
+    }
+}
+
 TEST_F(AssetManagerTest, TheGameSceneLoadsWithItsPlayerCameraAndCanvas) {
     world.LoadSceneNow("GameScene");
     ASSERT_TRUE(game::GameMaster::master);
