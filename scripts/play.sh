@@ -17,7 +17,7 @@ fi
 shot=$PWD/build/play.png
 script=$(mktemp)
 trap 'rm -f "$script"' EXIT
-printf '0.5 down 1 270 270\n0.6 up 1\n' >"$script"  # the home screen's Play button
+printf '0.5 down 1 270 165\n0.6 up 1\n' >"$script"  # the home screen's Play button
 build/app/runedash --headless --frames 300 --touch-script "$script" --screenshot "$shot"
 echo "play: no display here, so the game ran headless for 5 s; its last frame is $shot"
 echo "play: for a window, run scripts/play.sh on a desktop (or under xvfb-run)"

@@ -4,7 +4,9 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/UiText.h"
 #include "game/core/CoreComponents.h"
+#include "game/ui/ClosetManager.h"
 #include "game/ui/HealthbarScript.h"
+#include "game/ui/HomeScreenManager.h"
 #include "game/ui/LifeBarScript.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TutManager.h"
@@ -49,6 +51,38 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Op("Open", &TutNotes::Open)
         .Op("Close", &TutNotes::Close);
     registry.Register<TutTrigger>("TutTrigger").Field("Note", &TutTrigger::Note, 0);
+    registry.Register<HomeScreenManager>("HomeScreenManager")
+        .Field("HiScore", &HomeScreenManager::HiScore, Text())
+        .Field("CoinBalance", &HomeScreenManager::CoinBalance, Text());
+    registry.Register<ClosetManager>("ClosetManager")
+        .Ranged("PriceStep", &ClosetManager::PriceStep, 10, 1, 1000000)
+        .Field("PriceTag", &ClosetManager::PriceTag, Object())
+        .Field("Buy", &ClosetManager::Buy, Object())
+        .Field("Warning", &ClosetManager::Warning, Object())
+        .Field("Norbert", &ClosetManager::Norbert, Object())
+        .Field("Darkalot", &ClosetManager::Darkalot, Object())
+        .Field("SirLove", &ClosetManager::SirLove, Object())
+        .Field("Wolfgang", &ClosetManager::Wolfgang, Object())
+        .Field("Merlin", &ClosetManager::Merlin, Object())
+        .Field("Cosplayer", &ClosetManager::Cosplayer, Object())
+        .Field("CosplayerF", &ClosetManager::CosplayerF, Object())
+        .Field("CosplayerWater", &ClosetManager::CosplayerWater, Object())
+        .Field("CosplayerLife", &ClosetManager::CosplayerLife, Object())
+        .Field("CosplayerEnergy", &ClosetManager::CosplayerEnergy, Object())
+        .Field("CosplayerPsy", &ClosetManager::CosplayerPsy, Object())
+        .Field("KapuKaka", &ClosetManager::KapuKaka, Object())
+        .Field("Nene", &ClosetManager::Nene, Object())
+        .Ranged("offset", &ClosetManager::offset, 5.0f, 0.01f, 1000.0f, eng::Unit::Units)
+        .Field("PriceCoin", &ClosetManager::PriceCoin, Object())
+        .Field("SkinName", &ClosetManager::SkinName, Text())
+        .Field("Left", &ClosetManager::Left, Object())
+        .Field("Right", &ClosetManager::Right, Object())
+        .Op("GoLeft", &ClosetManager::GoLeft)
+        .Op("GoRight", &ClosetManager::GoRight)
+        .Op("CheckOut", &ClosetManager::CheckOut)
+        .Op("Play", &ClosetManager::Play)
+        .Op("Tutorial", &ClosetManager::Tutorial)
+        .Op("DeactivateWarning", &ClosetManager::DeactivateWarningIfLatest);
 }
 
 }  // namespace game

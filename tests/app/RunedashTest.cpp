@@ -295,7 +295,7 @@ TEST(RunedashTest, AnUnwritableSaveIsReportedOnceAndNoticedOnScreen) {
     TempFolder folder;
     {
         std::ofstream script(folder / "play.touch");
-        script << "0.2 down 1 270 270\n0.3 up 1\n";  // Play: the scene load saves
+        script << "0.2 down 1 270 165\n0.3 up 1\n";  // Play: the scene load saves
     }
     std::ofstream(folder / "file").close();  // a file where the save folder should be
     auto run = [&](const std::string& saveDir, const std::string& shot) {

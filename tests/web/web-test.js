@@ -328,11 +328,11 @@ async function main() {
     check(home.scene === 'Homescreen', `the page starts in ${home.scene}, not the home screen`);
     check(!home.saveExists, 'a save file exists before anything was played');
     {
-      // The Play button's centre: 270 reference pixels (of 540x960) above the bottom of the safe area.
+      // The Play button's centre: 165 reference pixels (of 540x960) above the bottom of the safe area.
       const { width, height, insets } = home.screen;
       const scale = Math.min((width - insets.left - insets.right) / 540, (height - insets.top - insets.bottom) / 960);
       const x = (insets.left + (width - insets.left - insets.right) / 2) / dpr;
-      const y = (height - insets.bottom - 270 * scale) / dpr;
+      const y = (height - insets.bottom - 165 * scale) / dpr;
       await touch('touchStart', x, y);
       await sleep(100);
       await touch('touchEnd', x, y);
