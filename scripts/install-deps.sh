@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool imagemagick
   tiled
+  mono-mcs mono-runtime
 )
 
 ensure_packages install-deps "${packages[@]}"

@@ -7,6 +7,8 @@ namespace {
 
 // Objects written inside member values may nest; deeper nesting than this is refused.
 constexpr int kMaxDepth = 32;
+// Dimensions of a general array record; no real stream comes near this.
+constexpr int32_t kMaxRank = 32;
 
 // The reader's position in the input. Every read checks the remaining length first; the first failure is
 // kept and every later read fails, so callers test `ok()` once after a group of reads.
@@ -128,7 +130,8 @@ size_t FixedSize(PrimitiveType t) {
 
 class Parser {
   public:
-    Parser(const uint8_t* data, size_t size) : in_(data, size), elementBudget_(size) {}
+    Parser(const uint8_t* data, size_t size, KnownMembers known)
+        : in_(data, size), known_(known), elementBudget_(size) {}
 
     std::optional<Stream> Run(ReadError* error) {
         ReadStream();
@@ -151,7 +154,9 @@ class Parser {
         const int32_t major = in_.I32();
         const int32_t minor = in_.I32();
         if (!in_.ok()) return;
-        if (major != 1 || minor != 0) {
+        // Readers of the format accept any minor version of version 1.
+        (void)minor;
+        if (major != 1) {
             in_.Fail("unsupported format version");
             return;
         }
@@ -160,15 +165,17 @@ class Parser {
             if (!in_.ok()) return;
             switch (static_cast<RecordType>(type)) {
                 case RecordType::MessageEnd:
-                    if (in_.remaining() != 0) in_.Fail("data after the message end");
                     return;
                 case RecordType::BinaryLibrary:
                     ReadLibrary();
                     break;
                 case RecordType::ClassWithId:
+                case RecordType::SystemClassWithMembers:
+                case RecordType::ClassWithMembers:
                 case RecordType::SystemClassWithMembersAndTypes:
                 case RecordType::ClassWithMembersAndTypes:
                 case RecordType::BinaryObjectString:
+                case RecordType::BinaryArray:
                 case RecordType::ArraySinglePrimitive:
                 case RecordType::ArraySingleObject:
                 case RecordType::ArraySingleString:
@@ -187,8 +194,8 @@ class Parser {
         const int32_t id = in_.I32();
         std::string name = in_.Text();
         if (!in_.ok()) return;
-        if (id == 0) {
-            in_.Fail("library id 0");
+        if (id <= 0) {
+            in_.Fail("library id not positive");
             return;
         }
         if (!stream_.libraries.emplace(id, std::move(name)).second) in_.Fail("duplicate library id");
@@ -205,6 +212,8 @@ class Parser {
             case RecordType::ClassWithId:
                 ReadClassWithId(o, depth);
                 break;
+            case RecordType::SystemClassWithMembers:
+            case RecordType::ClassWithMembers:
             case RecordType::SystemClassWithMembersAndTypes:
             case RecordType::ClassWithMembersAndTypes:
                 ReadClass(o, type, depth);
@@ -217,6 +226,9 @@ class Parser {
             case RecordType::ArraySinglePrimitive:
                 ReadPrimitiveArray(o);
                 break;
+            case RecordType::BinaryArray:
+                ReadBinaryArray(o, depth);
+                break;
             case RecordType::ArraySingleObject:
             case RecordType::ArraySingleString:
                 ReadReferenceArray(o, type, depth);
@@ -226,8 +238,8 @@ class Parser {
                 return 0;
         }
         if (!in_.ok()) return 0;
-        if (o.id == 0) {
-            in_.Fail("object id 0");
+        if (o.id <= 0) {
+            in_.Fail("object id not positive");
             return 0;
         }
         const int32_t id = o.id;
@@ -240,45 +252,66 @@ class Parser {
         o.id = in_.I32();
         auto info = std::make_shared<ClassInfo>();
         info->name = in_.Text();
-        // Each member takes at least a name length byte and a type byte.
-        const size_t count = in_.Count("member count", 2);
+        // Each member takes at least a name length byte (and a type byte when types are written).
+        const size_t count = in_.Count("member count", 1);
         if (!in_.ok()) return;
         info->members.resize(count);
         for (MemberInfo& m : info->members)
             m.name = in_.Text();
-        for (MemberInfo& m : info->members) {
+        const bool typed = type == RecordType::SystemClassWithMembersAndTypes ||
+                           type == RecordType::ClassWithMembersAndTypes;
+        info->typed = typed;
+        if (typed) {
+            ReadMemberTypes(*info);
+        } else {
+            for (MemberInfo& m : info->members) {
+                if (!in_.ok()) return;
+                if (!known_ || !known_(info->name, m))
+                    in_.Fail("member " + m.name + " of " + info->name + " has no type");
+            }
+        }
+        if (type == RecordType::ClassWithMembersAndTypes || type == RecordType::ClassWithMembers)
+            info->libraryId = in_.I32();
+        if (!in_.ok()) return;
+        o.classInfo = std::move(info);
+        if (o.id != 0) layouts_[o.id] = o.classInfo;
+        ReadMemberValues(o, depth);
+    }
+
+    void ReadMemberTypes(ClassInfo& info) {
+        for (MemberInfo& m : info.members) {
             const uint8_t t = in_.U8();
             if (in_.ok() && t > static_cast<uint8_t>(BinaryType::PrimitiveArray)) {
                 in_.Fail("unknown member type " + std::to_string(t));
             }
             m.type = static_cast<BinaryType>(t);
         }
-        for (MemberInfo& m : info->members) {
+        for (MemberInfo& m : info.members) {
             if (!in_.ok()) return;
-            switch (m.type) {
-                case BinaryType::Primitive:
-                case BinaryType::PrimitiveArray: {
-                    const auto p = static_cast<PrimitiveType>(in_.U8());
-                    if (in_.ok() && !ValueablePrimitive(p)) in_.Fail("bad primitive type of a member");
-                    m.primitive = p;
-                    break;
-                }
-                case BinaryType::SystemClass:
-                    m.className = in_.Text();
-                    break;
-                case BinaryType::Class:
-                    m.className = in_.Text();
-                    in_.I32();  // the library of the member's class: not needed to read the values
-                    break;
-                default:
-                    break;
-            }
+            ReadAdditionalType(m.type, &m.primitive, &m.className);
         }
-        if (type == RecordType::ClassWithMembersAndTypes) info->libraryId = in_.I32();
-        if (!in_.ok()) return;
-        o.classInfo = std::move(info);
-        if (o.id != 0) layouts_[o.id] = o.classInfo;
-        ReadMemberValues(o, depth);
+    }
+
+    // The additional type information that follows a binary type.
+    void ReadAdditionalType(BinaryType type, PrimitiveType* primitive, std::string* className) {
+        switch (type) {
+            case BinaryType::Primitive:
+            case BinaryType::PrimitiveArray: {
+                const auto p = static_cast<PrimitiveType>(in_.U8());
+                if (in_.ok() && !ValueablePrimitive(p)) in_.Fail("bad primitive type of a member");
+                *primitive = p;
+                break;
+            }
+            case BinaryType::SystemClass:
+                *className = in_.Text();
+                break;
+            case BinaryType::Class:
+                *className = in_.Text();
+                in_.I32();  // the library of the member's class: not needed to read the values
+                break;
+            default:
+                break;
+        }
     }
 
     void ReadClassWithId(Object& o, int depth) {
@@ -298,11 +331,24 @@ class Parser {
 
     void ReadMemberValues(Object& o, int depth) {
         // Every value takes at least one byte, so the count is already bounded by the input.
-        o.values.reserve(o.classInfo->members.size());
-        for (const MemberInfo& m : o.classInfo->members) {
-            if (!in_.ok()) return;
-            o.values.push_back(m.type == BinaryType::Primitive ? ReadPrimitive(m.primitive)
-                                                               : ReadValueRecord(depth, nullptr));
+        const std::vector<MemberInfo>& members = o.classInfo->members;
+        o.values.reserve(members.size());
+        while (o.values.size() < members.size() && in_.ok()) {
+            const MemberInfo& m = members[o.values.size()];
+            if (m.type == BinaryType::Primitive) {
+                o.values.push_back(ReadPrimitive(m.primitive));
+                continue;
+            }
+            // A run of nulls stands for as many members, whatever their types.
+            size_t nulls = 0;
+            Value v = ReadValueRecord(depth, &nulls);
+            if (nulls > members.size() - o.values.size()) {
+                in_.Fail("null run exceeds the members");
+            } else if (nulls > 0) {
+                o.values.resize(o.values.size() + nulls);
+            } else {
+                o.values.push_back(std::move(v));
+            }
         }
     }
 
@@ -311,8 +357,8 @@ class Parser {
         v.kind = Value::Kind::Primitive;
         v.type = t;
         if (const size_t n = FixedSize(t)) {
+            // A Boolean is any byte, true when not 0.
             v.bits = in_.Fixed(n);
-            if (t == PrimitiveType::Boolean && v.bits > 1 && in_.ok()) in_.Fail("boolean neither 0 nor 1");
         } else if (t == PrimitiveType::Decimal) {
             v.text = in_.Text();
         } else if (t == PrimitiveType::Char) {
@@ -343,7 +389,7 @@ class Parser {
     }
 
     // A value written as a record: a reference, a null, a primitive with its type, or an object written in
-    // place. Libraries may come first. In arrays (`nulls` given) a run of nulls counts as one record.
+    // place. Libraries may come first. A run of nulls counts as one record: `nulls` receives its length.
     Value ReadValueRecord(int depth, size_t* nulls) {
         Value v;
         for (;;) {
@@ -356,17 +402,13 @@ class Parser {
                 case RecordType::MemberReference:
                     v.kind = Value::Kind::Reference;
                     v.id = in_.I32();
-                    if (in_.ok() && v.id == 0) in_.Fail("reference to id 0");
+                    if (in_.ok() && v.id <= 0) in_.Fail("reference to an id that is not positive");
                     if (in_.ok()) references_.push_back(v.id);
                     return v;
                 case RecordType::ObjectNull:
                     return v;
                 case RecordType::ObjectNullMultiple256:
                 case RecordType::ObjectNullMultiple: {
-                    if (!nulls) {
-                        Unexpected(type);
-                        return v;
-                    }
                     const int64_t n = type == static_cast<uint8_t>(RecordType::ObjectNullMultiple256)
                                           ? static_cast<int64_t>(in_.U8())
                                           : static_cast<int64_t>(in_.I32());
@@ -383,9 +425,12 @@ class Parser {
                     return ReadPrimitive(t);
                 }
                 case RecordType::ClassWithId:
+                case RecordType::SystemClassWithMembers:
+                case RecordType::ClassWithMembers:
                 case RecordType::SystemClassWithMembersAndTypes:
                 case RecordType::ClassWithMembersAndTypes:
                 case RecordType::BinaryObjectString:
+                case RecordType::BinaryArray:
                 case RecordType::ArraySinglePrimitive:
                 case RecordType::ArraySingleObject:
                 case RecordType::ArraySingleString: {
@@ -393,6 +438,7 @@ class Parser {
                     if (in_.ok()) {
                         v.kind = Value::Kind::Reference;
                         v.id = id;
+                        v.inPlace = true;
                     }
                     return v;
                 }
@@ -424,6 +470,59 @@ class Parser {
             o.elements.push_back(ReadPrimitive(t));
     }
 
+    // A general array: any rank, lengths, optional lower bounds (ignored: the elements are the same), and an
+    // element type of any binary type.
+    void ReadBinaryArray(Object& o, int depth) {
+        o.id = in_.I32();
+        const uint8_t shape = in_.U8();  // 0 single, 1 jagged, 2 rectangular, 3 to 5 the same with bounds
+        const int32_t rank = in_.I32();
+        if (!in_.ok()) return;
+        if (shape > 5 || rank < 1 || rank > kMaxRank) {
+            in_.Fail("bad array shape");
+            return;
+        }
+        o.rank = rank;
+        // The element count, bounded by the input as it is read so that the product cannot overflow.
+        size_t total = 1;
+        for (int32_t i = 0; i < rank && in_.ok(); ++i) {
+            const int32_t length = in_.I32();
+            if (!in_.ok()) return;
+            if (length < 0 || (length > 0 && total > in_.remaining() / static_cast<size_t>(length))) {
+                in_.Fail("array length exceeds the data");
+                return;
+            }
+            total *= static_cast<size_t>(length);
+        }
+        if (shape >= 3) {
+            for (int32_t i = 0; i < rank; ++i)
+                in_.I32();
+        }
+        const uint8_t t = in_.U8();
+        if (in_.ok() && t > static_cast<uint8_t>(BinaryType::PrimitiveArray))
+            in_.Fail("unknown array element type");
+        if (!in_.ok()) return;
+        const auto itemType = static_cast<BinaryType>(t);
+        std::string className;
+        PrimitiveType primitive = PrimitiveType::None;
+        ReadAdditionalType(itemType, &primitive, &className);
+        if (!in_.ok()) return;
+        if (itemType == BinaryType::Primitive) {
+            o.kind = Object::Kind::PrimitiveArray;
+            const size_t minEach = FixedSize(primitive) ? FixedSize(primitive) : 1;
+            if (total > in_.remaining() / minEach) {
+                in_.Fail("array length exceeds the data");
+                return;
+            }
+            o.elementType = primitive;
+            o.elements.reserve(total);
+            for (size_t i = 0; i < total && in_.ok(); ++i)
+                o.elements.push_back(ReadPrimitive(primitive));
+            return;
+        }
+        o.kind = itemType == BinaryType::String ? Object::Kind::StringArray : Object::Kind::ObjectArray;
+        ReadElementRecords(o, total, depth);
+    }
+
     void ReadReferenceArray(Object& o, RecordType type, int depth) {
         o.kind =
             type == RecordType::ArraySingleString ? Object::Kind::StringArray : Object::Kind::ObjectArray;
@@ -432,6 +531,11 @@ class Parser {
         // may not exceed the input size: the element lists stay proportional to the input.
         const size_t length = in_.Count("array length", 1);
         if (!in_.ok()) return;
+        ReadElementRecords(o, length, depth);
+    }
+
+    // Elements written as value records, where a run of nulls counts as one record.
+    void ReadElementRecords(Object& o, size_t length, int depth) {
         if (length > elementBudget_) {
             in_.Fail("arrays longer than the data");
             return;
@@ -472,6 +576,7 @@ class Parser {
     }
 
     Cursor in_;
+    KnownMembers known_;
     Stream stream_;
     // Classes by the object id of the record that declared them, for later ClassWithId records.
     std::map<int32_t, std::shared_ptr<const ClassInfo>> layouts_;
@@ -489,10 +594,11 @@ const std::string& Object::className() const {
 Object::MemberRef Object::Find(const std::string& memberName) const {
     if (!classInfo) return {};
     const std::vector<MemberInfo>& members = classInfo->members;
+    MemberRef found;
     for (size_t i = 0; i < members.size() && i < values.size(); ++i) {
-        if (members[i].name == memberName) return {&members[i], &values[i]};
+        if (members[i].name == memberName) found = {&members[i], &values[i]};
     }
-    return {};
+    return found;
 }
 
 const Object* Stream::Find(int32_t id) const {
@@ -500,13 +606,13 @@ const Object* Stream::Find(int32_t id) const {
     return it == objects.end() ? nullptr : &it->second;
 }
 
-std::optional<Stream> Read(const uint8_t* data, size_t size, ReadError* error) {
+std::optional<Stream> Read(const uint8_t* data, size_t size, ReadError* error, KnownMembers known) {
     if (size > kMaxStreamBytes) {
         if (error) *error = ReadError{"stream too large", 0};
         return std::nullopt;
     }
     if (!data) size = 0;
-    return Parser(data, size).Run(error);
+    return Parser(data, size, known).Run(error);
 }
 
 void Writer::Header(int32_t rootId, int32_t headerId) {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-// The published MS-NRBF binary serialization format: enough of it to read any stream made of classes with
-// member type information, strings, single-dimension arrays, references and nulls, and to write the records
-// the save file uses. The reader checks every length, count, record type and reference against the input, so
-// any byte string yields either a stream or an error, never a crash or an allocation beyond a small multiple
-// of the input size.
+// The published MS-NRBF binary serialization format: enough of it to read any stream made of classes (with
+// member type information, or without it for classes whose members the caller knows), strings, arrays,
+// references and nulls, and to write the records the save file uses. The reader checks every length, count,
+// record type and reference against the input, so any byte string yields either a stream or an error, never a
+// crash or an allocation beyond a small multiple of the input size.
 namespace game::nrbf {
 
 enum class RecordType : uint8_t {
@@ -80,6 +80,8 @@ struct Value {
     std::string text;
     // The referenced object's id.
     int32_t id = 0;
+    // References: the object was written right here, in place of a reference.
+    bool inPlace = false;
 
     [[nodiscard]] bool Is(PrimitiveType t) const { return kind == Kind::Primitive && type == t; }
 };
@@ -100,6 +102,8 @@ struct ClassInfo {
     // Classes of a library: its id; 0 for system classes.
     int32_t libraryId = 0;
     std::vector<MemberInfo> members;
+    // The record gave the member types (record kinds 4 and 5) rather than leaving them to the reader.
+    bool typed = true;
 };
 
 struct Object {
@@ -113,6 +117,9 @@ struct Object {
     std::string text;
     // Primitive arrays: the element type.
     PrimitiveType elementType = PrimitiveType::None;
+    // Arrays: the number of dimensions (a general array record may have several; its elements are stored
+    // in row order).
+    int32_t rank = 1;
     std::vector<Value> elements;
 
     // The class name; empty for other objects.
@@ -123,7 +130,8 @@ struct Object {
         const Value* value = nullptr;
         explicit operator bool() const { return info != nullptr; }
     };
-    // The member of that name (empty if the object has none).
+    // The member of that name (empty if the object has none). A name declared twice gives the later member,
+    // whose value a reader assigns last.
     [[nodiscard]] MemberRef Find(const std::string& memberName) const;
 };
 
@@ -137,6 +145,11 @@ struct Stream {
     [[nodiscard]] const Object* Root() const { return Find(rootId); }
 };
 
+// The members of classes that a stream may write without member types (record kinds 2 and 3): fills in the
+// type of the member `m.name` of class `className` and returns true, or returns false when it does not know
+// the member, which fails the read (its values could not be told apart).
+using KnownMembers = bool (*)(const std::string& className, MemberInfo& m);
+
 struct ReadError {
     std::string what;
     // The byte offset at which reading stopped.
@@ -146,12 +159,15 @@ struct ReadError {
 // Streams larger than this are refused outright.
 constexpr size_t kMaxStreamBytes = size_t{64} << 10;
 
-// Reads one complete stream: the header, records up to and including the message end, nothing after it. Every
-// reference must name an object of the stream, every class a library of the stream, and the root id an
-// object.
-std::optional<Stream> Read(const uint8_t* data, size_t size, ReadError* error = nullptr);
-inline std::optional<Stream> Read(const std::vector<uint8_t>& data, ReadError* error = nullptr) {
-    return Read(data.data(), data.size(), error);
+// Reads one complete stream: the header and the records up to and including the message end; whatever
+// follows the message end is not part of the stream and is left alone. Every reference must name an object
+// of the stream, every class a library of the stream, the root id an object, and object and library ids
+// must be positive.
+std::optional<Stream> Read(const uint8_t* data, size_t size, ReadError* error = nullptr,
+                           KnownMembers known = nullptr);
+inline std::optional<Stream> Read(const std::vector<uint8_t>& data, ReadError* error = nullptr,
+                                  KnownMembers known = nullptr) {
+    return Read(data.data(), data.size(), error, known);
 }
 
 // Appends records to a byte buffer. The caller writes the records in stream order and the member values right

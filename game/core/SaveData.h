@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -27,10 +28,19 @@ struct SaveData {
     // The save file for this record: an MS-NRBF stream of the header, the library, the SaveData class record
     // with its seven members, the OwningSkin array and the message end.
     [[nodiscard]] std::vector<uint8_t> Encode() const;
-    // The record a save file holds; empty when the bytes are not a well-formed stream (a damaged file) or its
-    // root object is not a SaveData record with the seven members and their types. Members may come in any
-    // order and unknown extra members are ignored; a null OwningSkin reads as no skins.
+    // The record a save file holds, read as the format's reference reader (.NET's BinaryFormatter) reads it
+    // into the game's class: the root must be a SaveData record of the game's assembly (any version);
+    // members come in any order, unknown ones are skipped, missing ones read as 0 / false / no skins, and a
+    // value of another primitive type lands by its low bytes. Empty when the bytes are not a well-formed
+    // stream (a damaged file) or hold something else.
     [[nodiscard]] static std::optional<SaveData> Decode(const std::vector<uint8_t>& bytes);
+    // The same; when there is no record, `why` says why in a few words ("not a save file: unexpected end of
+    // data (reading stopped at byte 60)", "the stream holds a Settings record, not a SaveData").
+    [[nodiscard]] static std::optional<SaveData> Decode(const std::vector<uint8_t>& bytes, std::string* why);
+
+    // The seven values on one line: "Highscore=0 Coins=0 iterator=0 tutorial=false OwningSkin=1000000000000
+    // mute=false joystick=true", one 0 or 1 per skin entry (nothing when there are none).
+    [[nodiscard]] std::string Describe() const;
 
     bool operator==(const SaveData& o) const {
         return Highscore == o.Highscore && Coins == o.Coins && iterator == o.iterator &&

@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto stream = game::nrbf::Read(data, size, &error);
     if (!stream && error.offset > size) std::abort();
     const auto record = game::SaveData::Decode(std::vector<uint8_t>(data, data + size));
-    if (record && !stream) std::abort();
     if (record && !(game::SaveData::Decode(record->Encode()) == record)) std::abort();
     return 0;
 }

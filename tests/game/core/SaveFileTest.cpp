@@ -15,48 +15,20 @@
 #include "game/core/SaveData.h"
 #include "game/core/SaveManager.h"
 #include "tests/engine/TempFolder.h"
+#include "tests/support/NrbfLayout.h"
+
+namespace game {
+// Records in test messages: their seven values.
+void PrintTo(const SaveData& d, std::ostream* os) {
+    *os << d.Describe();
+}
+}  // namespace game
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace nrbf_layout;
 using game::SaveData;
 using game::SaveManager;
-
-// Bytes from a readable layout: hex tokens ("0C", "01000000" — bytes in the order written), quoted text
-// ("SaveData", raw bytes) and prefixed text (s"SaveData": a one-byte length, then the bytes).
-Bytes Layout(const std::string& text) {
-    Bytes out;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (std::isspace(static_cast<unsigned char>(text[i]))) {
-            ++i;
-            continue;
-        }
-        const bool prefixed = text[i] == 's' && i + 1 < text.size() && text[i + 1] == '"';
-        if (prefixed || text[i] == '"') {
-            const size_t open = prefixed ? i + 1 : i;
-            const size_t close = text.find('"', open + 1);
-            if (close == std::string::npos) throw std::invalid_argument("unclosed text in layout");
-            const std::string s = text.substr(open + 1, close - open - 1);
-            if (prefixed) {
-                if (s.size() > 127) throw std::invalid_argument("prefixed text too long for one length byte");
-                out.push_back(static_cast<uint8_t>(s.size()));
-            }
-            out.insert(out.end(), s.begin(), s.end());
-            i = close + 1;
-            continue;
-        }
-        size_t end = i;
-        while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end])))
-            ++end;
-        if (end == i || (end - i) % 2 != 0)
-            throw std::invalid_argument("bad hex in layout at " + std::to_string(i));
-        for (size_t k = i; k < end; k += 2)
-            out.push_back(static_cast<uint8_t>(std::stoi(text.substr(k, 2), nullptr, 16)));
-        i = end;
-    }
-    return out;
-}
 
 // The record of a fresh install, worked out by hand from the published record layouts.
 const char* const kDefaultFile = R"(
@@ -78,23 +50,6 @@ const char* const kDefaultFile = R"(
 // elements), Boolean x2; library 2; then the values: 0, 0, 0, false, a member reference (9) to object 3,
 // false, true. Record type 15 (single-dimension primitive array): object 3, 13 Booleans, the first true.
 // Record type 11: message end.
-
-// Pieces of a stream in the same shape, for building variants.
-const std::string kHeader = "00 01000000 FFFFFFFF 01000000 00000000";
-const std::string kLibrary = R"(0C 02000000 s"Assembly-CSharp")";
-const std::string kClassStart = R"(05 01000000 s"SaveData" 07000000
-    s"Highscore" s"Coins" s"iterator" s"tutorial" s"OwningSkin" s"mute" s"joystick")";
-const std::string kTypes = "00 00 00 00 07 00 00  08 08 08 01 01 01 01  02000000";
-const std::string kValues = "00000000 00000000 00000000 00 09 03000000 00 01";
-const std::string kArray = "0F 03000000 0D000000 01 01 00 00 00 00 00 00 00 00 00 00 00 00";
-const std::string kEnd = "0B";
-
-std::string Join(std::initializer_list<std::string> parts) {
-    std::string s;
-    for (const std::string& p : parts)
-        s += p + "\n";
-    return s;
-}
 
 SaveData Varied() {
     SaveData d(0);
@@ -140,7 +95,7 @@ TEST(SaveFileTest, StreamsWithOtherValidChoicesAreRead) {
     const SaveData noSkins(0);
     const Case cases[] = {
         {"other ids, header id 0",
-         Join({"00 07000000 00000000 01000000 00000000", R"(0C 28000000 s"Other, Version=1")",
+         Join({"00 07000000 00000000 01000000 00000000", R"(0C 28000000 s"Assembly-CSharp, Version=1.0.0.0")",
                R"(05 07000000 s"SaveData" 07000000
                   s"Highscore" s"Coins" s"iterator" s"tutorial" s"OwningSkin" s"mute" s"joystick"
                   00 00 00 00 07 00 00  08 08 08 01 01 01 01  28000000)",
@@ -151,8 +106,9 @@ TEST(SaveFileTest, StreamsWithOtherValidChoicesAreRead) {
              d.OwningSkin = {true, false, false, true};
              return d;
          }()},
-        {"members in another order, extra members, the array in place, a long library name",
-         Join({kHeader, "0C 02000000 C801 \"" + longName + "\"",
+        {"members in another order, extra members, the array in place of the reference (which readers do not "
+         "assign: no skins), a long library name",
+         Join({kHeader, "0C 02000000 C801 \"Assembly-CSharp, Culture=" + longName.substr(25) + "\"",
                R"(05 01000000 s"SaveData" 09000000
                   s"joystick" s"note" s"OwningSkin" s"mute" s"tutorial" s"iterator" s"version"
                   s"Coins" s"Highscore"
@@ -164,7 +120,7 @@ TEST(SaveFileTest, StreamsWithOtherValidChoicesAreRead) {
                kEnd}),
          [] {
              SaveData d = Varied();
-             d.OwningSkin = {false, true};
+             d.OwningSkin = {};
              return d;
          }()},
         {"a null skin array",
@@ -183,16 +139,82 @@ TEST(SaveFileTest, StreamsWithOtherValidChoicesAreRead) {
              d.mute = true;
              return d;
          }()},
+        {"what readers of the format accept: a minor version, Booleans of any byte, data after the end",
+         Join({"00 01000000 FFFFFFFF 01000000 03000000", kLibrary, kClassStart, kTypes,
+               "00000000 00000000 00000000 02 09 03000000 00 FF", "0F 03000000 02000000 01 FF 00", kEnd,
+               "00 DE AD"}),
+         [] {
+             SaveData d(0);
+             d.tutorial = true;
+             d.OwningSkin = {true, false};
+             return d;
+         }()},
+        {"an older record without mute and joystick: they read as unset fields do",
+         Join({kHeader, kLibrary, R"(05 01000000 s"SaveData" 05000000
+                  s"Highscore" s"Coins" s"iterator" s"tutorial" s"OwningSkin")",
+               "00 00 00 00 07  08 08 08 01 01  02000000", "09000000 00000000 00000000 01 09 03000000",
+               kArray, kEnd}),
+         [] {
+             SaveData d(13);
+             d.Highscore = 9;
+             d.tutorial = true;
+             d.joystick = false;
+             return d;
+         }()},
+        {"members of other primitive types land by their low bytes; the later of two members of one name",
+         Join({kHeader, kLibrary, R"(05 01000000 s"SaveData" 08000000
+                  s"Highscore" s"Coins" s"iterator" s"tutorial" s"OwningSkin" s"mute" s"joystick" s"Coins")",
+               "00 00 00 02 07 00 00 00  09 0F 07 08 01 01 08  02000000",
+               "0700000001000000 FFFFFFFF FFFF 08 08 01000000 09 03000000 00 01 2A000000",
+               "0F 03000000 02000000 08 01000000 00000000", kEnd}),
+         [] {
+             SaveData d(0);
+             d.Highscore = 7;
+             d.Coins = 42;
+             d.iterator = 65535;
+             d.tutorial = true;
+             d.OwningSkin = {true, false};  // the first two bytes of the Int32 elements
+             d.joystick = true;
+             return d;
+         }()},
+        {"members without types (the class's own), skins in a general array record with bounds",
+         Join({kHeader, kLibrary, R"(03 01000000 s"SaveData" 07000000
+                  s"Highscore" s"Coins" s"iterator" s"tutorial" s"OwningSkin" s"mute" s"joystick"  02000000)",
+               "05000000 06000000 07000000 01 09 03000000 01 00",
+               "07 03000000 03 01000000 03000000 01000000 00 01  01 00 01", kEnd}),
+         [] {
+             SaveData d(0);
+             d.Highscore = 5;
+             d.Coins = 6;
+             d.iterator = 7;
+             d.tutorial = true;
+             d.OwningSkin = {true, false, true};
+             d.mute = true;
+             d.joystick = false;
+             return d;
+         }()},
+        {"skins a string: no skins",
+         Join({kHeader, kLibrary, kClassStart, kTypes, kValues, R"(06 03000000 s"all")", kEnd}),
+         [] {
+             SaveData d(0);
+             d.joystick = true;
+             return d;
+         }()},
+        {"skins a plain Boolean: no skins",
+         Join({kHeader, kLibrary, kClassStart, "00 00 00 00 00 00 00  08 08 08 01 01 01 01  02000000",
+               "00000000 00000000 00000000 00 01 00 01", kEnd}),
+         [] {
+             SaveData d(0);
+             d.joystick = true;
+             return d;
+         }()},
         {"the library just before the class, the array before the class",
          Join({kHeader, kArray, kLibrary, kClassStart, kTypes, kValues, kEnd}), SaveData(13)},
     };
     for (const Case& c : cases) {
-        game::nrbf::ReadError error;
-        const Bytes bytes = Layout(c.layout);
-        ASSERT_TRUE(game::nrbf::Read(bytes, &error))
-            << c.what << ": " << error.what << " at " << error.offset;
-        const auto record = SaveData::Decode(bytes);
-        ASSERT_TRUE(record) << c.what;
+        std::string why;
+        const auto record = SaveData::Decode(Layout(c.layout), &why);
+        ASSERT_TRUE(record) << c.what << ": " << why;
         EXPECT_EQ(*record, c.expected) << c.what;
     }
 }
@@ -208,23 +230,12 @@ TEST(SaveFileTest, WellFormedStreamsOfAnotherShapeYieldNoRecord) {
                                           kTypes, kValues, kArray, kEnd})},
         {"a root that is the array", Join({"00 03000000 FFFFFFFF 01000000 00000000", kLibrary, kClassStart,
                                            kTypes, kValues, kArray, kEnd})},
-        {"Highscore an Int64",
-         Join({kHeader, kLibrary, kClassStart, "00 00 00 00 07 00 00  09 08 08 01 01 01 01  02000000",
-               "0000000000000000 00000000 00000000 00 09 03000000 00 01", kArray, kEnd})},
-        {"skins of Int32",
-         Join({kHeader, kLibrary, kClassStart, "00 00 00 00 07 00 00  08 08 08 01 08 01 01  02000000",
-               kValues, "0F 03000000 01000000 08 01000000", kEnd})},
-        {"skins declared Boolean, array of Int32",
-         Join({kHeader, kLibrary, kClassStart, kTypes, kValues, "0F 03000000 01000000 08 01000000", kEnd})},
-        {"skins a string",
-         Join({kHeader, kLibrary, kClassStart, kTypes, kValues, R"(06 03000000 s"all")", kEnd})},
-        {"skins a plain Boolean",
-         Join({kHeader, kLibrary, kClassStart, "00 00 00 00 00 00 00  08 08 08 01 01 01 01  02000000",
-               "00000000 00000000 00000000 00 01 00 01", kEnd})},
-        {"joystick missing", Join({kHeader, kLibrary, R"(05 01000000 s"SaveData" 06000000
-               s"Highscore" s"Coins" s"iterator" s"tutorial" s"OwningSkin" s"mute")",
-                                   "00 00 00 00 07 00  08 08 08 01 01 01  02000000",
-                                   "00000000 00000000 00000000 00 09 03000000 00", kArray, kEnd})},
+        {"a SaveData of another assembly", Join({kHeader, R"(0C 02000000 s"OtherGame, Version=0.0.0.0")",
+                                                 kClassStart, kTypes, kValues, kArray, kEnd})},
+        {"a system class named SaveData",
+         Join({kHeader, R"(04 01000000 s"SaveData" 07000000
+               s"Highscore" s"Coins" s"iterator" s"tutorial" s"OwningSkin" s"mute" s"joystick")",
+               "00 00 00 00 07 00 00  08 08 08 01 01 01 01", kValues, kArray, kEnd})},
     };
     for (const Case& c : cases) {
         game::nrbf::ReadError error;
@@ -282,10 +293,6 @@ TEST(SaveFileTest, DamagedStreamsFailToReadWithoutCrashing) {
     add("String as a primitive member",
         Join({kHeader, kLibrary, kClassStart, "00 00 00 00 07 00 00  12 08 08 01 01 01 01  02000000", kValues,
               kArray, kEnd}));
-    add("Boolean of value 2", Join({kHeader, kLibrary, kClassStart, kTypes,
-                                    "00000000 00000000 00000000 02 09 03000000 00 01", kArray, kEnd}));
-    add("array element of value 255",
-        Join({kHeader, kLibrary, kClassStart, kTypes, kValues, "0F 03000000 01000000 01 FF", kEnd}));
     add("reference to a missing object",
         Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 09 63000000 00 01",
               kArray, kEnd}));
@@ -300,8 +307,13 @@ TEST(SaveFileTest, DamagedStreamsFailToReadWithoutCrashing) {
     add("two libraries of one id",
         Join({kHeader, kLibrary, kLibrary, kClassStart, kTypes, kValues, kArray, kEnd}));
     add("no message end", Join({kHeader, kLibrary, kClassStart, kTypes, kValues, kArray}));
-    add("data after the message end",
-        Join({kHeader, kLibrary, kClassStart, kTypes, kValues, kArray, kEnd, "00"}));
+    add("negative object id",
+        Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 09 FDFFFFFF 00 01",
+              "0F FDFFFFFF 00000000 01", kEnd}));
+    add("members without types, of a class the reader does not know",
+        Join({kHeader, kLibrary, R"(03 01000000 s"Settings" 01000000 s"volume" 02000000 05000000)", kEnd}));
+    add("a null run beyond the members",
+        Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 0D 04", kEnd}));
     add("a null run in a class member",
         Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 0D 05 00 01", kEnd}));
     add("a reference at the top level", Join({kHeader, "09 01000000", kEnd}));
