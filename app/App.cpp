@@ -127,6 +127,10 @@ std::string App::DefaultSaveFolder() {
         tempSaveFolder_ = pattern;
         return pattern;
     }
+    return PlayerSaveFolder();
+}
+
+std::string App::PlayerSaveFolder() {
     char* pref = SDL_GetPrefPath("Runedash", "Runedash");
     if (!pref) throw std::runtime_error(std::string("no folder for saved progress: ") + SDL_GetError());
     std::string folder = pref;

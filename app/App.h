@@ -45,6 +45,9 @@ class App {
     // the installed data folder relative to it (../share/runedash/assets); the browser's packaged /assets.
     // The installed path when neither exists, for the message.
     [[nodiscard]] static std::string BuiltInAssetFolder();
+    // The player's persistent data folder (the platform's preferences folder for the game, created if
+    // missing), without a trailing '/'. Throws std::runtime_error when the platform has none.
+    [[nodiscard]] static std::string PlayerSaveFolder();
     // The scene names in `assetRoot`/scenes (NAME.json), sorted; empty when the folder cannot be read.
     [[nodiscard]] static std::vector<std::string> SceneNames(const std::string& assetRoot);
 

@@ -78,6 +78,14 @@ bool ParseAdMode(const std::string& s, std::pair<std::string, std::string>* out)
 
 std::string Usage() {
     return "usage: runedash [options]\n"
+           "       runedash [--save-dir DIR] save show [FILE]\n"
+           "       runedash [--save-dir DIR] save reset\n"
+           "  save show [FILE]         print the seven values of a save file (the player's own by default) "
+           "on\n"
+           "                           one line, or why it cannot be read\n"
+           "  save reset               move the player's save file and its backup aside (they are kept) and\n"
+           "                           start again from a fresh install's progress (quit the game first:\n"
+           "                           a running game saves its own progress again)\n"
            "  --headless               run without a window (off-screen drawing, no sound card needed)\n"
            "  --frames N               exit after N frames, 1 <= N <= 100000000 (headless default 120)\n"
            "  --frame-time S           fixed frame time in seconds, 0 < S <= 1 (headless default 1/60)\n"
@@ -106,6 +114,8 @@ std::string Usage() {
 ParseResult ParseOptions(int argc, const char* const* argv) {
     ParseResult r;
     Options& o = r.options;
+    bool saveWord = false;    // "save" seen
+    bool runOptions = false;  // options of a run seen (everything but --save-dir)
     for (int i = 0; i < argc && r.error.empty(); ++i) {
         const std::string arg = argv[i];
         // The next argument as the value of `arg`, or an error.
@@ -165,7 +175,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             if (v) o.scene = *v;
         } else if (arg == "--room") {
             auto v = value("a room map file");
-            if (v && (v->size() <= 4 || v->compare(v->size() - 4, 4, ".tmj") != 0)) bad(*v, "a .tmj map file");
+            if (v && (v->size() <= 4 || v->compare(v->size() - 4, 4, ".tmj") != 0))
+                bad(*v, "a .tmj map file");
             if (v) o.room = *v;
         } else if (arg == "--assets") {
             auto v = value("a folder");
@@ -197,12 +208,26 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             auto v = value("a folder");
             if (v && v->empty()) bad(*v, "a folder");
             if (v) o.saveDir = *v;
+        } else if (arg == "save" && !saveWord) {
+            saveWord = true;
+            auto v = value("show or reset");
+            if (v && *v == "show") {
+                o.saveCommand = Options::SaveCommand::Show;
+                if (i + 1 < argc && std::string(argv[i + 1]).rfind("-", 0) != 0) o.saveFile = argv[++i];
+            } else if (v && *v == "reset") {
+                o.saveCommand = Options::SaveCommand::Reset;
+            } else if (v) {
+                r.error = "save: \"" + *v + "\" is not show or reset";
+            }
         } else {
             r.error =
                 arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument \"" + arg + "\"";
         }
+        if (arg != "save" && arg != "--save-dir" && arg.rfind("-", 0) == 0) runOptions = true;
     }
-    if (r.error.empty() && !o.room.empty() && !o.scene.empty()) r.error = "--room and --scene cannot be combined";
+    if (r.error.empty() && saveWord && runOptions) r.error = "save takes no options but --save-dir";
+    if (r.error.empty() && !o.room.empty() && !o.scene.empty())
+        r.error = "--room and --scene cannot be combined";
     if (r.error.empty() && o.headless) {
         if (o.frames == 0) o.frames = 120;  // not given: --frames takes 1 and up
         if (!o.frameTime) o.frameTime = 1.0f / 60.0f;

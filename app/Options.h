@@ -31,6 +31,10 @@ struct Options {
     // The test advert service's modes by placement id ("rewardedVideo" -> "Fail"), over the scene's.
     std::vector<std::pair<std::string, std::string>> adModes;
     std::string showAd;  // a placement whose test advert shows from the first frame
+    // `runedash save show [FILE]` and `runedash save reset`: a save-file command instead of a run.
+    enum class SaveCommand { None, Show, Reset };
+    SaveCommand saveCommand = SaveCommand::None;
+    std::string saveFile;  // save show: the file to show (empty: the player's own)
     bool help = false;
     bool version = false;
 };

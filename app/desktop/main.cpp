@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "app/Options.h"
+#include "app/desktop/SaveCommand.h"
 #include "game/Game.h"
 
 namespace {
@@ -39,6 +40,16 @@ int main(int argc, char** argv) {
     if (parsed.options.version) {
         std::cout << "runedash " << RUNEDASH_VERSION << "\n";
         return 0;
+    }
+    if (parsed.options.saveCommand != app::Options::SaveCommand::None) {
+        try {
+            const std::string folder =
+                parsed.options.saveDir.empty() ? app::App::PlayerSaveFolder() : parsed.options.saveDir;
+            return app::RunSaveCommand(parsed.options, folder, std::cout, std::cerr);
+        } catch (const std::exception& e) {
+            std::cerr << "runedash: " << e.what() << std::endl;
+            return 1;
+        }
     }
     try {
         app::App game(parsed.options);

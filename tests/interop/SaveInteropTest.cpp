@@ -446,4 +446,33 @@ TEST_F(SaveInteropTest, HandMadeStreamsAreReadAsTheReferenceReadsThem) {
     }
 }
 
+TEST_F(SaveInteropTest, SaveShowPrintsFilesTheReferenceWrote) {
+    const SaveData typical = Record(42, 1250, 3, true, "1101000000001", false, true);
+    ASSERT_EQ(Shell(WriteCommand("current", folder / "sav.sav", typical)).exitCode, 0);
+    const RunResult own = Runedash({"--save-dir", folder.path(), "save", "show"});
+    EXPECT_EQ(own.exitCode, 0) << own.err;
+    EXPECT_EQ(own.out,
+              "Highscore=42 Coins=1250 iterator=3 tutorial=true OwningSkin=1101000000001 mute=false "
+              "joystick=true\n");
+
+    const struct {
+        const char* version;
+        SaveData record;
+        const char* style;
+        std::string line;
+    } files[] = {
+        {"current", SaveData(13), "types-when-needed", SaveData(13).Describe()},
+        {"older", typical, "", Record(42, 1250, 3, true, "1101000000001", false, false).Describe()},
+        {"newer", Record(-3, 9, 1, false, "", true, true), "",
+         "Highscore=-3 Coins=9 iterator=1 tutorial=false OwningSkin= mute=true joystick=true"},
+    };
+    for (const auto& f : files) {
+        const std::string file = folder / (std::string(f.version) + ".sav");
+        ASSERT_EQ(Shell(WriteCommand(f.version, file, f.record, f.style)).exitCode, 0) << f.version;
+        const RunResult r = Runedash({"save", "show", file});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, f.line + "\n") << f.version;
+    }
+}
+
 }  // namespace
