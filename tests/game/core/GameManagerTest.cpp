@@ -246,6 +246,40 @@ TEST_F(GameManagerTest, ANextStartAfterDamageUsesTheBackup) {
     EXPECT_EQ(GameManager::gm->Coins, 40);
 }
 
+// Where the file is missing but progress exists, the defaults of a fresh install would lose it: a running
+// game whose file disappears keeps its values (and writes them back at the next save), and a start that
+// finds only the backup reads the backup.
+TEST_F(GameManagerTest, AMissingFileWithProgressElsewhereNeverResetsIt) {
+    world.LoadSceneNow("Homescreen");
+    GameManager& gm = *GameManager::gm;
+    gm.Coins = 300;
+    gm.tutorial = true;
+    gm.Save();
+    gm.Coins = 320;
+    gm.Save();
+    std::filesystem::remove(folder / "sav.sav");
+    std::filesystem::remove(folder / "sav.sav.bak");
+    world.LoadSceneNow("Homescreen");
+    EXPECT_EQ(gm.Coins, 320);
+    EXPECT_TRUE(gm.tutorial);
+    gm.Save();
+    EXPECT_EQ(game::SaveManager::LoadData(storage, 13)->Coins, 320);
+}
+
+TEST_F(GameManagerTest, AStartWithOnlyTheBackupReadsIt) {
+    game::SaveData older(13);
+    older.Coins = 320;
+    older.tutorial = true;
+    ASSERT_TRUE(game::SaveManager::SaveData(storage, older));
+    game::SaveData newer = older;
+    newer.Coins = 350;
+    ASSERT_TRUE(game::SaveManager::SaveData(storage, newer));
+    std::filesystem::remove(folder / "sav.sav");
+    world.LoadSceneNow("Homescreen");
+    EXPECT_EQ(GameManager::gm->Coins, 320);
+    EXPECT_TRUE(GameManager::gm->tutorial);
+}
+
 TEST_F(GameManagerTest, AnUnknownSkinInTheFileFallsBackToTheFirstSkin) {
     Load(kPersistent);
     GameManager& gm = *GameManager::gm;
