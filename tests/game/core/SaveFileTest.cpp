@@ -312,6 +312,16 @@ TEST(SaveFileTest, DamagedStreamsFailToReadWithoutCrashing) {
               "0F FDFFFFFF 00000000 01", kEnd}));
     add("members without types, of a class the reader does not know",
         Join({kHeader, kLibrary, R"(03 01000000 s"Settings" 01000000 s"volume" 02000000 05000000)", kEnd}));
+    // General array records (kind 7): object 3, shape, rank, lengths, element type.
+    add("general array of rank 40", Join({kHeader, "07 03000000 00 28000000", kEnd}));
+    add("general array of rank 0", Join({kHeader, "07 03000000 00 00000000 00 01", kEnd}));
+    add("general array of an unknown shape",
+        Join({kHeader, "07 03000000 06 01000000 01000000 00 01 01", kEnd}));
+    add("general array whose lengths multiply beyond the data",
+        Join({kHeader, "07 03000000 02 03000000 00010000 00010000 00010000 00 01 01 01", kEnd}));
+    add("general array of negative length", Join({kHeader, "07 03000000 00 01000000 FFFFFFFF 00 01", kEnd}));
+    add("general array of objects with a null run beyond its length",
+        Join({kHeader, "07 03000000 00 01000000 02000000 02 0D 03", kEnd}));
     add("a null run beyond the members",
         Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 0D 04", kEnd}));
     add("a null run in a class member",
@@ -361,7 +371,13 @@ TEST(SaveFileTest, NestingAndClaimedSizesAreBoundedByTheInput) {
 // cuts) read as a record or fail cleanly; a record read from any of them writes and reads back unchanged.
 TEST(SaveFileTest, MutatedFilesNeverCrashTheReader) {
     std::mt19937 random(20261223);
-    const std::vector<Bytes> seeds = {SaveData(13).Encode(), Varied().Encode(), SaveData(0).Encode()};
+    // Our files, and one without member types whose skins are a general array record.
+    const Bytes untyped = Layout(Join({kHeader, kLibrary, R"(03 01000000 s"SaveData" 07000000
+        s"Highscore" s"Coins" s"iterator" s"tutorial" s"OwningSkin" s"mute" s"joystick"  02000000)",
+                                       "05000000 06000000 07000000 01 09 03000000 01 00",
+                                       "07 03000000 03 01000000 03000000 01000000 00 01  01 00 01", kEnd}));
+    const std::vector<Bytes> seeds = {SaveData(13).Encode(), Varied().Encode(), SaveData(0).Encode(),
+                                      untyped};
     int records = 0;
     for (int round = 0; round < 20000; ++round) {
         Bytes bytes = seeds[static_cast<size_t>(round) % seeds.size()];
