@@ -48,6 +48,14 @@ bool ReadSaveFile(const std::string& path, std::vector<uint8_t>* bytes, std::str
     return true;
 }
 
+// The reason as one line of plain text: names from the file may hold anything.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (const char ch : text.substr(0, 300))
+        out += static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F ? '?' : ch;
+    return out;
+}
+
 int Show(const Options& options, const std::string& folder, std::ostream& out, std::ostream& err) {
     const bool own = options.saveFile.empty();
     const std::string path = own ? folder + "/" + game::SaveManager::kFileName : options.saveFile;
@@ -71,7 +79,7 @@ int Show(const Options& options, const std::string& folder, std::ostream& out, s
             note = " (the game starts from a fresh install's progress)";
         }
     }
-    err << "runedash: " << path << ": " << why << note << "\n";
+    err << "runedash: " << path << ": " << OneLine(why) << note << "\n";
     return 1;
 }
 

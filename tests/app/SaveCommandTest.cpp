@@ -54,6 +54,9 @@ TEST(SaveCommandTest, ShowSaysInOneLineWhyAFileCannotBeRead) {
     std::vector<uint8_t> other = Progress().Encode();
     std::copy_n("Settings", 8, std::search(other.begin(), other.end(), "SaveData", "SaveData" + 8));
     WriteFile(folder / "other.sav", other);
+    std::vector<uint8_t> named = Progress().Encode();
+    std::copy_n("Set\ntins", 8, std::search(named.begin(), named.end(), "SaveData", "SaveData" + 8));
+    WriteFile(folder / "named.sav", named);
     std::filesystem::create_directory(folder / "dir.sav");
     const struct {
         std::vector<std::string> args;
@@ -64,6 +67,8 @@ TEST(SaveCommandTest, ShowSaysInOneLineWhyAFileCannotBeRead) {
              ": not a save file: unexpected end of data (reading stopped at byte 23)\n"},
         {{"save", "show", folder / "other.sav"},
          "runedash: " + folder / "other.sav" + ": the stream holds a Settings record, not a SaveData\n"},
+        {{"save", "show", folder / "named.sav"},
+         "runedash: " + folder / "named.sav" + ": the stream holds a Set?tins record, not a SaveData\n"},
         {{"save", "show", folder / "none.sav"}, "runedash: " + folder / "none.sav" + ": no such file\n"},
         {{"save", "show", folder / "dir.sav"}, "runedash: " + folder / "dir.sav" + ": not a regular file\n"},
         // The player's own file: what the game does instead.
