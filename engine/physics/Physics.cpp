@@ -282,6 +282,8 @@ struct Physics::Impl {
     std::vector<Event> events;
     std::vector<WriteBack> writeBack;
     mutable std::vector<Collider*> queryScratch;
+    std::vector<Collider*> detachScratch;
+    std::vector<Collider*> reattachScratch;
     uint64_t nextSerial = 1;
     Collider* rebuilding = nullptr;  // contacts of this collider that stop now go to limbo, not to an end
     bool dispatching = false;
@@ -339,6 +341,8 @@ Physics::Physics() : impl_(std::make_unique<Impl>()) {
     impl_->events.reserve(256);
     impl_->writeBack.reserve(128);
     impl_->queryScratch.reserve(64);
+    impl_->detachScratch.reserve(16);
+    impl_->reattachScratch.reserve(16);
     impl_->listener = std::make_unique<Listener>(*this);
     impl_->world.SetContactListener(impl_->listener.get());
     impl_->world.SetAllowSleeping(true);
@@ -461,7 +465,10 @@ b2Body& Physics::EnsureBody(Rigidbody& rb) {
     rb.physics_ = this;
     rb.hasMove_ = false;
     rb.keepsVelocity_ = false;
-    impl_->bodies.push_back(&rb);
+    if (!rb.listed_) {
+        rb.listed_ = true;
+        impl_->bodies.push_back(&rb);
+    }
     Link(object).rigidbody = &rb;
     // Colliders below that were static (or on an ancestor's body) move onto the new body.
     ReattachColliders(object);
@@ -469,7 +476,9 @@ b2Body& Physics::EnsureBody(Rigidbody& rb) {
 }
 
 void Physics::ReattachColliders(SceneObject& root) {
-    std::vector<Collider*> found;
+    // A body is built at each activation: the scratch list keeps that free of allocations.
+    std::vector<Collider*>& found = impl_->reattachScratch;
+    found.clear();
     root.GetComponentsInChildren<Collider>(found);
     for (Collider* c : found) {
         if (c->physics_ != this || !c->body_) continue;
@@ -523,7 +532,23 @@ void Physics::RigidbodyActivated(Rigidbody& rb) {
 
 void Physics::RigidbodyDeactivated(Rigidbody& rb) {
     rb.hasMove_ = false;
-    if (rb.body_ && rb.body_->IsEnabled()) rb.body_->SetEnabled(false);
+    if (!rb.body_) return;
+    if (rb.object().activeInHierarchy()) {
+        // Only the component is switched off: the body waits, disabled, with its shapes on it.
+        if (rb.body_->IsEnabled()) rb.body_->SetEnabled(false);
+        return;
+    }
+    // Gone with its object: the body leaves the world, shapes first (which ends its contacts, as disabling
+    // would). Box2D sizes each step's solver buffers by the number of bodies in the world, disabled ones
+    // included, and a scene keeps many idle copies in its pools; reactivation builds the body anew.
+    std::vector<Collider*>& attached = impl_->detachScratch;
+    attached.clear();
+    CollidersOn(*rb.body_, attached);
+    for (Collider* c : attached)
+        RemoveFixtures(*c, false);
+    attached.clear();
+    impl_->world.DestroyBody(rb.body_);
+    rb.body_ = nullptr;
 }
 
 void Physics::RigidbodyDestroyed(Rigidbody& rb) {
@@ -544,6 +569,7 @@ void Physics::RigidbodyDestroyed(Rigidbody& rb) {
     }
     auto& list = impl_->bodies;
     list.erase(std::remove(list.begin(), list.end(), &rb), list.end());
+    rb.listed_ = false;
     auto it = impl_->links.find(&rb.object());
     if (it != impl_->links.end() && it->second->rigidbody == &rb) {
         it->second->rigidbody = nullptr;
@@ -931,7 +957,13 @@ void Physics::DropDead() {
         c->ownBody_ = nullptr;
         c->physics_ = nullptr;
     }
-    m.bodies.erase(std::remove_if(m.bodies.begin(), m.bodies.end(), [](Rigidbody* rb) { return !rb->body_; }),
+    // Live bodies without a Box2D body (inactive) stay listed for their next activation.
+    m.bodies.erase(std::remove_if(m.bodies.begin(), m.bodies.end(),
+                                  [](Rigidbody* rb) {
+                                      if (rb->IsAlive()) return false;
+                                      rb->listed_ = false;
+                                      return true;
+                                  }),
                    m.bodies.end());
     m.colliders.erase(
         std::remove_if(m.colliders.begin(), m.colliders.end(), [](Collider* c) { return !c->IsAlive(); }),

@@ -105,6 +105,7 @@ class Rigidbody final : public Component {
     bool hasMove_ = false;
     bool keepsVelocity_ = false;  // the game gave it a velocity: not stopped in steps without a move
     bool newInWorld_ = false;     // entered the physics world since the last step: writes are teleports
+    bool listed_ = false;         // in the physics service's list of bodies (kept while the body is away)
     // After the game set the velocity: whether the body keeps it (anything but zero).
     void VelocitySet();
 };
