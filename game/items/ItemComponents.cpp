@@ -5,6 +5,8 @@
 #include "engine/core/Template.h"
 #include "game/core/CoreComponents.h"
 #include "game/items/AssetManager.h"
+#include "game/items/BreakableObject.h"
+#include "game/items/EffectScript.h"
 #include "game/items/Interactable.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/ItemScript.h"
@@ -147,7 +149,8 @@ void RegisterItemComponents(eng::Registry& registry) {
         .Field("bCollectable", &Interactable::bCollectable, false)
         .Field("bRespawning", &Interactable::bRespawning, false)
         .Field("fRespawnTime", &Interactable::fRespawnTime, 10.0f, eng::Unit::Seconds);
-    registry.Register<ItemSpawn>("ItemSpawn")
+    registry
+        .Register<ItemSpawn>("ItemSpawn")
         // "type" names the component class in data files, so the kind is written "itemType".
         .Field("itemType", &ItemSpawn::type, AssetManager::ItemIDs::Egg)
         .Field("forward", &ItemSpawn::forward, eng::Vec3(0.0f, 1.0f, 0.0f))
@@ -155,6 +158,26 @@ void RegisterItemComponents(eng::Registry& registry) {
     registry.Register<ChestScript>("ChestScript")
         .Ranged("iMonsterCount", &ChestScript::iMonsterCount, 0, 0, 1000)
         .Field("reward", &ChestScript::reward, AssetManager::ItemIDs::Key);
+
+    using Effect = AssetManager::EffectIDs;
+    registry.Register<EffectScript>("EffectScript")
+        .Field("bStatic", &EffectScript::bStatic, false)
+        .Field("bTeleportable", &EffectScript::bTeleportable, false)
+        .Field("bFriendly", &EffectScript::bFriendly, false)
+        .Field("fSpeed", &EffectScript::fSpeed, 2.0f, eng::Unit::UnitsPerSecond)
+        .Field("fLifePeriod", &EffectScript::fLifePeriod, 1.0f, eng::Unit::Seconds)
+        .Field("bGrowth", &EffectScript::bGrowth, false)
+        .Field("fGrowthScale", &EffectScript::fGrowthScale, 2.0f)
+        .Field("bDieItself", &EffectScript::bDieItself, false)
+        .Field("bResetTarget", &EffectScript::bResetTarget, false)
+        .Field("bEffectOnDeath", &EffectScript::bEffectOnDeath, false)
+        .Field("effect", &EffectScript::effect, Effect::DustS)
+        .Op("Die", &EffectScript::Die);
+    registry.Register<BreakableObject>("BreakableObject")
+        .Field("breakable", &BreakableObject::breakable, true)
+        .Field("elemental", &BreakableObject::elemental, false)
+        .Field("element", &BreakableObject::element, AssetManager::RuneIDs::Fire)
+        .Op("Die", &BreakableObject::Die);
 }
 
 }  // namespace game

@@ -1,0 +1,35 @@
+#include "game/items/BreakableObject.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "game/core/GameMaster.h"
+#include "game/items/PoolManager.h"
+#include "game/items/Tags.h"
+
+namespace game {
+
+void BreakableObject::OnTriggerBegin(eng::Collider& other) {
+    if (breakable && other.object().tag() == Tags::Explosion) Die();
+}
+
+void BreakableObject::Die() {
+    const AssetManager::EffectIDs burst = elemental ? ElementalEffect() : AssetManager::EffectIDs::Bricks;
+    GameMaster* hub = GameMaster::master.get();
+    if (hub && hub->pools)
+        hub->pools->ActivateEffect(burst, object().position(), eng::Vec3(0.0f, 1.0f, 0.0f));
+    object().SetActive(false);
+}
+
+AssetManager::EffectIDs BreakableObject::ElementalEffect() const {
+    switch (element) {
+        case AssetManager::RuneIDs::Water:
+        case AssetManager::RuneIDs::Life:
+        case AssetManager::RuneIDs::Energy:
+        case AssetManager::RuneIDs::Psy:
+            return AssetManager::GetElement(element)->wave;
+        default:
+            return AssetManager::EffectIDs::FireWave;
+    }
+}
+
+}  // namespace game
