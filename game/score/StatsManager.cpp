@@ -1,8 +1,10 @@
 #include "game/score/StatsManager.h"
 
+#include "engine/core/SceneObject.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
 #include "game/items/AssetManager.h"
+#include "game/items/PoolManager.h"
 #include "game/score/Referee.h"
 #include "game/ui/HealthbarScript.h"
 #include "game/ui/UIManager.h"
@@ -37,6 +39,12 @@ void StatsManager::CollectCoin(int i) {
 
 void StatsManager::GetDamaged() {
     --iHealth;
+    GameMaster* hub = GameMaster::master.get();
+    const eng::SceneObject* player = hub && hub->assets ? hub->assets->player.get() : nullptr;
+    if (player && hub->pools) {
+        hub->pools->ActivateEffect(AssetManager::EffectIDs::damageAlarm, player->position(),
+                                   eng::Vec3(0.0f, 1.0f, 0.0f));
+    }
     if (HealthbarScript* hearts = Hearts()) hearts->UpdateHearts(iHealth);
     if (iHealth > 0) return;
     Referee* referee = GameManager::gm ? GameManager::gm->reff.get() : nullptr;
