@@ -2,7 +2,6 @@
 #include <set>
 #include <string>
 
-#include "tests/game/GameTestWorld.h"
 #include "engine/core/DataError.h"
 #include "engine/core/Template.h"
 #include "engine/physics/CircleCollider.h"
@@ -15,6 +14,7 @@
 #include "game/actors/PlayerController.h"
 #include "game/core/GameManager.h"
 #include "game/items/AssetManager.h"
+#include "tests/game/GameTestWorld.h"
 
 namespace {
 

@@ -2,8 +2,11 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
+#include "game/actors/MonsterTargetManager.h"
 #include "game/items/AssetManager.h"
 #include "game/items/EffectScript.h"
+#include "game/items/Pool.h"
+#include "game/items/PoolManager.h"
 #include "game/score/StatsManager.h"
 #include "tests/game/GameTestWorld.h"
 
@@ -11,9 +14,23 @@ namespace {
 
 using eng::Vec3;
 using game::EffectScript;
+using Effect = game::AssetManager::EffectIDs;
 
 class EffectScriptTest : public GameTestWorld {
   protected:
+    // A hub whose pools hold the real templates of the effects these tests release.
+    void LoadPooled(const std::string& objects) {
+        LoadHub(R"("norbertTemplate": "Norbert", "parentTemplate": "Pools", "dustSmallTemplate": "DustSmall",
+                   "baitTemplate": "BaitEffect")",
+                objects);
+    }
+    game::Pool& PoolOf(game::AssetManager::EffectIDs id) { return *hub().pools->PoolOf(id); }
+    int Active(game::AssetManager::EffectIDs id) {
+        int n = 0;
+        for (int i = 0; i < PoolOf(id).size(); ++i)
+            n += PoolOf(id).copy(i)->activeSelf() ? 1 : 0;
+        return n;
+    }
     EffectScript& Effect(const std::string& name) {
         eng::SceneObject* o = nullptr;
         for (eng::SceneObject* r : world.roots())
@@ -155,6 +172,45 @@ TEST_F(EffectScriptTest, TemplatesEndOnTouchingWallsAndTheirTargetButStaticOnesL
     Frame();
     EXPECT_FALSE(ball.activeSelf());
     EXPECT_EQ(hub().stats->iHealth, hearts - 1);
+}
+
+TEST_F(EffectScriptTest, DyingGoesBackUnderThePoolParentAndReleasesTheFollowUpWhereItEnded) {
+    LoadPooled(R"({"name": "Shot", "components": [{"type": "EffectScript", "fSpeed": 4, "fLifePeriod": 0.3,
+                   "bDieItself": true, "bEffectOnDeath": true, "effect": "DustS"}]})");
+    EffectScript& shot = Effect("Shot");
+    shot.object().SetUp(Vec3(1.0f, 0.0f, 0.0f));
+    // Free dust copies that an earlier life left turned sideways: a zero direction turns them back up.
+    for (int i = 0; i < PoolOf(Effect::DustS).size(); ++i)
+        PoolOf(Effect::DustS).copy(i)->SetUp(Vec3(1.0f, 0.0f, 0.0f));
+    while (shot.object().activeSelf())
+        Frame();
+    EXPECT_EQ(shot.object().parent(), hub().assets->pools.get());
+    EXPECT_NEAR(shot.object().position().x, 1.3f, 0.1f);
+    ASSERT_EQ(Active(Effect::DustS), 1);
+    const eng::SceneObject& dust = *PoolOf(Effect::DustS).copy(0);
+    EXPECT_EQ(dust.position(), shot.object().position());
+    EXPECT_NEAR(dust.up().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(dust.up().y, 1.0f, 1e-6f);
+
+    // An effect that has already ended releases nothing more.
+    shot.Die();
+    EXPECT_EQ(Active(Effect::DustS), 1);
+}
+
+TEST_F(EffectScriptTest, ABaitThatEndsHandsTheMonstersTargetBackToThePlayer) {
+    LoadPooled("");
+    game::MonsterTargetManager& targeter = *hub().targeter;
+    eng::SceneObject* bait = hub().pools->GetTransformFromPool(Effect::Bait);
+    ASSERT_NE(bait, nullptr);
+    targeter.SetTarget(bait);
+    hub().pools->ActivateEffect(Effect::Bait, Vec3(2.0f, 1.0f), Vec3(0.0f, 1.0f));
+    ASSERT_TRUE(bait->activeSelf());
+    RunFor(4.0f);
+    EXPECT_EQ(targeter.target.get(), bait);
+    RunFor(1.1f);
+    EXPECT_FALSE(bait->activeSelf());
+    EXPECT_EQ(targeter.target.get(), hub().assets->player.get());
+    EXPECT_EQ(Active(Effect::DustS), 1);
 }
 
 }  // namespace

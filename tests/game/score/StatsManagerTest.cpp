@@ -5,6 +5,8 @@
 #include "engine/ui/UiText.h"
 #include "game/core/GameMaster.h"
 #include "game/items/AssetManager.h"
+#include "game/items/Pool.h"
+#include "game/items/PoolManager.h"
 #include "game/score/Referee.h"
 #include "game/score/StatsManager.h"
 #include "game/ui/HealthbarScript.h"
@@ -133,6 +135,25 @@ TEST_F(StatsManagerTest, TheRunIsHandedOverOnce) {
     stats().iScore = 8;
     stats().GameOver();
     EXPECT_EQ(gm().HiScore, 8);
+}
+
+class StatsManagerAlarmTest : public GameTestWorld {};
+
+TEST_F(StatsManagerAlarmTest, AHitShowsTheDamageAlarmAtThePlayer) {
+    LoadHub(
+        R"("norbertTemplate": "Norbert", "parentTemplate": "Pools", "damageAlarmTemplate": "DamageAlarm")");
+    eng::SceneObject& player = *hub().assets->player;
+    player.Teleport(eng::Vec3(1.0f, 2.0f));
+    hub().stats->GetDamaged();
+    const eng::SceneObject& alarm = *hub().pools->PoolOf(game::AssetManager::EffectIDs::damageAlarm)->copy(0);
+    EXPECT_TRUE(alarm.activeSelf());
+    EXPECT_EQ(alarm.position(), player.position());
+    EXPECT_NEAR(alarm.up().y, 1.0f, 1e-6f);
+    // It drifts up over the player's head and goes by itself.
+    RunFor(0.3f);
+    EXPECT_GT(alarm.position().y, 2.0f);
+    RunFor(0.5f);
+    EXPECT_FALSE(alarm.activeSelf());
 }
 
 }  // namespace
