@@ -8,6 +8,7 @@
 #include "game/ui/HealthbarScript.h"
 #include "game/ui/HomeScreenManager.h"
 #include "game/ui/LifeBarScript.h"
+#include "game/ui/SortingScript.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TutManager.h"
 #include "game/ui/TutNotes.h"
@@ -41,6 +42,12 @@ void RegisterUiComponents(eng::Registry& registry) {
     registry.Register<SoundManager>("SoundManager")
         .Field("bg", &SoundManager::bg, eng::Ref<eng::AudioSource>())
         .Op("SoundButton", &SoundManager::SoundButton);
+    registry.Register<SpriteSortingScript>("SpriteSortingScript")
+        .Field("offset", static_cast<float SpriteSortingScript::*>(&SortingScript::offset), 0.0f, eng::Unit::Units)
+        .Field("isStatic", static_cast<bool SpriteSortingScript::*>(&SortingScript::isStatic), false);
+    registry.Register<EffectSortingScript>("EffectSortingScript")
+        .Field("offset", static_cast<float EffectSortingScript::*>(&SortingScript::offset), 0.0f, eng::Unit::Units)
+        .Field("isStatic", static_cast<bool EffectSortingScript::*>(&SortingScript::isStatic), false);
     registry.Register<TutManager>("TutManager");
     registry.Register<TutNotes>("TutNotes")
         .Field("id", &TutNotes::id, 0)
