@@ -110,6 +110,7 @@ double Audio::ClipSeconds(const std::string& name) const {
 Audio::VoiceId Audio::Play(const std::string& clip, float volume, bool loop) {
     LoadClip(clip);
     std::shared_ptr<const Clip> c = FindClip(clip);
+    if (!loop) ++oneShotsStarted_;
     std::lock_guard<std::mutex> lock(mutex_);
     const VoiceId id = nextVoice_++;
     voices_.push_back({id, std::move(c), 0, std::clamp(volume, 0.0f, 1.0f), 0.0f, loop, false});

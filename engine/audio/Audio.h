@@ -63,6 +63,9 @@ class Audio {
     // True from Play until Stop or the end of a clip that does not loop.
     [[nodiscard]] bool IsPlaying(VoiceId voice) const;
     [[nodiscard]] int playingCount() const;
+    // How many one-shots (clips played without `loop`: sound effects) have been started since the service
+    // was made.
+    [[nodiscard]] int oneShotsStarted() const { return oneShotsStarted_; }
 
     // Pauses the whole output (focus loss, hidden page) and resumes it where it was; both fade.
     void SetPaused(bool paused);
@@ -101,6 +104,7 @@ class Audio {
     bool outputPaused_ = false;
     float outputGain_ = 1.0f;  // fades to 0 while paused; positions hold once it is 0
     VoiceId nextVoice_ = 1;
+    int oneShotsStarted_ = 0;  // game thread only
 
     uint32_t device_ = 0;
     std::string driver_;

@@ -123,7 +123,14 @@ void RenderVoice(const MusicVoice& voice, int loopSteps, size_t frames, int samp
             const size_t end = std::min(stepFrame(std::min(first + note.length, loopSteps)), frames);
             if (end <= begin) continue;
             const double length = static_cast<double>(end - begin) / sampleRate;
-            const double dt = note.key >= 0 ? NoteFrequency(note.key) / sampleRate : 0.0;
+            const double baseDt = note.key >= 0 ? NoteFrequency(note.key) / sampleRate : 0.0;
+            // A slide multiplies the frequency by the same factor every sample, reaching `slide` semitones
+            // at the note's end.
+            const double glide =
+                voice.slide != 0.0f && end - begin > 1
+                    ? std::pow(2.0, voice.slide / 12.0 / static_cast<double>(end - begin - 1))
+                    : 1.0;
+            double dt = baseDt;
             double phase = 0.0;
             for (size_t i = begin; i < end; ++i) {
                 double value = 0.0;
@@ -154,6 +161,7 @@ void RenderVoice(const MusicVoice& voice, int loopSteps, size_t frames, int samp
                 }
                 phase += dt;
                 if (phase >= 1.0) phase -= 1.0;
+                dt = std::min(dt * glide, 0.45);  // stays below the Nyquist limit
                 const double t = static_cast<double>(i - begin) / sampleRate;
                 (*mono)[i] += static_cast<float>(value * Envelope(voice, t, length) * voice.volume);
             }
@@ -179,7 +187,7 @@ int ReadInt(const JsonReader& object, const char* key, int fallback, int min, in
 
 MusicVoice ReadVoice(const JsonReader& json, size_t index, int loopSteps) {
     json.ExpectObject({"name", "wave", "volume", "pan", "duty", "attack", "decay", "sustain", "release",
-                       "cutoff", "notes"});
+                       "cutoff", "slide", "notes"});
     MusicVoice voice;
     voice.name = json.Has("name") ? json["name"].String() : "voice " + std::to_string(index);
     if (json.Has("wave")) {
@@ -202,6 +210,7 @@ MusicVoice ReadVoice(const JsonReader& json, size_t index, int loopSteps) {
     voice.sustain = ReadFloat(json, "sustain", voice.sustain, 0.0, 1.0);
     voice.release = ReadFloat(json, "release", voice.release, 0.0, 2.0);
     voice.cutoff = ReadFloat(json, "cutoff", voice.cutoff, 0.0, 20000.0);
+    voice.slide = ReadFloat(json, "slide", voice.slide, -48.0, 48.0);
 
     const JsonReader notes = json["notes"];
     std::vector<JsonReader> sources;

@@ -22,6 +22,9 @@ namespace eng {
 // "-" is a rest, and "x" is a hit on a noise voice. A voice's pattern repeats over the loop, so its length
 // must divide the loop's steps (a one-bar hat pattern plays eight times in eight bars). Every note fades in
 // and out within its own steps, so the loop starts and ends in silence and repeats without a click.
+//
+// Sound effects use the same format: a short file played once (a fast tempo for fine steps, "slide" for the
+// pitch sweeps of hits, zaps and booms).
 
 enum class Waveform { Square, Triangle, Saw, Sine, Noise, kCount };
 
@@ -42,6 +45,7 @@ struct MusicVoice {
     float sustain = 1.0f;          // level held after the decay, 0..1
     float release = 0.03f;         // seconds of fade at the end of each note, within the note
     float cutoff = 0.0f;           // one-pole low-pass cutoff in Hz to soften the tone; 0 = off
+    float slide = 0.0f;            // semitones the pitch glides over each note (-12: down an octave)
     int patternSteps = 0;          // steps in the pattern, which repeats over the loop
     std::vector<MusicNote> notes;  // ordered by step
 };

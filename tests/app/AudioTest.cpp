@@ -62,6 +62,7 @@ TEST(AudioTest, StopFadesOutAndEndedVoicesLeave) {
     audio.AddClip("short", Ramp(50));
     const Audio::VoiceId music = audio.Play("ramp", 1.0f, true);
     const Audio::VoiceId once = audio.Play("short", 1.0f, false);
+    EXPECT_EQ(audio.oneShotsStarted(), 1);  // the looping music is not a one-shot
     Mix(audio, 2 * kFadeFrames);
     EXPECT_FALSE(audio.IsPlaying(once));  // played its 50 frames and left
     EXPECT_TRUE(audio.IsPlaying(music));

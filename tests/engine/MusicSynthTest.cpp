@@ -168,6 +168,27 @@ TEST(MusicSynthTest, RendersPitchLevelAndTiming) {
     EXPECT_GT(Peak(pulse), 0.3f);
 }
 
+TEST(MusicSynthTest, ASlideGlidesThePitchOverEachNote) {
+    const int rate = 48000;
+    // A4 sliding down an octave over 2 s: about 440 Hz at the start, 220 Hz at the end.
+    Music drop = OneVoice(Waveform::Sine, "A4 _ _ _ _ _ _ _ _ _ _ _ _ _ _ _");
+    drop.voices[0].slide = -12.0f;
+    const std::vector<float> tone = RenderMusic(drop, rate);
+    const auto crossingsIn = [&](size_t first, size_t last) {
+        int n = 0;
+        for (size_t i = first + 1; i < last; ++i)
+            n += (tone[2 * (i - 1)] < 0.0f) != (tone[2 * i] < 0.0f);
+        return n;
+    };
+    const size_t window = rate / 5;  // 0.2 s
+    EXPECT_NEAR(crossingsIn(0, window), 2 * 0.2 * 440 * std::pow(2.0, -0.05), 3);
+    EXPECT_NEAR(crossingsIn(2 * rate - window, 2 * rate), 2 * 0.2 * 220 * std::pow(2.0, 0.05), 3);
+    // Without a slide the pitch holds.
+    drop.voices[0].slide = 0.0f;
+    const std::vector<float> held = RenderMusic(drop, rate);
+    EXPECT_NE(tone, held);
+}
+
 TEST(MusicSynthTest, PatternsRepeatPanAndScale) {
     Music music = OneVoice(Waveform::Triangle, "E3 _ - - G3 - - -");  // 8 steps, twice per bar
     music.voices[0].pan = -1.0f;
@@ -230,7 +251,7 @@ TEST(MusicSynthTest, BadMusicGivesOneMessageWithFileAndPath) {
         {"unknown voice key", R"({"voices": [{"notes": "C4", "pitch": 2}]})",
          "/voices/0/pitch: unknown key \"pitch\" (expected name, wave, volume, pan, duty, attack, decay, "
          "sustain, "
-         "release, cutoff, notes)"},
+         "release, cutoff, slide, notes)"},
         {"tempo out of range", R"({"tempo": 1000, "voices": [{"notes": "C4"}]})",
          "/tempo: number 1000 is outside 20 to 300"},
         {"bars not whole", R"({"bars": 2.5, "voices": [{"notes": "C4"}]})", "/bars: expected a whole number"},
