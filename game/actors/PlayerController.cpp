@@ -11,6 +11,7 @@
 #include "game/items/InventoryManager.h"
 #include "game/items/Tags.h"
 #include "game/score/StatsManager.h"
+#include "game/ui/SoundManager.h"
 
 namespace game {
 
@@ -62,6 +63,7 @@ void PlayerController::GetDamaged() {
     const GameMaster* hub = GameMaster::master.get();
     if (hub && hub->stats) hub->stats->GetDamaged();
     if (anim) anim->Play("GetDamaged");
+    if (hub && hub->sound) hub->sound->PlaySound(SoundManager::Hit);
 }
 
 void PlayerController::OnContact(eng::SceneObject& other) {
@@ -74,6 +76,7 @@ void PlayerController::OnContact(eng::SceneObject& other) {
         if (hub && hub->inventory) hub->inventory->GetKey();
     } else if (tag == Tags::Coin) {
         if (hub && hub->stats) hub->stats->CollectCoin(1);
+        if (hub && hub->sound) hub->sound->PlaySound(SoundManager::Pickup);
     } else if (tag == Tags::Interactable) {
         // The player takes an item only into an empty slot, or one that acts at once; an empty pickup gives
         // none, which the inventory ignores.

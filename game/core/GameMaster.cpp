@@ -63,6 +63,7 @@ void GameMaster::GameOver() {
     inventory->Trash();
     // Shown before the run's score is credited, so the new-high-score caption compares with the old value.
     ui->UpdateGameOverScreen(true);
+    sound->PlaySound(SoundManager::GameOver);
     stats->GameOver();
     levels->RecycleBin();
     SaveManager::SaveData();

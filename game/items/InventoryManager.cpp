@@ -6,6 +6,7 @@
 #include "game/items/AssetManager.h"
 #include "game/items/ItemScript.h"
 #include "game/items/PoolManager.h"
+#include "game/ui/SoundManager.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -24,15 +25,22 @@ void ShowKeyIcon(bool show) {
     if (hub && hub->ui) hub->ui->SetActive(hub->ui->keyIcon, show);
 }
 
+void PlaySound(SoundManager::SoundIDs id) {
+    const GameMaster* hub = GameMaster::master.get();
+    if (hub && hub->sound) hub->sound->PlaySound(id);
+}
+
 }  // namespace
 
 void InventoryManager::SetItem(ItemScript* input) {
     if (!input) return;
     if (input->Instant()) {
+        PlaySound(SoundManager::Pickup);
         input->Use();
     } else if (!Full()) {
         item = input;
         input->SetIcon(true);
+        PlaySound(SoundManager::Pickup);
     }
 }
 
@@ -41,6 +49,7 @@ void InventoryManager::UseItem(eng::Vec3 position, eng::Vec3 forward) {
     if (!held) return;
     held->Effect(position, forward);
     held->used = true;
+    PlaySound(SoundManager::Use);
     Trash();
 }
 
@@ -66,6 +75,7 @@ void InventoryManager::Trash() {
 
 void InventoryManager::GetKey() {
     bGotKey = true;
+    PlaySound(SoundManager::Pickup);
     ShowKeyIcon(true);
 }
 

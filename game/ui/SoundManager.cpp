@@ -11,8 +11,33 @@ void SoundManager::Init() {
     SetSound(!(GameManager::gm && GameManager::gm->mute));
 }
 
+eng::AudioSource* SoundManager::Effect(SoundIDs id) const {
+    switch (id) {
+        case Hit:
+            return hitSound.get();
+        case Pickup:
+            return pickupSound.get();
+        case Door:
+            return doorSound.get();
+        case Use:
+            return useSound.get();
+        case GameOver:
+            return gameOverSound.get();
+        case MonsterDeath:
+            return monsterDeathSound.get();
+        case Explosion:
+            return explosionSound.get();
+        case nIDs:
+            break;
+    }
+    return nullptr;
+}
+
 void SoundManager::SetSound(bool input) {
     if (bg) bg->SetEnabled(input);
+    for (int i = 0; i < nIDs; ++i) {
+        if (eng::AudioSource* effect = Effect(static_cast<SoundIDs>(i))) effect->SetEnabled(input);
+    }
 }
 
 void SoundManager::SoundButton() {
@@ -21,6 +46,12 @@ void SoundManager::SoundButton() {
     SetSound(!GameManager::gm->mute);
     const GameMaster* hub = GameMaster::master.get();
     if (hub && hub->ui) hub->ui->UpdateMuteButton();
+}
+
+void SoundManager::PlaySound(SoundIDs id) {
+    // A disabled source does not start, so a muted scene stays silent even before its first SetSound.
+    if (GameManager::gm && GameManager::gm->mute) return;
+    if (eng::AudioSource* effect = Effect(id)) effect->Play();
 }
 
 }  // namespace game

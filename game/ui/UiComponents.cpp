@@ -39,8 +39,16 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Field("h3", &HealthbarScript::h3, eng::Ref<Heart>());
     registry.Register<Heart>("Heart").Op("Die", &Heart::DieIfStillLost);
     registry.Register<LifeBarScript>("LifeBarScript");
+    using Source = eng::Ref<eng::AudioSource>;
     registry.Register<SoundManager>("SoundManager")
-        .Field("bg", &SoundManager::bg, eng::Ref<eng::AudioSource>())
+        .Field("bg", &SoundManager::bg, Source())
+        .Field("hitSound", &SoundManager::hitSound, Source())
+        .Field("pickupSound", &SoundManager::pickupSound, Source())
+        .Field("doorSound", &SoundManager::doorSound, Source())
+        .Field("useSound", &SoundManager::useSound, Source())
+        .Field("gameOverSound", &SoundManager::gameOverSound, Source())
+        .Field("monsterDeathSound", &SoundManager::monsterDeathSound, Source())
+        .Field("explosionSound", &SoundManager::explosionSound, Source())
         .Op("SoundButton", &SoundManager::SoundButton);
     registry.Register<SpriteSortingScript>("SpriteSortingScript")
         .Field("offset", static_cast<float SpriteSortingScript::*>(&SortingScript::offset), 0.0f, eng::Unit::Units)
