@@ -213,4 +213,26 @@ TEST_F(EffectScriptTest, ABaitThatEndsHandsTheMonstersTargetBackToThePlayer) {
     EXPECT_EQ(Active(Effect::DustS), 1);
 }
 
+// The chain the templates make of a used bomb: it blinks for its fuse, bursts into a growing explosion where
+// it lay, and the explosion leaves a dust cloud.
+TEST_F(EffectScriptTest, ABombBurstsIntoAnExplosionThatLeavesDust) {
+    LoadHub(
+        R"("parentTemplate": "Pools", "bombEffectTemplate": "BombEffect", "explosionTemplate": "Explosion",
+               "dustMediumTemplate": "DustMedium")");
+    hub().pools->ActivateEffect(Effect::Bomb, Vec3(2.0f, 3.0f), Vec3(0.0f, 1.0f));
+    RunFor(1.9f);
+    EXPECT_EQ(Active(Effect::Bomb), 1);
+    EXPECT_EQ(Active(Effect::Explosion), 0);
+    RunFor(0.2f);
+    EXPECT_EQ(Active(Effect::Bomb), 0);
+    ASSERT_EQ(Active(Effect::Explosion), 1);
+    const eng::SceneObject& blast = *PoolOf(Effect::Explosion).copy(0);
+    EXPECT_EQ(blast.position().xy(), eng::Vec2(2.0f, 3.0f));
+    RunFor(0.3f);
+    EXPECT_GT(blast.localScale().x, 1.3f);
+    RunFor(0.3f);
+    EXPECT_EQ(Active(Effect::Explosion), 0);
+    EXPECT_EQ(Active(Effect::DustM), 1);
+}
+
 }  // namespace
