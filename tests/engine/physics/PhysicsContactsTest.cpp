@@ -231,6 +231,24 @@ TEST_F(PhysicsContacts, DeactivatingOutsideAHandlerEndsAtOnceAndTheSelfDeactivat
     EXPECT_EQ(Of("Ball").size(), 1u);
 }
 
+// An idle object costs the physics step nothing: its body leaves the world while it is switched off (Box2D
+// sizes each step's solver buffers by all its bodies), and comes back with its shapes where the object is.
+TEST_F(PhysicsContacts, ASwitchedOffBodyLeavesTheWorldAndComesBackWithItsShapes) {
+    Box("Trigger", {3.0f, 0.0f}, {1.0f, 1.0f}, true);
+    SceneObject& ball = Ball("Ball", {0.0f, 0.0f});
+    Steps(1);
+    const int bodies = physics.bodyCount();
+    ball.SetActive(false);
+    EXPECT_EQ(physics.bodyCount(), bodies - 1);
+    ball.SetPosition({3.4f, 0.0f, 0.0f});
+    log.clear();
+    ball.SetActive(true);
+    EXPECT_EQ(physics.bodyCount(), bodies);
+    EXPECT_EQ(physics.OverlapPoint({3.6f, 0.0f}, eng::kDefaultQueryLayers), ball.GetComponent<Collider>());
+    Steps(1);
+    EXPECT_EQ(Kinds("Trigger"), (Seq{"TriggerBegin:Ball", "TriggerStay:Ball"}));
+}
+
 TEST_F(PhysicsContacts, DestroyingDuringDispatchEndsTheOtherSidesAndRemovesTheBodyAtOnce) {
     Box("Trigger", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
     Box("Other", {0.3f, 0.0f}, {1.0f, 1.0f}, true);
