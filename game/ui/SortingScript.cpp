@@ -17,9 +17,7 @@ void SortingScript::CalcLayer() {
     layer = LayerAt(object().position().y, offset);
 }
 
-void SortingScript::OnActivate() {
-    if (started_) return;
-    started_ = true;
+void SortingScript::OnSetUp() {
     FindRenderer();
     CalcLayer();
     UpdateSprite();

@@ -31,14 +31,12 @@ class SortingScript : public eng::Component {
     virtual void UpdateSprite() = 0;
 
   protected:
-    // First activation: finds the renderer and sets its order.
-    void OnActivate() override;
+    // Set-up after the first activation (so after the scene's initialisation has placed the rooms): finds
+    // the renderer and sets its order.
+    void OnSetUp() override;
     // Every frame, paused or not, unless static.
     void OnFrame() override;
     virtual void FindRenderer() = 0;
-
-  private:
-    bool started_ = false;
 };
 
 // Sorts the first sprite renderer on its object or the object's children.

@@ -3,7 +3,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TileLayerRenderer.h"
+#include "game/actors/MonsterScript.h"
 #include "game/core/GameMaster.h"
+#include "game/items/AssetManager.h"
 #include "game/ui/SortingScript.h"
 #include "tests/game/GameTestWorld.h"
 
@@ -82,6 +85,43 @@ TEST_F(SortingScriptTest, AnEffectSortsOnlyTheParticleRendererOnItsOwnObject) {
     EXPECT_FALSE(smoke->ren);
     EXPECT_EQ(smoke->layer, -20);
     EXPECT_EQ(world.Find("Smoke/Puff")->GetComponent<eng::ParticleRenderer>()->sortingOrder(), 0);
+}
+
+// In the real game scene, the player, every pooled monster and effect and the room props sort by height
+// on the layer above the room's floor and walls, and nothing else is drawn on that layer unsorted.
+TEST_F(SortingScriptTest, TheGameScenesStandingSpritesSortAboveTheRoomsTileLayers) {
+    world.LoadSceneNow("GameScene");
+    Frames(2);
+    std::vector<eng::TileLayerRenderer*> tiles;
+    world.FindAll(tiles, true);
+    ASSERT_FALSE(tiles.empty());
+    for (const eng::TileLayerRenderer* layer : tiles)
+        EXPECT_LT(layer->sortingLayer(), 1) << layer->object().name();
+
+    eng::SceneObject& player = *hub().assets->player;
+    auto* playerSorting = player.GetComponent<SpriteSortingScript>();
+    ASSERT_NE(playerSorting, nullptr);
+    ASSERT_TRUE(playerSorting->ren);
+    EXPECT_EQ(playerSorting->ren->sortingLayer(), 1);
+    EXPECT_EQ(playerSorting->ren->sortingOrder(), SortingScript::LayerAt(player.position().y, playerSorting->offset));
+
+    std::vector<eng::SpriteRenderer*> sprites;
+    world.FindAll(sprites, true);
+    int sorted = 0;
+    for (const eng::SpriteRenderer* sprite : sprites) {
+        if (sprite->sortingLayer() != 1) continue;
+        ++sorted;
+        const eng::SceneObject* owner = &sprite->object();
+        while (owner && !owner->GetComponent<SpriteSortingScript>())
+            owner = owner->parent();
+        EXPECT_NE(owner, nullptr) << sprite->object().name() << " is drawn among the sorted sprites unsorted";
+    }
+    EXPECT_GT(sorted, 20);
+    std::vector<game::MonsterScript*> monsters;
+    world.FindAll(monsters, true);
+    ASSERT_FALSE(monsters.empty());
+    for (const game::MonsterScript* monster : monsters)
+        EXPECT_NE(monster->object().GetComponent<SpriteSortingScript>(), nullptr) << monster->object().name();
 }
 
 }  // namespace
