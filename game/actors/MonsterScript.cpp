@@ -7,6 +7,7 @@
 #include "game/core/GameMaster.h"
 #include "game/items/PoolManager.h"
 #include "game/score/StatsManager.h"
+#include "game/ui/SoundManager.h"
 #include "game/ui/LifeBarScript.h"
 
 namespace game {
@@ -142,6 +143,7 @@ void MonsterScript::Deactivate() {
     if (!object().activeInHierarchy()) return;
     const GameMaster* hub = GameMaster::master.get();
     if (hub && hub->stats) hub->stats->AddKill(1);
+    if (hub && hub->sound) hub->sound->PlaySound(SoundManager::MonsterDeath);
     DropItem();
     DeathEffect();
     object().SetActive(false);

@@ -79,7 +79,7 @@ class MonsterScript : public eng::Component {
     // `n` life less, shown on the life bar as life / fMaxLife; at zero or below the monster ends. A monster
     // that lives on flashes through its animator's "Hurt" state, when it has one.
     void GetHurt(float n);
-    // The end of the monster, in this order: a kill counted, the drop, the death effect (and, for an
+    // The end of the monster, in this order: a kill counted (with its sound), the drop, the death effect (and, for an
     // attack-on-death monster, its attack), the object deactivated. A monster that is not in play (already
     // ended, or in a switched-off room) is left alone, so that one monster never counts two kills.
     void Deactivate();
