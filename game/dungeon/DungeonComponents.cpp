@@ -1,5 +1,6 @@
 #include "engine/core/Registry.h"
 #include "game/core/CoreComponents.h"
+#include "game/dungeon/DoorScript.h"
 #include "game/dungeon/DungeonObjects.h"
 #include "game/dungeon/EntranceScript.h"
 #include "game/dungeon/LevelManager.h"
@@ -23,6 +24,10 @@ void RegisterDungeonComponents(eng::Registry& registry) {
     registry.Register<MarkedObjectOrganizer>("MarkedObjectOrganizer");
     registry.Register<Marking>("Marking");
     registry.Register<EntranceScript>("EntranceScript");
+    registry.Register<DoorState>("DoorState").Field("open", &DoorState::open, false);
+    registry.Register<DoorScript>("DoorScript");
+    registry.Register<PortalDoorScript>("PortalDoorScript")
+        .Field("element", &PortalDoorScript::element, AssetManager::RuneIDs::Fire);
     registry.Register<TimerManager>("TimerManager")
         .Field("fAddedTime", &TimerManager::fAddedTime, 11.0f, eng::Unit::Seconds)
         .Field("fCriticalThreshold", &TimerManager::fCriticalThreshold, 3.0f, eng::Unit::Seconds)

@@ -3,6 +3,7 @@
 #include "game/core/CoreComponents.h"
 #include "game/input/IconScript.h"
 #include "game/input/JoystickScript.h"
+#include "game/input/KeyButton.h"
 #include "game/input/TouchManager.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void RegisterInputComponents(eng::Registry& registry) {
         .Op("JoystickButton", &TouchManager::JoystickButton);
     registry.Register<JoystickScript>("JoystickScript")
         .Field("stick", &JoystickScript::stick, eng::Ref<eng::RectWidget>());
+    registry.Register<KeyButton>("KeyButton");
     registry.Register<IconScript>("IconScript")
         .Field("holdTime", &IconScript::holdTime, 0.5f, eng::Unit::Seconds)
         .Field("dragDistance", &IconScript::dragDistance, 1.0f, eng::Unit::Pixels)

@@ -25,7 +25,9 @@ class RoomsTest : public GameTestWorld {
         return rooms;
     }
     // The room's objects tagged "Door".
+    // The exits shown when the room starts: an elemental portal's exit stays hidden until the portal opens.
     static void Doors(const eng::SceneObject& o, std::vector<const eng::SceneObject*>& out) {
+        if (!o.activeSelf()) return;
         if (o.CompareTag("Door")) out.push_back(&o);
         for (const eng::SceneObject* child : o.children())
             Doors(*child, out);

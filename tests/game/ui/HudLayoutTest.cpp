@@ -80,13 +80,17 @@ TEST_P(HudLayoutTest, TheHudStaysInsideTheSafeAreaWithoutOverlapsAndReadableOnPh
             for (size_t j = i + 1; j < rects.size(); ++j)
                 EXPECT_FALSE(Overlap(rects[i], rects[j])) << hud[i] << " and " << hud[j];
         }
-        // The held item's icon sits in its slot.
-        for (const eng::Ref<eng::SceneObject>* icon :
-             {&ui().bombIcon, &ui().keyIcon, &ui().psyCrossbowIcon}) {
+        // The held item's icon sits in its slot; the key, a control of its own, beside it on the screen.
+        for (const eng::Ref<eng::SceneObject>* icon : {&ui().bombIcon, &ui().psyCrossbowIcon}) {
             ASSERT_TRUE(*icon);
             EXPECT_TRUE(
                 Inside((*icon)->GetComponent<eng::RectWidget>()->screenRect(), RectOf("Canvas/ItemSlot")));
         }
+        ASSERT_TRUE(ui().keyIcon);
+        const eng::Rect key = ui().keyIcon->GetComponent<eng::RectWidget>()->screenRect();
+        EXPECT_TRUE(Inside(key, safe));
+        for (size_t i = 0; i < rects.size(); ++i)
+            EXPECT_FALSE(Overlap(key, rects[i])) << "the key and " << hud[i];
         for (const char* panel :
              {"Screens/PauseScreen/Panel", "Screens/GameOverScreen/Panel", "Screens/RevivalWindow/Panel"})
             EXPECT_TRUE(Inside(RectOf(panel), safe)) << panel;

@@ -1,0 +1,54 @@
+#include "game/dungeon/DoorScript.h"
+
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "game/core/GameMaster.h"
+#include "game/items/InventoryManager.h"
+#include "game/items/Tags.h"
+
+namespace game {
+
+void DoorState::SetActive(bool input) {
+    object().SetActive(input);
+}
+
+void DoorScript::OnSetUp() {
+    std::vector<DoorState*> looks;
+    object().GetComponentsInChildren(looks);
+    for (DoorState* look : looks) (look->open ? open : closed) = look;
+    Lock(true);
+}
+
+void DoorScript::Lock(bool input) {
+    if (DoorState* o = open.get()) o->SetActive(!input);
+    if (DoorState* c = closed.get()) c->SetActive(input);
+}
+
+void DoorScript::OnTriggerStay(eng::Collider& other) {
+    if (other.object().tag() != Tags::Unlock) return;
+    Lock(false);
+    const GameMaster* hub = GameMaster::master.get();
+    if (hub && hub->inventory) hub->inventory->LoseKey();
+}
+
+void PortalDoorScript::OnSetUp() {
+    // The look may start hidden, as a closed portal shows it.
+    portal = object().GetComponentInChildren<DoorState>(true);
+    ClosePortal();
+}
+
+void PortalDoorScript::OpenPortal() {
+    if (DoorState* p = portal.get()) p->SetActive(true);
+}
+
+void PortalDoorScript::ClosePortal() {
+    if (DoorState* p = portal.get()) p->SetActive(false);
+}
+
+void PortalDoorScript::OnTriggerBegin(eng::Collider& other) {
+    if (other.object().tag() == GetTag()) OpenPortal();
+}
+
+}  // namespace game
