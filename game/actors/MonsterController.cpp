@@ -116,7 +116,8 @@ void MonsterController::UpdateColor() {
     const CharacterMotor* m = mot.get();
     const bool paralyzed = m && m->Paralyzed();
     const bool frozen = m && m->Frozen() && !paralyzed;
-    if (eng::SpriteRenderer* r = ren.get()) r->SetColor(paralyzed ? kParalyzedColor : frozen ? kFrozenColor : col);
+    if (eng::SpriteRenderer* r = ren.get())
+        r->SetColor(paralyzed ? kParalyzedColor : frozen ? kFrozenColor : col);
     ShowMark(paralyzedMark, paralyzed);
     ShowMark(frozenMark, frozen);
 }

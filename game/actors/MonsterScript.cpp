@@ -7,8 +7,8 @@
 #include "game/core/GameMaster.h"
 #include "game/items/PoolManager.h"
 #include "game/score/StatsManager.h"
-#include "game/ui/SoundManager.h"
 #include "game/ui/LifeBarScript.h"
+#include "game/ui/SoundManager.h"
 
 namespace game {
 
@@ -156,7 +156,8 @@ void MonsterScript::DropItem() {
 
 void MonsterScript::DeathEffect() {
     if (bEffectOnDeath) {
-        if (PoolManager* pools = Pools()) pools->ActivateEffect(deathEffect, object().position(), eng::Vec3());
+        if (PoolManager* pools = Pools())
+            pools->ActivateEffect(deathEffect, object().position(), eng::Vec3());
     }
     if (bAttackOnDeath) StartAttack();
 }

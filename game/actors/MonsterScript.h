@@ -18,14 +18,15 @@ class LifeBarScript;
 class AttackPoint final : public eng::Component {};
 
 // Everything about a monster that is not steering: its life and life bar, whether it is awake, the cooldown
-// between attacks, the attack (an effect from the pools), the dying countdown of monsters whose attack is their
-// own death, and its end (a kill counted, an item dropped, a death effect, the object deactivated, which hands
-// a pooled monster back to its pool). A controller beside it (MonsterController, or the companion's) decides
-// when to attack and how much a contact hurts; this component keeps the state and carries the results out.
+// between attacks, the attack (an effect from the pools), the dying countdown of monsters whose attack is
+// their own death, and its end (a kill counted, an item dropped, a death effect, the object deactivated,
+// which hands a pooled monster back to its pool). A controller beside it (MonsterController, or the
+// companion's) decides when to attack and how much a contact hurts; this component keeps the state and
+// carries the results out.
 //
 // States: a boss sleeps (not awake) from each activation until a contact wakes it; it is then perplexed for
-// one cooldown, neither walking nor attacking, and only then hunts and switches its acid trail on. Every other
-// monster starts each activation awake with its cooldown running, so it never attacks sooner than
+// one cooldown, neither walking nor attacking, and only then hunts and switches its acid trail on. Every
+// other monster starts each activation awake with its cooldown running, so it never attacks sooner than
 // fCoolDownTime after it appears. Timers count frame time and stand still while the game is paused.
 //
 // Settings (defaults and units in the settings table, ActorComponents.cpp): "bBoss", "fMaxLife",
@@ -79,9 +80,10 @@ class MonsterScript : public eng::Component {
     // `n` life less, shown on the life bar as life / fMaxLife; at zero or below the monster ends. A monster
     // that lives on flashes through its animator's "Hurt" state, when it has one.
     void GetHurt(float n);
-    // The end of the monster, in this order: a kill counted (with its sound), the drop, the death effect (and, for an
-    // attack-on-death monster, its attack), the object deactivated. A monster that is not in play (already
-    // ended, or in a switched-off room) is left alone, so that one monster never counts two kills.
+    // The end of the monster, in this order: a kill counted (with its sound), the drop, the death effect
+    // (and, for an attack-on-death monster, its attack), the object deactivated. A monster that is not in
+    // play (already ended, or in a switched-off room) is left alone, so that one monster never counts two
+    // kills.
     void Deactivate();
     void Die() { Deactivate(); }
     // The drop at the monster's position, facing up, when bDropItem.

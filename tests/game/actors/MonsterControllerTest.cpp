@@ -1,8 +1,8 @@
 #include <string>
 
-#include "tests/game/actors/MonsterFixture.h"
 #include "engine/render/Animator.h"
 #include "game/items/PoolManager.h"
+#include "tests/game/actors/MonsterFixture.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "tests/game/GameTestWorld.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
@@ -13,6 +12,7 @@
 #include "game/items/AssetManager.h"
 #include "game/score/StatsManager.h"
 #include "game/ui/LifeBarScript.h"
+#include "tests/game/GameTestWorld.h"
 
 // A hub whose effect, item and monster pools hold torches (a sprite and nothing else), so that what a
 // monster releases shows as an active torch under the pool parent; a target to chase; and monsters built
@@ -34,8 +34,9 @@ class MonsterFixture : public GameTestWorld {
                 {"type": "CharacterMotor", "fSpeed": 2, "fAngularSpeed": 90},
                 {"type": "MonsterScript")" +
                (script.empty() ? "" : ", " + script) + R"(},
-                {"type": "MonsterController", "frozenMark": ")" + name + R"(/Ice", "paralyzedMark": ")" + name +
-               R"(/Spark")" + (controller.empty() ? "" : ", " + controller) + R"(}],
+                {"type": "MonsterController", "frozenMark": ")" +
+               name + R"(/Ice", "paralyzedMark": ")" + name + R"(/Spark")" +
+               (controller.empty() ? "" : ", " + controller) + R"(}],
               "children": [
                 {"template": "LifeBar"},
                 {"name": "AttackPoint", "position": [0, 0.5], "components": [{"type": "AttackPoint"}]},
@@ -48,8 +49,8 @@ class MonsterFixture : public GameTestWorld {
     void Load(const std::string& objects, float tx = 0.0f, float ty = 0.0f) {
         LoadHub(R"("parentTemplate": "Pools", "fireBallTemplate": "Torch", "explosionTemplate": "Torch",
                    "dustSmallTemplate": "Torch", "eggTemplate": "Torch", "invisibleTemplate": "Torch")",
-                R"({"name": "Target", "position": [)" + std::to_string(tx) + ", " + std::to_string(ty) + "]}" +
-                    (objects.empty() ? "" : ", " + objects));
+                R"({"name": "Target", "position": [)" + std::to_string(tx) + ", " + std::to_string(ty) +
+                    "]}" + (objects.empty() ? "" : ", " + objects));
         target = world.Find("Target");
         hub().targeter->SetTarget(target);
         Frame();

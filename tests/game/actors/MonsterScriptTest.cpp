@@ -117,11 +117,11 @@ TEST_F(MonsterScriptTest, AttackOnDeathCountsDownOnceInReachAndFiresUpwardAsItEn
 }
 
 TEST_F(MonsterScriptTest, ABossSleepsUntilAContactThenStaysPerplexedForOneCooldown) {
-    Load(Monster("Boss", 0.0f, 4.0f, R"("bBoss": true, "fCoolDownTime": 1)", "",
-                 R"({"name": "Trail", "components": [{"type": "AcidTrail"}]})") +
-             ", " +
-         Monster("Bumped", 6.0f, 4.0f, R"("bBoss": true)") +
-         R"(, {"name": "Ball", "position": [6, 3.3], "components": [{"type": "Rigidbody", "bodyType": "Dynamic"},
+    Load(
+        Monster("Boss", 0.0f, 4.0f, R"("bBoss": true, "fCoolDownTime": 1)", "",
+                R"({"name": "Trail", "components": [{"type": "AcidTrail"}]})") +
+        ", " + Monster("Bumped", 6.0f, 4.0f, R"("bBoss": true)") +
+        R"(, {"name": "Ball", "position": [6, 3.3], "components": [{"type": "Rigidbody", "bodyType": "Dynamic"},
              {"type": "CircleCollider", "radius": 0.4}]})");
     const Parts boss = Get("Boss");
     const Parts bumped = Get("Bumped");
@@ -182,7 +182,8 @@ namespace {
 // Room data: a boss placed by hand must not start touching a wall or a prop, or it would wake at once.
 TEST_F(MonsterScriptTest, EveryBossPlacedInARoomSleepsUntilTouched) {
     int bosses = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(RUNEDASH_ASSET_DIR) + "/rooms")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(RUNEDASH_ASSET_DIR) + "/rooms")) {
         if (entry.path().extension() != ".tmj") continue;
         SCOPED_TRACE(entry.path().filename().string());
         LoadHub(R"("parentTemplate": "Pools")",
