@@ -483,10 +483,72 @@ knight_pal = {"m": "#a8b0c8", "M": "#5a6078", "y": "#ffd84a", "r": "#c2324a", "R
 monster_sheet("spear", knight_pal, spear(K_DOWN), spear(K_SIDE), spear(K_UP),
               (thrust(K_DOWN), thrust(K_SIDE), thrust(K_UP)), spear(k_sleep))
 
-# The sleeper, a boss placed in rooms: a mossy stone lump that slumbers until something touches it.
-moss_pal = {"g": "#6a8a5a", "G": "#3e5a3a"}
-monster_sheet("sleeper", moss_pal, G_DOWN, G_SIDE, G_UP, (g_att, g_att_side, G_UP), g_sleep,
-              walk=(wobble(G_DOWN), wobble(G_SIDE), wobble(G_UP)))
+# The sleeper, a boss placed in rooms: a hunched, mossy stone troll that slumbers until something touches it.
+T_DOWN = rows("""
+................
+....kkkkkkkk....
+...kmmggggmmk...
+..kmgGggggGgmk..
+..kgkkggggkkgk..
+..kgkeggggekgk..
+..kgggGkkGgggk..
+.kkggkwwwwkggkk.
+kggkgkkkkkkgkggk
+kgGkggggggggkGgk
+kGGkgGggggGgkGGk
+.kkkggggggggkkk.
+...kGgggggggk...
+...kggk..kggk...
+...kGGk..kGGk...
+...kkkk..kkkk...
+""")
+T_SIDE = rows("""
+................
+.....kkkkkkk....
+....kmmggggmk...
+...kmgggggGgmk..
+...kgggggkkggk..
+...kggggekgggk..
+...kgggggGkkgk..
+..kkgggggkwwkk..
+..kgggggkkkkgk..
+..kgGggggggggk..
+..kGGggggggGgk..
+...kkggggggGk...
+....kgggggGk....
+....kggk.kgk....
+....kGGk.kGk....
+....kkkk.kkk....
+""")
+T_UP = rows("""
+................
+....kkkkkkkk....
+...kmmggggmmk...
+..kmgGggmgGgmk..
+..kgggggggggmk..
+..kggmgggggggk..
+..kgggGgggGggk..
+.kkgggggggggggk.
+kggkgggmggggkggk
+kgGkggggggmgkGgk
+kGGkgGggggGgkGGk
+.kkkggggggggkkk.
+...kGgggggggk...
+...kggk..kggk...
+...kGGk..kGGk...
+...kkkk..kkkk...
+""")
+T_ROAR = rows("""
+kkkkkk
+kxrrxk
+.kkkk.
+""")
+t_sleep = replace_rows(T_DOWN, 5, ["..kgkkggggkkgk.."])
+t_att = (paste(replace_rows(T_DOWN, 5, ["..kgkOggggOkgk.."]), T_ROAR, 5, 7),
+         replace_rows(T_SIDE, 5, ["...kggggOkgggk.."]), T_UP)
+troll_pal = {"g": "#7a8a6a", "G": "#4e5a46", "m": "#6aa84a", "e": "#ffd84a", "w": "#e8e0c8", "x": "#3a2418",
+             "r": "#c2324a", "O": "#ff7b2e"}
+monster_sheet("sleeper", troll_pal, T_DOWN, T_SIDE, T_UP, t_att, t_sleep)
 
 # The condition markers drawn above a frozen or a paralysed monster: an ice crystal and a lightning bolt,
 # shapes that read without their colours.
