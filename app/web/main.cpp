@@ -20,12 +20,17 @@
 #include "app/Options.h"
 #include "app/web/BrowserPage.h"
 #include "engine/ads/TestAdService.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Input.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/RectWidget.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
 #include "game/core/SaveManager.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 
@@ -159,6 +164,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
         advert["skip"] = {{"x", (layout.skipMin.x + layout.skipMax.x) * 0.5f},
                           {"y", size.y - (layout.skipMin.y + layout.skipMax.y) * 0.5f}};
         s["advert"] = advert;
+        // The sound: voices playing (the music loop and any sound effect) and sound effects started, the mute
+        // setting, and the centre of the sound button in device pixels from the top left while it shows.
+        const eng::Audio& audio = a.audio();
+        const game::GameMaster* hub = game::GameMaster::master.get();
+        const eng::SceneObject* mute = hub && hub->ui ? hub->ui->Mute.get() : nullptr;
+        const eng::RectWidget* button =
+            mute && mute->activeInHierarchy() ? mute->GetComponent<eng::RectWidget>() : nullptr;
+        Json sound = {{"playing", audio.playingCount()},
+                      {"oneShots", audio.oneShotsStarted()},
+                      {"muted", game::GameManager::gm && game::GameManager::gm->mute}};
+        if (button) {
+            const eng::Vec2 centre = button->screenRect().center();
+            sound["button"] = {{"x", centre.x}, {"y", size.y - centre.y}};
+        }
+        s["sound"] = sound;
         s["saveExists"] = save.has_value();
         s["saveDigest"] = save ? Json(Fnv1a(*save)) : Json();
     }

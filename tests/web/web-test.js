@@ -1,11 +1,11 @@
 // Plays the web build in headless Chromium emulating a phone (touch only, 390x844 CSS pixels at device
 // scale 3, a notch and a home bar): the loading indicator on a slow connection, the first scene drawn at
 // the full device resolution with the safe-area insets passed on, a drag of the floating joystick with
-// real touch events that walks the player, the test advert over the game (touches kept from the game, the
-// skip control), the save file of a first tap on Play and a file in the
-// persistent folder surviving a reload, the pause while the page is hidden, a clear message for a scene that
-// does not exist, and the mouse as the finger in a desktop browser. Screenshots of every step go to the
-// screenshot folder.
+// real touch events that walks the player and starts the sound, the test advert over the game (touches kept
+// from the game, the skip control), the back gesture's pause with the sound button muting the music and
+// restoring it, the save file of a first tap on Play and a file in the persistent folder surviving a reload,
+// the pause while the page is hidden, a clear message for a scene that does not exist, and the mouse as the
+// finger in a desktop browser. Screenshots of every step go to the screenshot folder.
 //
 //   node web-test.js [--site DIR] [--shots DIR] [--chromium PATH]
 //
@@ -307,16 +307,39 @@ async function main() {
       `the advert's results are ${JSON.stringify(adDone.advert.results)}, not one Skipped`);
     await screenshot('after-advert');
 
-    // 2c. The phone's back gesture pauses the game instead of leaving the page; back again resumes.
+    // 2c. The phone's back gesture pauses the game instead of leaving the page; back again resumes. On the
+    //     pause screen the sound button silences the music and the sound effects, and a second tap brings
+    //     them back.
     const gameUrl = page.url();
-    for (const paused of [true, false]) {
+    const back = async (paused) => {
       await page.evaluate(() => history.back());
       await sleep(300);
       const s = await state();
       check(page.url() === gameUrl && s.started && s.scene === 'GameScene',
         `the back gesture left the game: ${page.url()} ${JSON.stringify(s)}`);
       check(s.gamePaused === paused, `after back the game is ${s.gamePaused ? '' : 'not '}paused: ${JSON.stringify(s)}`);
-    }
+    };
+    const tap = async (p) => {
+      await touch('touchStart', p.x / dpr, p.y / dpr);
+      await sleep(100);
+      await touch('touchEnd', p.x / dpr, p.y / dpr);
+      await sleep(300);
+    };
+    await back(true);
+    const sound = (await state()).sound;
+    console.log(`web-test: sound on the pause screen ${JSON.stringify(sound)}`);
+    check(!sound.muted && sound.playing >= 1, `no music plays after the first touch: ${JSON.stringify(sound)}`);
+    check(sound.button, 'the pause screen shows no sound button');
+    await tap(sound.button);
+    const muted = (await state()).sound;
+    await screenshot('muted');
+    check(muted.muted && muted.playing === 0, `the sound button did not silence the game: ${JSON.stringify(muted)}`);
+    await tap(muted.button);
+    const unmuted = (await state()).sound;
+    check(!unmuted.muted && unmuted.playing >= 1, `a second tap did not bring the music back: ${JSON.stringify(unmuted)}`);
+    check((await audioState()) === 'running', 'the audio output stopped running after mute and unmute');
+    console.log('web-test: the sound button mutes the music and a second tap restores it');
+    await back(false);
     console.log('web-test: the back gesture pauses the game and resumes it, and stays on the page');
 
     // 3. Persistence: the save file that the game writes when Play is first tapped on the home screen (the
