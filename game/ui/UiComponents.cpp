@@ -51,10 +51,12 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Field("explosionSound", &SoundManager::explosionSound, Source())
         .Op("SoundButton", &SoundManager::SoundButton);
     registry.Register<SpriteSortingScript>("SpriteSortingScript")
-        .Field("offset", static_cast<float SpriteSortingScript::*>(&SortingScript::offset), 0.0f, eng::Unit::Units)
+        .Field("offset", static_cast<float SpriteSortingScript::*>(&SortingScript::offset), 0.0f,
+               eng::Unit::Units)
         .Field("isStatic", static_cast<bool SpriteSortingScript::*>(&SortingScript::isStatic), false);
     registry.Register<EffectSortingScript>("EffectSortingScript")
-        .Field("offset", static_cast<float EffectSortingScript::*>(&SortingScript::offset), 0.0f, eng::Unit::Units)
+        .Field("offset", static_cast<float EffectSortingScript::*>(&SortingScript::offset), 0.0f,
+               eng::Unit::Units)
         .Field("isStatic", static_cast<bool EffectSortingScript::*>(&SortingScript::isStatic), false);
     registry.Register<TutManager>("TutManager");
     registry.Register<TutNotes>("TutNotes")

@@ -21,8 +21,14 @@ TEST(SortingScriptOrder, OneStepPerTenthOfAUnitTruncatedTowardsZero) {
         float y, offset;
         int layer;
     };
-    for (const Case& c : {Case{2.35f, 0.0f, -23}, {-1.0f, 0.0f, 10}, {0.05f, 0.0f, 0}, {-0.05f, 0.0f, 0},
-                          {0.7f, 0.0f, -7}, {1.0f, 0.35f, -6}, {-2.0f, 0.3f, 23}, {0.02f, -0.05f, 0},
+    for (const Case& c : {Case{2.35f, 0.0f, -23},
+                          {-1.0f, 0.0f, 10},
+                          {0.05f, 0.0f, 0},
+                          {-0.05f, 0.0f, 0},
+                          {0.7f, 0.0f, -7},
+                          {1.0f, 0.35f, -6},
+                          {-2.0f, 0.3f, 23},
+                          {0.02f, -0.05f, 0},
                           {0.3f, 0.3f, 0}}) {
         EXPECT_EQ(SortingScript::LayerAt(c.y, c.offset), c.layer) << c.y << " - " << c.offset;
     }
@@ -103,7 +109,8 @@ TEST_F(SortingScriptTest, TheGameScenesStandingSpritesSortAboveTheRoomsTileLayer
     ASSERT_NE(playerSorting, nullptr);
     ASSERT_TRUE(playerSorting->ren);
     EXPECT_EQ(playerSorting->ren->sortingLayer(), 1);
-    EXPECT_EQ(playerSorting->ren->sortingOrder(), SortingScript::LayerAt(player.position().y, playerSorting->offset));
+    EXPECT_EQ(playerSorting->ren->sortingOrder(),
+              SortingScript::LayerAt(player.position().y, playerSorting->offset));
 
     std::vector<eng::SpriteRenderer*> sprites;
     world.FindAll(sprites, true);

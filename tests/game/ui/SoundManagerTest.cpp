@@ -1,5 +1,3 @@
-#include "game/ui/SoundManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +12,7 @@
 #include "game/items/AssetManager.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/PoolManager.h"
+#include "game/ui/SoundManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/GameTestWorld.h"
 
@@ -35,8 +34,8 @@ class SoundManagerTest : public GameTestWorld {
 
     SoundManager& sound() { return *hub().sound; }
     eng::AudioSource& Effect(SoundManager::SoundIDs id) {
-        eng::AudioSource* const sources[] = {sound().hitSound.get(),     sound().pickupSound.get(),
-                                             sound().doorSound.get(),    sound().useSound.get(),
+        eng::AudioSource* const sources[] = {sound().hitSound.get(),      sound().pickupSound.get(),
+                                             sound().doorSound.get(),     sound().useSound.get(),
                                              sound().gameOverSound.get(), sound().monsterDeathSound.get(),
                                              sound().explosionSound.get()};
         return *sources[id];
