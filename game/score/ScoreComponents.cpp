@@ -1,3 +1,5 @@
+#include <string>
+
 #include "engine/core/Registry.h"
 #include "game/core/CoreComponents.h"
 #include "game/score/AdManager.h"
@@ -14,7 +16,11 @@ void RegisterScoreComponents(eng::Registry& registry) {
     registry.Register<AdManager>("AdManager")
         .Field("id", &AdManager::id, "000000")
         .Field("testMode", &AdManager::testMode, true)
-        .Field("nPlacements", &AdManager::nPlacements, 2)
+        .Checked("nPlacements", &AdManager::nPlacements, 2,
+                 [](const int& n) {
+                     return n >= 2 ? std::string()
+                                   : std::string("expected 2 or more placements (rewardedVideo and video)");
+                 })
         .Op("VideoforCoins", &AdManager::VideoforCoins)
         .Op("VideoforLife", &AdManager::VideoforLife)
         .Op("VideoforDeath", &AdManager::VideoforDeath);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ads/TestAdService.h"
+#include "engine/core/DataError.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/UiText.h"
@@ -262,6 +263,18 @@ TEST_F(RefereeTest, TheOfferCoversTheHudSoThePauseControlCannotEndItsPause) {
     EXPECT_FALSE(hub().pauseScreenShown());
     EXPECT_TRUE(WindowShown());
     EXPECT_TRUE(hub().gamePaused);
+}
+
+TEST_F(RefereeTest, FewerThanTwoPlacementsStopTheLoadNamingTheFileAndSetting) {
+    const std::string scene = R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"},
+        {"type": "AdManager", "nPlacements": 1}, {"type": "Referee"}]}]})";
+    try {
+        world.LoadSceneFromJson(nlohmann::json::parse(scene), "Ads.json", "Ads");
+        ADD_FAILURE() << "loaded";
+    } catch (const eng::DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("Ads.json"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("nPlacements"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace
