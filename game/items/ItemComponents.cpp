@@ -7,6 +7,7 @@
 #include "game/items/AssetManager.h"
 #include "game/items/BreakableObject.h"
 #include "game/items/EffectScript.h"
+#include "game/items/EffectSound.h"
 #include "game/items/Interactable.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/ItemScript.h"
@@ -178,6 +179,8 @@ void RegisterItemComponents(eng::Registry& registry) {
         .Field("elemental", &BreakableObject::elemental, false)
         .Field("element", &BreakableObject::element, AssetManager::RuneIDs::Fire)
         .Op("Die", &BreakableObject::Die);
+    registry.Register<EffectSound>("EffectSound")
+        .Field("sound", &EffectSound::sound, SoundManager::Explosion);
 }
 
 }  // namespace game

@@ -5,7 +5,9 @@
 
 namespace eng {
 class AudioSource;
-}
+template <class E>
+struct EnumNames;
+}  // namespace eng
 
 namespace game {
 
@@ -47,3 +49,10 @@ class SoundManager : public Manager {
 };
 
 }  // namespace game
+
+// The sound effects by the names data files use for them.
+template <>
+struct eng::EnumNames<game::SoundManager::SoundIDs> {
+    static constexpr const char* names[] = {"Hit",      "Pickup",       "Door",     "Use",
+                                            "GameOver", "MonsterDeath", "Explosion"};
+};
