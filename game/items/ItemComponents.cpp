@@ -5,6 +5,7 @@
 #include "engine/core/Template.h"
 #include "game/core/CoreComponents.h"
 #include "game/items/AssetManager.h"
+#include "game/items/CrossBowEffectScript.h"
 #include "game/items/BreakableObject.h"
 #include "game/items/EffectScript.h"
 #include "game/items/EffectSound.h"
@@ -159,6 +160,12 @@ void RegisterItemComponents(eng::Registry& registry) {
     registry.Register<ChestScript>("ChestScript")
         .Ranged("iMonsterCount", &ChestScript::iMonsterCount, 0, 0, 1000)
         .Field("reward", &ChestScript::reward, AssetManager::ItemIDs::Key);
+
+    registry.Register<AimingManager>("AimingManager");
+    registry.Register<CrossBowEffectScript>("CrossBowEffectScript")
+        .Field("element", &CrossBowEffectScript::element, AssetManager::RuneIDs::Fire)
+        .Field("fCoolDown", &CrossBowEffectScript::fCoolDown, 1.0f, eng::Unit::Seconds)
+        .Field("fAngularSpeed", &CrossBowEffectScript::fAngularSpeed, 180.0f, eng::Unit::PerSecond);
 
     using Effect = AssetManager::EffectIDs;
     registry.Register<EffectScript>("EffectScript")
