@@ -7,8 +7,16 @@
 #include "game/core/GameMaster.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/Tags.h"
+#include "game/ui/SoundManager.h"
 
 namespace game {
+
+namespace {
+void PlayDoorSound() {
+    const GameMaster* hub = GameMaster::master.get();
+    if (hub && hub->sound) hub->sound->PlaySound(SoundManager::Door);
+}
+}  // namespace
 
 void DoorState::SetActive(bool input) {
     object().SetActive(input);
@@ -28,6 +36,9 @@ void DoorScript::Lock(bool input) {
 
 void DoorScript::OnTriggerStay(eng::Collider& other) {
     if (other.object().tag() != Tags::Unlock) return;
+    // The stay repeats every step: the door sounds once, as it swings open.
+    const DoorState* c = closed.get();
+    if (c && c->object().activeSelf()) PlayDoorSound();
     Lock(false);
     const GameMaster* hub = GameMaster::master.get();
     if (hub && hub->inventory) hub->inventory->LoseKey();
@@ -40,7 +51,10 @@ void PortalDoorScript::OnSetUp() {
 }
 
 void PortalDoorScript::OpenPortal() {
-    if (DoorState* p = portal.get()) p->SetActive(true);
+    DoorState* p = portal.get();
+    if (!p) return;
+    if (!p->object().activeSelf()) PlayDoorSound();
+    p->SetActive(true);
 }
 
 void PortalDoorScript::ClosePortal() {

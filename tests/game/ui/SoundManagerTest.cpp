@@ -130,8 +130,18 @@ TEST_F(SoundManagerTest, TheGamesEventsPlayTheirSounds) {
     master.inventory->UseItemForPlayer();  // nothing held: nothing used, nothing heard
     EXPECT_EQ(audio.oneShotsStarted(), 5);
 
+    // A locked door just above the player and the key used: the unlock lingers in the door for many steps,
+    // and the door sounds once, as it opens.
+    const eng::Template* door = world.templates().Find("LockedDoor");
+    ASSERT_NE(door, nullptr);
+    world.Instantiate(*door, player.position() + eng::Vec3(0.0f, 1.2f, 0.0f), eng::Vec3(0.0f, 1.0f, 0.0f));
+    Frame();
+    master.inventory->UseKey();
+    Frames(20);
+    expectOnly(SoundManager::Door, 6, "a door unlocked");
+
     master.GameOver();
-    expectOnly(SoundManager::GameOver, 6, "game over");
+    expectOnly(SoundManager::GameOver, 7, "game over");
 }
 
 }  // namespace
