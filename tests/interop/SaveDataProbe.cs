@@ -5,8 +5,9 @@
 //   mcs -out:DIR/Assembly-CSharp.exe [-define:OLDER|NEWER] SaveDataProbe.cs
 //
 // Commands (exit status 0 once the arguments are good):
-//   read FILE...            one line per file: "probe: " and then "Highscore=1 Coins=2 iterator=3 tutorial=true OwningSkin=101 mute=false
-//                           joystick=true" (OwningSkin=null for a null array) or "error: TYPE: MESSAGE"
+//   read FILE...            one line per file: "probe: " and then "Highscore=1 Coins=2 iterator=3
+//                           tutorial=true OwningSkin=101 mute=false joystick=true" (OwningSkin=null for a
+//                           null array) or "error: TYPE: MESSAGE"
 //   write FILE HIGHSCORE COINS ITERATOR TUTORIAL SKINS MUTE JOYSTICK [STYLE...]
 //                           SKINS: one 0/1 per entry, "-" for none, "null" for a null array; booleans
 //                           true/false. STYLE: types-when-needed, assembly-full (the formatter's settings).
