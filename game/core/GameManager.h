@@ -40,6 +40,8 @@ class GameManager : public eng::Component {
     static const char* SceneName(SceneIDs id);
 
     void Init();
+    // Copies a read record into the fields. The owned skins are padded with false or cut to nSkins; the first
+    // skin is always owned, and a chosen skin that is unknown or not owned gives way to it.
     void GetValues(const SaveData& data);
     void Load();
     void Save();
