@@ -44,9 +44,13 @@ class SpriteLibrary {
 
 // A sprite frame name ("file/frame") that remembers where it was found in a library, so that drawing does
 // not look it up every frame. A new name, a different library or one that gained frames since is searched
-// again.
+// again. Room for kReservedLength characters is kept from the start, so that an animator switching to a
+// longer frame name in play ("dummy/right_attack" after "dummy/down_0") does not allocate.
 class SpriteName {
   public:
+    static constexpr size_t kReservedLength = 47;
+
+    SpriteName() { name_.reserve(kReservedLength); }
     [[nodiscard]] const std::string& name() const { return name_; }
     void Set(const std::string& name) {
         if (name == name_) return;
