@@ -5,6 +5,7 @@
 
 #include "engine/platform/TouchScript.h"
 #include "engine/ui/UiText.h"
+#include "game/actors/MonsterSpawn.h"
 #include "game/core/GameMaster.h"
 #include "game/dungeon/LevelManager.h"
 #include "game/dungeon/LevelScript.h"
@@ -19,11 +20,17 @@
 namespace {
 
 // A run through the real game scene, played headlessly at 60 frames a second by one finger that holds the
-// stick up: through the exits of three rooms in a row, then standing still until the countdown runs out.
+// stick up: through the exits of three rooms in a row, then standing still until the countdown runs out. The
+// rooms' spawners are switched off, so that the run is the room sequence and the countdown alone (a player
+// who stands still among spawned monsters loses its hearts first: the executable's run below).
 class RoomRunTest : public GameTestWorld {
   protected:
     RoomRunTest() {
         world.LoadSceneNow("GameScene");
+        std::vector<game::MonsterSpawn*> spawners;
+        world.FindAll(spawners, true);
+        for (game::MonsterSpawn* spawner : spawners)
+            spawner->SetEnabled(false);
         script = eng::TouchScript::Load(std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/RoomRun.touch");
     }
     void PlayFrame() {
@@ -83,18 +90,19 @@ TEST_F(RoomRunTest, ThreeExitsScoreThreeWithTheCountdownResetEachTimeThenTimeRun
     EXPECT_EQ(hub.ui->gameOverScore->text(), "3");
 }
 
-// The same run through the game's executable: the summary line tells the run, and the last frame shows the
-// game-over screen.
+// The same run through the game's executable, spawners and all: the player walks through three rooms before
+// their first monsters reach it, and standing still in the fourth it loses its three hearts to them before the
+// countdown runs out. With no revival advert ready the run ends there: the summary line tells the run, and
+// the last frame shows the game-over screen.
 TEST(RoomRunAppTest, TheHeadlessGameEndsTheRunWithScoreThreeAndShowsTheGameOverScreen) {
     TempFolder folder;
     const RunResult r = Runedash({"--headless", "--scene", "GameScene", "--frames", "2100", "--touch-script",
                                   std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/RoomRun.touch",
-                                  "--screenshot", folder / "over.png"});
+                                  "--ad-mode", "rewardedVideo=NotReady", "--screenshot", folder / "over.png"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("scene GameScene, 2100 frames"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(", score 3, difficulty 1, hearts 3, countdown 0.0 s, game over\n"),
-              std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find(", score 3, difficulty 1, hearts 0, countdown "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" s, game over\n"), std::string::npos) << r.out;
     EXPECT_EQ(PngSize(ReadFile(folder / "over.png")), std::make_pair(540, 960));
 }
 
