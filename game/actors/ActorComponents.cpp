@@ -8,6 +8,7 @@
 #include "game/actors/MonsterScript.h"
 #include "game/actors/MonsterSpawn.h"
 #include "game/actors/MonsterTargetManager.h"
+#include "game/actors/PatreonController.h"
 #include "game/actors/PlayerController.h"
 #include "game/core/CoreComponents.h"
 
@@ -21,6 +22,9 @@ void RegisterActorComponents(eng::Registry& registry) {
         .Field("forward", &MonsterSpawn::forward, eng::Vec3(0.0f, 1.0f, 0.0f), eng::Unit::Units)
         .Field("fCoolDownTime", &MonsterSpawn::fCoolDownTime, 1.0f, eng::Unit::Seconds)
         .Field("elemental", &MonsterSpawn::elemental, false);
+    registry.Register<PatreonController>("PatreonController")
+        .Field("fMinDistanceToPlayer", &PatreonController::fMinDistanceToPlayer, 1.0f, eng::Unit::Units)
+        .Field("fLifeTime", &PatreonController::fLifeTime, 20.0f, eng::Unit::Seconds);
     registry.Register<AcidTrail>("AcidTrail")
         .Field("spawningEffects", &AcidTrail::spawningEffects, true)
         .Field("effect", &AcidTrail::effect, AssetManager::EffectIDs::Acid)
