@@ -6,6 +6,10 @@
 
 namespace game {
 
+void MonsterTargetManager::SetTarget(eng::SceneObject* input) {
+    if (input) target = input;
+}
+
 void MonsterTargetManager::TargetPlayer() {
     const GameMaster* hub = GameMaster::master.get();
     target = hub && hub->assets ? hub->assets->player : nullptr;
