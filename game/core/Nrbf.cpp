@@ -104,30 +104,6 @@ bool ValueablePrimitive(PrimitiveType t) {
     return ValidPrimitive(static_cast<uint8_t>(t)) && t != PrimitiveType::Null && t != PrimitiveType::String;
 }
 
-size_t FixedSize(PrimitiveType t) {
-    switch (t) {
-        case PrimitiveType::Boolean:
-        case PrimitiveType::Byte:
-        case PrimitiveType::SByte:
-            return 1;
-        case PrimitiveType::Int16:
-        case PrimitiveType::UInt16:
-            return 2;
-        case PrimitiveType::Int32:
-        case PrimitiveType::UInt32:
-        case PrimitiveType::Single:
-            return 4;
-        case PrimitiveType::Int64:
-        case PrimitiveType::UInt64:
-        case PrimitiveType::Double:
-        case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime:
-            return 8;
-        default:
-            return 0;  // Char and Decimal have variable length
-    }
-}
-
 class Parser {
   public:
     Parser(const uint8_t* data, size_t size, KnownMembers known)
@@ -585,6 +561,30 @@ class Parser {
 };
 
 }  // namespace
+
+size_t FixedSize(PrimitiveType t) {
+    switch (t) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte:
+            return 1;
+        case PrimitiveType::Int16:
+        case PrimitiveType::UInt16:
+            return 2;
+        case PrimitiveType::Int32:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single:
+            return 4;
+        case PrimitiveType::Int64:
+        case PrimitiveType::UInt64:
+        case PrimitiveType::Double:
+        case PrimitiveType::TimeSpan:
+        case PrimitiveType::DateTime:
+            return 8;
+        default:
+            return 0;  // Char and Decimal have variable length
+    }
+}
 
 const std::string& Object::className() const {
     static const std::string kNone;

@@ -68,6 +68,10 @@ enum class PrimitiveType : uint8_t {
     String = 18,
 };
 
+// The size in bytes of a primitive's value; 0 for Char and Decimal, whose length varies, and for types that
+// are no value.
+[[nodiscard]] size_t FixedSize(PrimitiveType t);
+
 // A member value or an array element: nothing, a primitive, or a reference to an object of the stream
 // (objects written inline are stored by their id and referenced the same way).
 struct Value {

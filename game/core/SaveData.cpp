@@ -21,25 +21,6 @@ constexpr int32_t kHeaderId = -1;
 constexpr int32_t kLibraryId = 2;
 constexpr int32_t kArrayId = 3;
 
-// The size in memory of a fixed-size primitive.
-size_t FixedSizeOf(PrimitiveType t) {
-    switch (t) {
-        case PrimitiveType::Boolean:
-        case PrimitiveType::Byte:
-        case PrimitiveType::SByte:
-            return 1;
-        case PrimitiveType::Int16:
-        case PrimitiveType::UInt16:
-            return 2;
-        case PrimitiveType::Int32:
-        case PrimitiveType::UInt32:
-        case PrimitiveType::Single:
-            return 4;
-        default:
-            return 8;
-    }
-}
-
 // The members of the record as the game declares them: streams that leave out the member types are read
 // with these.
 bool SaveDataMember(const std::string& className, nrbf::MemberInfo& m) {
@@ -132,7 +113,7 @@ std::optional<std::vector<uint8_t>> MemoryBytes(const nrbf::Value& v) {
             return out;
         }
         default:
-            put(v.bits, FixedSizeOf(v.type));
+            put(v.bits, nrbf::FixedSize(v.type));
             return out;
     }
 }
