@@ -35,12 +35,14 @@ bool ParseSeconds(const std::string& s, float* out) {
     return true;
 }
 
-bool EndsWithPng(const std::string& path) {
-    if (path.size() < 5) return false;
-    std::string ext = path.substr(path.size() - 4);
-    for (char& ch : ext)
+std::string Lower(std::string s) {
+    for (char& ch : s)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return ext == ".png";
+    return s;
+}
+
+bool EndsWithPng(const std::string& path) {
+    return path.size() >= 5 && Lower(path.substr(path.size() - 4)) == ".png";
 }
 
 // Scene names come from the command line into a file path: letters, digits, '_' and '-' only.
@@ -50,12 +52,6 @@ bool IsSceneName(const std::string& s) {
         if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-') return false;
     }
     return true;
-}
-
-std::string Lower(std::string s) {
-    for (char& ch : s)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
 }
 
 // "PLACEMENT=MODE" with a mode the test advert service knows, in any case, or "finish" for FinishAtOnce;
