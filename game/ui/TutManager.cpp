@@ -27,21 +27,21 @@ void TutManager::Init() {
         if (std::find(found.begin(), found.end(), note) == found.end()) found.emplace_back(note);
     }
     const int n = static_cast<int>(found.size());
+    std::stable_sort(found.begin(), found.end(),
+                     [](const eng::Ref<TutNotes>& a, const eng::Ref<TutNotes>& b) { return a->id < b->id; });
     GameMaster* hub = GameMaster::master.get();
     notes.clear();
-    for (int k = 0; k < n; ++k) {
-        for (const eng::Ref<TutNotes>& note : found) {
-            if (note->id != k) continue;
-            note->object().SetActive(false);
-            notes.push_back(note);
-            // While the note is open the back gesture closes it, as its close control does.
-            TutNotes* listed = note.get();
-            if (hub) {
-                hub->AddBackHandler(*listed, [listed] {
-                    listed->Close();
-                    return true;
-                });
-            }
+    for (const eng::Ref<TutNotes>& note : found) {
+        if (note->id < 0 || note->id >= n) continue;
+        note->object().SetActive(false);
+        notes.push_back(note);
+        // While the note is open the back gesture closes it, as its close control does.
+        TutNotes* listed = note.get();
+        if (hub) {
+            hub->AddBackHandler(*listed, [listed] {
+                listed->Close();
+                return true;
+            });
         }
     }
     if (hub) hub->bTutorial = true;
