@@ -8,6 +8,7 @@
 #include "game/actors/MonsterScript.h"
 #include "game/actors/MonsterSpawn.h"
 #include "game/actors/MonsterTargetManager.h"
+#include "game/actors/MovingObjectController.h"
 #include "game/actors/PatreonController.h"
 #include "game/actors/PlayerController.h"
 #include "game/core/CoreComponents.h"
@@ -54,6 +55,13 @@ void RegisterActorComponents(eng::Registry& registry) {
         .Field("fMinDistanceToPlayer", &MonsterController::fMinDistanceToPlayer, 1.0f, eng::Unit::Units)
         .Field("frozenMark", &MonsterController::frozenMark, eng::Ref<eng::SceneObject>())
         .Field("paralyzedMark", &MonsterController::paralyzedMark, eng::Ref<eng::SceneObject>());
+    registry.Register<MovingObject>("MovingObject");
+    registry.Register<MovingObjectController>("MovingObjectController")
+        .Field("fChangingTime", &MovingObjectController::fChangingTime, 3.0f, eng::Unit::Seconds)
+        .Field("fStartAngle", &MovingObjectController::fStartAngle, 0.0f, eng::Unit::Degrees)
+        .Field("target", &MovingObjectController::target, eng::Ref<eng::SceneObject>())
+        .Field("mode", &MovingObjectController::mode, MovingObjectController::Mode::Random)
+        .Op("Die", &MovingObjectController::Die);
     registry.Register<CameraScript>("CameraScript")
         .Field("fSpeed", &CameraScript::fSpeed, 2.0f, eng::Unit::PerSecond)
         .Field("fComfortZone", &CameraScript::fComfortZone, 0.1f, eng::Unit::Units);

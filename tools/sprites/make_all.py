@@ -8,7 +8,7 @@ sys.dont_write_bytecode = True
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPTS = ["norbert", "darkalot", "sirlove", "wolfgang", "merlin", "cosplayer", "kapukaka", "nene", "monsters",
-           "dungeon", "items", "effects", "ui", "transitions"]
+           "dungeon", "items", "effects", "movers", "ui", "transitions"]
 
 for name in SCRIPTS:
     runpy.run_path(os.path.join(HERE, name + ".py"), run_name="__main__")
