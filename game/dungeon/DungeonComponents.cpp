@@ -7,7 +7,9 @@
 #include "game/dungeon/LevelScript.h"
 #include "game/dungeon/MarkedObjectOrganizer.h"
 #include "game/dungeon/Marking.h"
+#include "game/dungeon/StepScript.h"
 #include "game/dungeon/TimerManager.h"
+#include "game/dungeon/TwinPortalScript.h"
 
 namespace game {
 
@@ -28,6 +30,14 @@ void RegisterDungeonComponents(eng::Registry& registry) {
     registry.Register<DoorScript>("DoorScript");
     registry.Register<PortalDoorScript>("PortalDoorScript")
         .Field("element", &PortalDoorScript::element, AssetManager::RuneIDs::Fire);
+    registry.Register<StepScript>("StepScript")
+        .Field("SwitchObject", &StepScript::SwitchObject, nullptr)
+        .Field("activeState", &StepScript::activeState, nullptr)
+        .Field("nonActiveState", &StepScript::nonActiveState, nullptr);
+    registry.Register<TwinScript>("TwinScript");
+    registry.Register<TwinPortalScript>("TwinPortalScript")
+        .Field("A", &TwinPortalScript::A, nullptr)
+        .Field("B", &TwinPortalScript::B, nullptr);
     registry.Register<TimerManager>("TimerManager")
         .Field("fAddedTime", &TimerManager::fAddedTime, 11.0f, eng::Unit::Seconds)
         .Field("fCriticalThreshold", &TimerManager::fCriticalThreshold, 3.0f, eng::Unit::Seconds)

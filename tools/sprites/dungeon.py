@@ -663,4 +663,80 @@ kOooooooooooooOk
 ..kRRk....kRSk..
 ..kkk......kkk..
 """)
+# A barrier a pressure step lowers: an iron portcullis set in stone posts.
+frames["barrier"] = rows("""
+.kkk........kkk.
+kbhbkkkkkkkkbhbk
+kBbBkIkIkIkIBbBk
+kBbBkikikikiBbBk
+kBbBkIkIkIkIBbBk
+kBbBkikikikiBbBk
+kBbBkkkkkkkkBbBk
+kBbBkIkIkIkIBbBk
+kBbBkikikikiBbBk
+kBbBkikikikiBbBk
+kBbBkIkIkIkIBbBk
+kBbBkikikikiBbBk
+kBbBkkkkkkkkBbBk
+kBbBkIkIkIkIBbBk
+kzZzkikikikizZzk
+.kkk.k.k.k.k.kk.
+""")
+# A chasm a bridge spans: a pit with a lit far rim, drawn over the bridge while the bridge is not there.
+frames["chasm"] = rows("""
+kkkkkkkkkkkkkkkk
+LLLLLLLLLLLLLLLL
+dddddddddddddddd
+gggggggggggggggg
+cncncncncncncncn
+nnnnnnnnnnnnnnnn
+nnnnnnnnnnnnnnnn
+nnnnnnnnnnnnnnnn
+nnnnnnnnnnnnnnnn
+nnnnnnnnnnnnnnnn
+nnnnnnnnnnnnnnnn
+nnnnnnnnnnnnnnnn
+nnnnnnnnnnnnnnnn
+ncncncncncncncnc
+gggggggggggggggg
+kkkkkkkkkkkkkkkk
+""")
+# The bridge under the chasm: planks across the pit, on two ropes.
+frames["bridge"] = rows("""
+kkkkkkkkkkkkkkkk
+LLLLLLLLLLLLLLLL
+.kwkwkwkwkwkwkw.
+kwwwwwwwwwwwwwwk
+kWWWWWWWWWWWWWWk
+kvvvvvvvvvvvvvvk
+kwwwwwwwwwwwwwwk
+kWWWWWWWWWWWWWWk
+kvvvvvvvvvvvvvvk
+kwwwwwwwwwwwwwwk
+kWWWWWWWWWWWWWWk
+kvvvvvvvvvvvvvvk
+kwwwwwwwwwwwwwwk
+.kWkWkWkWkWkWkW.
+gggggggggggggggg
+kkkkkkkkkkkkkkkk
+""")
+# A weight to push onto a step: a heavy stone block with an iron ring on its face.
+frames["weight"] = rows("""
+................
+................
+..kkkkkkkkkkkk..
+.khhhhhhhhhhhhk.
+.khbbbbbbbbbbBk.
+.kbbbbbbbbbbbBk.
+.kbbbbkkkkbbbBk.
+.kbbbkIiiIkbbBk.
+.kbbbkikkikbbBk.
+.kbbbkIiiIkbbBk.
+.kbbbbkkkkbbbBk.
+.kBBBBBBBBBBBBk.
+.kzzzzzzzzzzzzk.
+.kZZZZZZZZZZZZk.
+..kkkkkkkkkkkk..
+................
+""")
 write(out_path('dungeon'), PAL, frames, ppu=16)
