@@ -46,15 +46,23 @@ TEST(WindowSoundTest, MusicAndPickupsReachTheOutputUntilTheSoundButtonMutesThem)
     const RunResult run = Runedash(
         {"--scene", "GameScene", "--seed", "7", "--frames", "480", "--save-dir", folder / "save",
          "--touch-script", std::string(RUNEDASH_TEST_DIR) + "/app/fixtures/SoundRun.touch"},
-        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + Quote(folder / "out.raw"));
+        // A real window loads the graphics drivers, which keep a few allocations to the end of the process: under
+        // the sanitizers their leak reports are not ours (the headless runs still check for leaks).
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk LSAN_OPTIONS=detect_leaks=0 SDL_DISKAUDIOFILE=" +
+            Quote(folder / "out.raw"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<Window> windows = Windows(ReadFile(folder / "out.raw"));
     ASSERT_GE(windows.size(), 28u) << "less than 7 s of output";
 
-    // The music loop peaks at 0.15 at the scene's volume; a pickup's sound rises above it.
+    // The music loop peaks at 0.15 at the scene's volume; a pickup's sound rises above it. The output runs in
+    // real time from the moment the device opens, so the music is looked for from where it starts (a slow
+    // machine, or a sanitizer build, takes a while to load the scene).
+    auto start = std::find_if(windows.begin(), windows.end(), [](const Window& w) { return w.rms > 0.005f; });
+    ASSERT_NE(start, windows.end()) << "no music at all";
+    ASSERT_LT(start->start, 3.0) << "the music started late";
     float loudest = 0.0f;
     for (const Window& w : windows) {
-        if (w.start < 0.5 || w.start > 4.5) continue;
+        if (w.start < start->start || w.start > start->start + 4.0) continue;
         EXPECT_GT(w.rms, 0.005f) << "no music at " << w.start << " s";
         loudest = std::max(loudest, w.peak);
     }
