@@ -72,7 +72,8 @@ class MovingObjectController final : public eng::Component {
     void Die();
     // The contact table for the other side's tag, first match decides: "Heat" thaws and frees, "Cold"
     // freezes, "Energy" paralyses, "ControllCharm" hands the object to the joystick for good, "Coin", "Acid"
-    // and "Key" are ignored, and anything else (walls and untagged objects too) turns a wandering object back.
+    // and "Key" are ignored, and anything else (walls and untagged objects too) turns a wandering object
+    // back.
     void OnContact(std::string_view tag);
 
   protected:

@@ -33,7 +33,8 @@ const std::string kTouches = std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/M
 class MovingObjectFlowTest : public GameTestWorld {
   protected:
     MovingObjectFlowTest() {
-        world.LoadSceneFromJson(game::RoomPreviewScene(kMap), "the preview scene of MovingObjects", "RoomPreview");
+        world.LoadSceneFromJson(game::RoomPreviewScene(kMap), "the preview scene of MovingObjects",
+                                "RoomPreview");
         const std::optional<eng::Vec2> entrance = eng::RoomBuilder::EntrancePosition(world.maps().Get(kMap));
         if (entrance) hub().assets->player->Teleport(eng::Vec3(entrance->x, entrance->y, 0.0f));
         script = eng::TouchScript::Load(kTouches);
@@ -116,9 +117,9 @@ TEST_F(MovingObjectFlowTest, ACharmedBoulderFollowsTheJoystickWhileTheOthersKeep
 // The same flow through the executable, with its frames on disk.
 TEST(MovingObjectFlowAppTest, TheHeadlessRunPlaysTheMovingObjectRoomAndWritesItsFrames) {
     TempFolder folder;
-    const RunResult r = Runedash({"--headless", "--room", kMap, "--frames", "360", "--touch-script", kTouches,
-                                  "--screenshot-every", "120", folder / "movers-", "--screenshot",
-                                  folder / "end.png"});
+    const RunResult r =
+        Runedash({"--headless", "--room", kMap, "--frames", "360", "--touch-script", kTouches,
+                  "--screenshot-every", "120", folder / "movers-", "--screenshot", folder / "end.png"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("scene RoomPreview, 360 frames"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("hearts 3"), std::string::npos) << r.out;

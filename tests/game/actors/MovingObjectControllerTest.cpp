@@ -162,7 +162,8 @@ TEST_F(MovingObjectControllerTest, TheCharmHandsTheObjectToTheJoystickForGood) {
     EXPECT_FLOAT_EQ(m.motor->angle, heading);
 }
 
-TEST_F(MovingObjectControllerTest, ReactivationPutsItBackAtItsPlaceInTheRoomFacingTheStartAngleKeepingModeAndTimer) {
+TEST_F(MovingObjectControllerTest,
+       ReactivationPutsItBackAtItsPlaceInTheRoomFacingTheStartAngleKeepingModeAndTimer) {
     Load(R"({"name": "Room", "position": [5, 30], "children": [)" +
          Mover("M", 1.0f, 2.0f, R"("mode": "Random", "fChangingTime": 100, "fStartAngle": 120)") + "]}");
     const Parts m = Mine("Room/M");
@@ -225,8 +226,8 @@ TEST_F(MovingObjectControllerTest, ACircleTurnsClockwiseAndKeepsTurningOnTheSpot
 TEST_F(MovingObjectControllerTest, AFollowerChasesTheMonstersTargetUnlessGivenItsOwn) {
     Load(Mover("Free", 0.0f, 20.0f, R"("mode": "Follow", "fStartAngle": 0)", "", 720) + ", " +
              R"({"name": "Post", "position": [-10, 20]}, )" +
-             Mover("Tied", 0.0f, 30.0f, R"("mode": "Follow", "fStartAngle": 0, "target": "Post")", "", 720) + ", " +
-             R"({"name": "Bait", "position": [10, 20]})",
+             Mover("Tied", 0.0f, 30.0f, R"("mode": "Follow", "fStartAngle": 0, "target": "Post")", "", 720) +
+             ", " + R"({"name": "Bait", "position": [10, 20]})",
          0.0f, 0.0f);
     const Parts free = Mine("Free");
     const Parts tied = Mine("Tied");
