@@ -8,11 +8,36 @@
 namespace game {
 
 void TwinScript::OnTriggerBegin(eng::Collider& other) {
+    if (&other.object() == arrival.get()) {
+        ++arrivalContacts;
+        return;
+    }
     OpenWormhole(other.object());
 }
 
+void TwinScript::OnTriggerEnd(eng::Collider& other) {
+    if (&other.object() != arrival.get() || arrivalContacts == 0) return;
+    if (--arrivalContacts == 0) arrival = nullptr;
+}
+
+void TwinScript::OnPhysicsStep() {
+    if (arrival.get() && arrivalContacts == 0 && --arrivalSteps <= 0) arrival = nullptr;
+}
+
+void TwinScript::OnDeactivate() {
+    arrival = nullptr;
+    arrivalContacts = 0;
+}
+
+void TwinScript::Receive(eng::SceneObject& obj) {
+    arrival = &obj;
+    // The teleport is made in a contact callback; the next step's contacts tell whether it landed inside.
+    arrivalSteps = 2;
+    arrivalContacts = 0;
+}
+
 void TwinScript::OpenWormhole(eng::SceneObject& obj) {
-    const TwinScript* other = sibling.get();
+    TwinScript* other = sibling.get();
     if (!other) return;
     const eng::Vec3 exit = other->object().position();
     if (const CharacterMotor* motor = obj.GetComponent<CharacterMotor>()) {
@@ -20,7 +45,10 @@ void TwinScript::OpenWormhole(eng::SceneObject& obj) {
     } else if (const EffectScript* effect = obj.GetComponent<EffectScript>();
                effect && effect->bTeleportable) {
         obj.Teleport(exit + eng::Vec3(0.0f, 1.0f, 0.0f));
+    } else {
+        return;
     }
+    other->Receive(obj);
 }
 
 void TwinPortalScript::OnSetUp() {

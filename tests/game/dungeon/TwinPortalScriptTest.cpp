@@ -85,6 +85,38 @@ TEST_F(TwinPortalScriptTest, ATeleportableEffectComesOutOneUnitAboveTheOtherEndA
     ExpectNear(stopped.position(), At("Room/B"), 1e-3f);
 }
 
+TEST_F(TwinPortalScriptTest, SomethingTooWideToComeOutClearIsNotSentBackAndTravelsAgainOnceItHasLeft) {
+    // Facing up, with a trigger wider than the half unit it comes out beyond the end.
+    Load(R"({"name": "Wide", "position": [0, -8], "components": [
+              {"type": "Rigidbody", "bodyType": "Dynamic"},
+              {"type": "CircleCollider", "radius": 0.55, "isTrigger": true},
+              {"type": "CharacterMotor"}]})");
+    eng::SceneObject& wide = *world.Find("Wide");
+    wide.Teleport(At("Room/A"));
+    Frames(10);
+    ExpectNear(wide.position(), At("Room/B") + eng::Vec3(0.0f, 0.5f, 0.0f), 1e-3f);
+    // It leaves the end it came out of and walks in again: back to the first end.
+    wide.Teleport(At("Room/B") + eng::Vec3(0.0f, 3.0f, 0.0f));
+    Frames(2);
+    wide.Teleport(At("Room/B"));
+    Frames(2);
+    ExpectNear(wide.position(), At("Room/A") + eng::Vec3(0.0f, 0.5f, 0.0f), 1e-3f);
+}
+
+TEST_F(TwinPortalScriptTest, AnArrivalThatLandedClearDoesNotKeepTheEndFromSendingItLater) {
+    Load(R"({"name": "Narrow", "position": [0, -8], "components": [
+              {"type": "Rigidbody", "bodyType": "Dynamic"},
+              {"type": "CircleCollider", "radius": 0.3, "isTrigger": true},
+              {"type": "CharacterMotor"}]})");
+    eng::SceneObject& narrow = *world.Find("Narrow");
+    narrow.Teleport(At("Room/A"));
+    Frames(5);
+    ExpectNear(narrow.position(), At("Room/B") + eng::Vec3(0.0f, 0.5f, 0.0f), 1e-3f);
+    narrow.Teleport(At("Room/B"));
+    Frames(2);
+    ExpectNear(narrow.position(), At("Room/A") + eng::Vec3(0.0f, 0.5f, 0.0f), 1e-3f);
+}
+
 TEST_F(TwinPortalScriptTest, AnEndWithoutASiblingMovesNothing) {
     Load(R"({"name": "Lone", "template": "TwinEnd", "position": [0, 6]})");
     eng::SceneObject& traveller = *world.Find("Traveller");
