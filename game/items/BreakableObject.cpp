@@ -21,15 +21,8 @@ void BreakableObject::Die() {
 }
 
 AssetManager::EffectIDs BreakableObject::ElementalEffect() const {
-    switch (element) {
-        case AssetManager::RuneIDs::Water:
-        case AssetManager::RuneIDs::Life:
-        case AssetManager::RuneIDs::Energy:
-        case AssetManager::RuneIDs::Psy:
-            return AssetManager::GetElement(element)->wave;
-        default:
-            return AssetManager::EffectIDs::FireWave;
-    }
+    const AssetManager::Element* e = AssetManager::GetElement(element);
+    return e ? e->wave : AssetManager::EffectIDs::FireWave;
 }
 
 }  // namespace game

@@ -178,20 +178,13 @@ void CrossBowEffectScript::UpdatePlayer() {
 }
 
 AssetManager::EffectIDs CrossBowEffectScript::GetArrowType() const {
-    switch (element) {
-        case RuneIDs::Water: return EffectIDs::WaterArrow;
-        case RuneIDs::Life: return EffectIDs::LifeArrow;
-        case RuneIDs::Energy: return EffectIDs::EnergyArrow;
-        case RuneIDs::Psy: return EffectIDs::PsyArrow;
-        default: return EffectIDs::FireArrow;
-    }
+    const AssetManager::Element* e = AssetManager::GetElement(element);
+    return e ? e->arrow : EffectIDs::FireArrow;
 }
 
 AssetManager::ItemIDs CrossBowEffectScript::GetItemType() const {
-    const int e = static_cast<int>(element);
-    if (e >= static_cast<int>(RuneIDs::Water) && e <= static_cast<int>(RuneIDs::Psy))
-        return static_cast<ItemIDs>(static_cast<int>(ItemIDs::FireCrossBow) + e);
-    return ItemIDs::FireCrossBow;
+    const AssetManager::Element* e = AssetManager::GetElement(element);
+    return e ? e->crossBow : ItemIDs::FireCrossBow;
 }
 
 void CrossBowEffectScript::TurnBow() {
