@@ -17,11 +17,6 @@ namespace {
 
 const eng::Vec3 kUp{0.0f, 1.0f, 0.0f};
 
-PoolManager* Pools() {
-    const GameMaster* hub = GameMaster::master.get();
-    return hub ? hub->pools : nullptr;
-}
-
 void ShowMark(const eng::Ref<eng::SceneObject>& mark, bool show) {
     eng::SceneObject* o = mark.get();
     if (o && o->activeSelf() != show) o->SetActive(show);
@@ -123,12 +118,12 @@ void MonsterController::UpdateColor() {
 }
 
 void MonsterController::SwapMonster(AssetManager::MonsterIDs id) {
-    if (PoolManager* pools = Pools()) pools->ActivateNPC(id, object().position(), kUp);
+    if (PoolManager* pools = PoolManager::Current()) pools->ActivateNPC(id, object().position(), kUp);
     if (MonsterScript* script = ms.get()) script->Deactivate();
 }
 
 void MonsterController::SwapItem(AssetManager::ItemIDs id) {
-    if (PoolManager* pools = Pools()) pools->ActivateItem(id, object().position(), kUp);
+    if (PoolManager* pools = PoolManager::Current()) pools->ActivateItem(id, object().position(), kUp);
     if (MonsterScript* script = ms.get()) script->Deactivate();
 }
 

@@ -16,11 +16,6 @@ namespace {
 
 const eng::Vec3 kUp{0.0f, 1.0f, 0.0f};
 
-PoolManager* Pools() {
-    const GameMaster* hub = GameMaster::master.get();
-    return hub ? hub->pools : nullptr;
-}
-
 }  // namespace
 
 void MonsterScript::OnActivate() {
@@ -96,7 +91,8 @@ void MonsterScript::Attack(eng::Vec3 forward) {
 void MonsterScript::StartAttack(eng::Vec3 forward) {
     const eng::SceneObject* point = AttackingPoint.get();
     if (!point) return;
-    if (PoolManager* pools = Pools()) pools->ActivateEffect(attackEffect, point->position(), forward);
+    if (PoolManager* pools = PoolManager::Current())
+        pools->ActivateEffect(attackEffect, point->position(), forward);
 }
 
 void MonsterScript::StartAttack() {
@@ -151,12 +147,12 @@ void MonsterScript::Deactivate() {
 
 void MonsterScript::DropItem() {
     if (!bDropItem) return;
-    if (PoolManager* pools = Pools()) pools->ActivateItem(drop, object().position(), kUp);
+    if (PoolManager* pools = PoolManager::Current()) pools->ActivateItem(drop, object().position(), kUp);
 }
 
 void MonsterScript::DeathEffect() {
     if (bEffectOnDeath) {
-        if (PoolManager* pools = Pools())
+        if (PoolManager* pools = PoolManager::Current())
             pools->ActivateEffect(deathEffect, object().position(), eng::Vec3());
     }
     if (bAttackOnDeath) StartAttack();

@@ -2,7 +2,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
-#include "game/core/GameMaster.h"
 #include "game/items/PoolManager.h"
 #include "game/items/Tags.h"
 
@@ -14,9 +13,8 @@ void BreakableObject::OnTriggerBegin(eng::Collider& other) {
 
 void BreakableObject::Die() {
     const AssetManager::EffectIDs burst = elemental ? ElementalEffect() : AssetManager::EffectIDs::Bricks;
-    GameMaster* hub = GameMaster::master.get();
-    if (hub && hub->pools)
-        hub->pools->ActivateEffect(burst, object().position(), eng::Vec3(0.0f, 1.0f, 0.0f));
+    if (PoolManager* pools = PoolManager::Current())
+        pools->ActivateEffect(burst, object().position(), eng::Vec3(0.0f, 1.0f, 0.0f));
     object().SetActive(false);
 }
 

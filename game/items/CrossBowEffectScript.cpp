@@ -163,10 +163,9 @@ void CrossBowEffectScript::UpdateTimer() {
 }
 
 void CrossBowEffectScript::Shoot() {
-    const GameMaster* hub = GameMaster::master.get();
-    if (hub && hub->pools) {
+    if (PoolManager* pools = PoolManager::Current()) {
         const eng::Vec3 p = object().position() + eng::Vec3(0.0f, 1.0f / 3.0f, 0.0f) + forward / 2.0f;
-        hub->pools->ActivateEffect(GetArrowType(), p, forward);
+        pools->ActivateEffect(GetArrowType(), p, forward);
     }
     fTimer = 0.0f;
 }

@@ -75,8 +75,8 @@ void EffectScript::ResetTarget() {
 
 void EffectScript::PlayDeathEffect() {
     if (!bEffectOnDeath) return;
-    GameMaster* hub = GameMaster::master.get();
-    if (hub && hub->pools) hub->pools->ActivateEffect(effect, object().position(), eng::Vec3());
+    if (PoolManager* pools = PoolManager::Current())
+        pools->ActivateEffect(effect, object().position(), eng::Vec3());
 }
 
 bool EffectScript::EndsOnContact(const eng::SceneObject& other) const {

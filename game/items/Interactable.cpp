@@ -16,11 +16,6 @@ namespace game {
 
 namespace {
 constexpr eng::Vec3 kUp{0.0f, 1.0f, 0.0f};
-
-PoolManager* Pools() {
-    const GameMaster* hub = GameMaster::master.get();
-    return hub ? hub->pools : nullptr;
-}
 }  // namespace
 
 void Interactable::OnSetUp() {
@@ -98,7 +93,8 @@ void ItemSpawn::UpdateTimer() {
 
 void ItemSpawn::Spawn() {
     timer = 0.0f;
-    if (PoolManager* pools = Pools()) pools->ActivateItem(type, object().position() + forward / 4.0f, kUp);
+    if (PoolManager* pools = PoolManager::Current())
+        pools->ActivateItem(type, object().position() + forward / 4.0f, kUp);
 }
 
 void ChestScript::OnSetUp() {
@@ -121,7 +117,7 @@ void ChestScript::CheckNumber() {
 
 void ChestScript::SpawnReward() {
     object().SetActive(false);
-    PoolManager* pools = Pools();
+    PoolManager* pools = PoolManager::Current();
     if (!pools) return;
     const eng::Vec3 here = object().position();
     pools->ActivateEffect(AssetManager::EffectIDs::DustL, here, kUp);

@@ -15,11 +15,6 @@ namespace {
 
 constexpr eng::Vec3 kUp{0.0f, 1.0f, 0.0f};
 
-PoolManager* Pools() {
-    const GameMaster* hub = GameMaster::master.get();
-    return hub ? hub->pools : nullptr;
-}
-
 void ShowKeyIcon(bool show) {
     const GameMaster* hub = GameMaster::master.get();
     if (hub && hub->ui) hub->ui->SetActive(hub->ui->keyIcon, show);
@@ -64,7 +59,7 @@ void InventoryManager::UseItemForPlayer() {
 void InventoryManager::DropItem(eng::Vec3 position) {
     ItemScript* held = item.get();
     if (!held) return;
-    if (PoolManager* pools = Pools()) pools->ActivateItem(held->id, position, kUp);
+    if (PoolManager* pools = PoolManager::Current()) pools->ActivateItem(held->id, position, kUp);
     Trash();
 }
 
@@ -87,7 +82,7 @@ void InventoryManager::LoseKey() {
 void InventoryManager::UseKey() {
     const GameMaster* hub = GameMaster::master.get();
     const AssetManager* assets = hub ? hub->assets : nullptr;
-    PoolManager* pools = Pools();
+    PoolManager* pools = PoolManager::Current();
     if (!pools || !assets || !assets->player) return;
     pools->ActivateEffect(AssetManager::EffectIDs::Key, assets->player->position() + kUp, kUp);
 }

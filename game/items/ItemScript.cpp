@@ -14,11 +14,6 @@ namespace {
 constexpr eng::Vec3 kUp{0.0f, 1.0f, 0.0f};
 }  // namespace
 
-PoolManager* ItemScript::Pools() {
-    const GameMaster* hub = GameMaster::master.get();
-    return hub ? hub->pools : nullptr;
-}
-
 void ItemScript::Effect(eng::Vec3 /*position*/, eng::Vec3 /*forward*/) {}
 
 void ItemScript::Use() {
@@ -45,7 +40,7 @@ void ItemScript::SetIcon(bool input) const {
 }
 
 void BaitItem::Effect(eng::Vec3 position, eng::Vec3 /*forward*/) {
-    PoolManager* pools = Pools();
+    PoolManager* pools = PoolManager::Current();
     if (!pools) return;
     // The target is the copy the pool hands out next; when that copy is still out from an earlier bait the
     // monsters turn to it and the activation below places nothing.
@@ -55,7 +50,7 @@ void BaitItem::Effect(eng::Vec3 position, eng::Vec3 /*forward*/) {
 }
 
 void BombItem::Effect(eng::Vec3 position, eng::Vec3 /*forward*/) {
-    if (PoolManager* pools = Pools()) pools->ActivateEffect(EffectIDs::Bomb, position, kUp);
+    if (PoolManager* pools = PoolManager::Current()) pools->ActivateEffect(EffectIDs::Bomb, position, kUp);
 }
 
 AssetManager::EffectIDs CrossBowScript::GetEffect() const {
@@ -67,11 +62,12 @@ AssetManager::EffectIDs CrossBowScript::GetEffect() const {
 
 void CrossBowScript::Effect(eng::Vec3 /*position*/, eng::Vec3 /*forward*/) {
     // The pools seat a turret on the player and ignore where it is asked for.
-    if (PoolManager* pools = Pools()) pools->ActivateEffect(GetEffect(), eng::Vec3(), eng::Vec3());
+    if (PoolManager* pools = PoolManager::Current())
+        pools->ActivateEffect(GetEffect(), eng::Vec3(), eng::Vec3());
 }
 
 void EggItem::Effect(eng::Vec3 position, eng::Vec3 forward) {
-    PoolManager* pools = Pools();
+    PoolManager* pools = PoolManager::Current();
     if (!pools) return;
     pools->ActivateEffect(EffectIDs::DustL, position, forward);
     if (eng::Random::Range(0, 100) < chance) {
@@ -87,7 +83,8 @@ void EggItem::Effect(eng::Vec3 position, eng::Vec3 forward) {
 void HourglassScript::Effect(eng::Vec3 position, eng::Vec3 forward) {
     const GameMaster* hub = GameMaster::master.get();
     if (hub && hub->timer) hub->timer->AddTime(fTimeBonus);
-    if (PoolManager* pools = Pools()) pools->ActivateEffect(EffectIDs::Hourglass, position + forward, kUp);
+    if (PoolManager* pools = PoolManager::Current())
+        pools->ActivateEffect(EffectIDs::Hourglass, position + forward, kUp);
 }
 
 AssetManager::EffectIDs RuneScript::GetEffect() const {
@@ -98,7 +95,7 @@ AssetManager::EffectIDs RuneScript::GetEffect() const {
 }
 
 void RuneScript::Effect(eng::Vec3 position, eng::Vec3 /*forward*/) {
-    if (PoolManager* pools = Pools()) pools->ActivateEffect(GetEffect(), position, kUp);
+    if (PoolManager* pools = PoolManager::Current()) pools->ActivateEffect(GetEffect(), position, kUp);
 }
 
 }  // namespace game

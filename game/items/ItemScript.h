@@ -36,10 +36,6 @@ class ItemScript : public eng::Component {
     // Shows or hides the HUD icon of the item's kind (kinds without one show nothing).
     void SetIcon(bool input) const;
     [[nodiscard]] bool Instant() const { return bInstantUse; }
-
-  protected:
-    // The pools of the current game scene, or nullptr outside one.
-    static class PoolManager* Pools();
 };
 
 // Makes the next bait copy the monsters' target, then puts a bait down where the item is used. With every

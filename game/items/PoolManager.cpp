@@ -159,6 +159,11 @@ void PoolManager::Init() {
     }
 }
 
+PoolManager* PoolManager::Current() {
+    const GameMaster* hub = GameMaster::master.get();
+    return hub ? hub->pools : nullptr;
+}
+
 bool PoolManager::FillsPool(eng::TemplateRef AssetManager::*field) {
     for (const Row& r : kTable) {
         if (r.prefab == field) return true;

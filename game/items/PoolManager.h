@@ -122,6 +122,8 @@ class PoolManager : public Manager {
     [[nodiscard]] Pool* PoolOf(MonsterIDs id) const;
     [[nodiscard]] Pool* PoolOf(ItemIDs id) const;
     [[nodiscard]] int stdPoolSize() const { return iStdPoolSize; }
+    // The pools of the live hub; nullptr while no game or tutorial scene is loaded.
+    [[nodiscard]] static PoolManager* Current();
     // Whether a template field of the catalogue fills one of the pools.
     [[nodiscard]] static bool FillsPool(eng::TemplateRef AssetManager::*field);
 
