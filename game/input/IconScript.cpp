@@ -4,7 +4,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectWidget.h"
-#include "game/actors/CharacterMotor.h"
 #include "game/core/GameMaster.h"
 #include "game/input/TouchManager.h"
 #include "game/items/AssetManager.h"
@@ -71,7 +70,7 @@ void IconScript::ButtonReleased() {
     InventoryManager* inventory = hub ? hub->inventory : nullptr;
     if (inventory && assets && assets->player) {
         const eng::Vec3 p = assets->player->position();
-        const eng::Vec3 f = assets->playerMotor ? assets->playerMotor->GetForward() : eng::Vec3(0.0f, 1.0f, 0.0f);
+        const eng::Vec3 f = assets->PlayerForward();
         if (outofDistance)
             inventory->DropItem(p + f);
         else

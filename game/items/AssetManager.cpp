@@ -63,6 +63,10 @@ std::string_view AssetManager::ElementTag(RuneIDs element) {
     return e ? e->tag : Tags::Finish;
 }
 
+eng::Vec3 AssetManager::PlayerForward() const {
+    return playerMotor ? playerMotor->GetForward() : eng::Vec3(0.0f, 1.0f, 0.0f);
+}
+
 void AssetManager::Init() {
     SummonPlayer();
     mainCam = eng::Camera::Main(world());

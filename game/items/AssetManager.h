@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 #include "game/core/Manager.h"
 
@@ -149,6 +150,8 @@ class AssetManager : public Manager {
     eng::Ref<HealthbarScript> health;
     eng::Ref<eng::Canvas> canvas;
     eng::Ref<eng::SceneObject> pools;
+    // Where the player faces: its motor's heading, or up while there is no motor.
+    [[nodiscard]] eng::Vec3 PlayerForward() const;
 
     // Skins, in SkinIDs order.
     eng::TemplateRef norbertTemplate = nullptr;

@@ -8,7 +8,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/actors/CharacterMotor.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
 #include "game/dungeon/Marking.h"
@@ -98,7 +97,7 @@ eng::SceneObject* AimingManager::GetCurrent() const {
 eng::Vec3 CrossBowEffectScript::PlayerFacing() {
     const GameMaster* hub = GameMaster::master.get();
     const AssetManager* assets = hub ? hub->assets : nullptr;
-    return assets && assets->playerMotor ? assets->playerMotor->GetForward() : eng::Vec3(0.0f, 1.0f, 0.0f);
+    return assets ? assets->PlayerForward() : eng::Vec3(0.0f, 1.0f, 0.0f);
 }
 
 void CrossBowEffectScript::OnCreate() {

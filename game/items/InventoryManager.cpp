@@ -1,7 +1,6 @@
 #include "game/items/InventoryManager.h"
 
 #include "engine/core/SceneObject.h"
-#include "game/actors/CharacterMotor.h"
 #include "game/core/GameMaster.h"
 #include "game/items/AssetManager.h"
 #include "game/items/ItemScript.h"
@@ -52,8 +51,7 @@ void InventoryManager::UseItemForPlayer() {
     const GameMaster* hub = GameMaster::master.get();
     const AssetManager* assets = hub ? hub->assets : nullptr;
     if (!assets || !assets->player) return;
-    const eng::Vec3 forward = assets->playerMotor ? assets->playerMotor->GetForward() : kUp;
-    UseItem(assets->player->position(), forward);
+    UseItem(assets->player->position(), assets->PlayerForward());
 }
 
 void InventoryManager::DropItem(eng::Vec3 position) {
