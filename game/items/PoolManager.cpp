@@ -220,9 +220,7 @@ void PoolManager::ActivateRandomItem(eng::Vec3 position, eng::Vec3 forward) {
 
 void PoolManager::ActivateRandomRune(eng::Vec3 position, eng::Vec3 forward) {
     const int element = eng::Random::Range(0, static_cast<int>(AssetManager::RuneIDs::nIDs));
-    const PoolIDs runes[] = {PoolIDs::fireRunePool, PoolIDs::waterRunePool, PoolIDs::lifeRunePool,
-                             PoolIDs::energyRunePool, PoolIDs::psyRunePool};
-    if (Pool* pool = GetPool(runes[element])) pool->ActivateFromPool(position, forward);
+    ActivateItem(AssetManager::kElements[element].rune, position, forward);
 }
 
 void PoolManager::DeactivateAll() {
