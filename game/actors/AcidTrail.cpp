@@ -21,8 +21,8 @@ void AcidTrail::UpdateTimer() {
 }
 
 void AcidTrail::SpawnAcid() {
-    GameMaster* hub = GameMaster::master.get();
-    if (hub && hub->pools) hub->pools->ActivateEffect(effect, object().position(), eng::Vec3(0.0f, 1.0f, 0.0f));
+    if (PoolManager* pools = PoolManager::Current())
+        pools->ActivateEffect(effect, object().position(), eng::Vec3(0.0f, 1.0f, 0.0f));
 }
 
 }  // namespace game

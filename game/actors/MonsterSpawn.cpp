@@ -12,11 +12,6 @@ namespace {
 
 constexpr eng::Vec3 kUp{0.0f, 1.0f, 0.0f};
 
-PoolManager* Pools() {
-    GameMaster* hub = GameMaster::master.get();
-    return hub ? hub->pools : nullptr;
-}
-
 }  // namespace
 
 void MonsterSpawn::OnActivate() {
@@ -42,13 +37,13 @@ void MonsterSpawn::Spawn() {
         SpawnElementalDummy(eng::Random::Range(0, static_cast<int>(AssetManager::RuneIDs::nIDs)));
         return;
     }
-    if (PoolManager* pools = Pools()) pools->ActivateNPC(type, SpawnPoint(), kUp);
+    if (PoolManager* pools = PoolManager::Current()) pools->ActivateNPC(type, SpawnPoint(), kUp);
 }
 
 void MonsterSpawn::SpawnElementalDummy(int i) {
     const AssetManager::Element* element = AssetManager::GetElement(static_cast<AssetManager::RuneIDs>(i));
     if (!element) element = AssetManager::GetElement(AssetManager::RuneIDs::Fire);
-    if (PoolManager* pools = Pools()) pools->ActivateNPC(element->dummy, SpawnPoint(), kUp);
+    if (PoolManager* pools = PoolManager::Current()) pools->ActivateNPC(element->dummy, SpawnPoint(), kUp);
 }
 
 eng::Vec3 MonsterSpawn::SpawnPoint() const {

@@ -111,9 +111,8 @@ void MovingObjectController::ReverseAngle() {
 void MovingObjectController::ReleaseItem() {
     const ItemScript* carried = item.get();
     if (!carried) return;
-    const GameMaster* hub = GameMaster::master.get();
-    if (hub && hub->pools)
-        hub->pools->ActivateItem(carried->id, object().position(), eng::Vec3(0.0f, 1.0f, 0.0f));
+    if (PoolManager* pools = PoolManager::Current())
+        pools->ActivateItem(carried->id, object().position(), eng::Vec3(0.0f, 1.0f, 0.0f));
 }
 
 void MovingObjectController::Die() {
