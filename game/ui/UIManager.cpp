@@ -102,7 +102,9 @@ void UIManager::UpdateCountdown(float t) {
     WriteNumber(countdown.get(), buffer_, "", static_cast<int>(whole));
     const GameMaster* hub = GameMaster::master.get();
     const TimerManager* timer = hub ? hub->timer : nullptr;
-    if (timer && timer->gotTime) {
+    // The time-added highlight fades as the countdown runs; the tutorial's never runs, so it shows none.
+    const bool tutorial = hub && hub->bTutorial;
+    if (timer && timer->gotTime && !tutorial) {
         SetCountdownColor(kGreen);
     } else if (timer && t <= timer->GetThreshold() + 1.0f) {
         SetCountdownColor(kRed);
@@ -111,7 +113,7 @@ void UIManager::UpdateCountdown(float t) {
     }
     // The tutorial's countdown never runs and room times are whole seconds, so there it would never be seen:
     // it stands still at full size instead.
-    const float f = hub && hub->bTutorial ? 1.0f : t - whole;
+    const float f = tutorial ? 1.0f : t - whole;
     countdown->object().SetLocalScale({f, f, f});
 }
 

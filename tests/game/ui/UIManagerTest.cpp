@@ -63,11 +63,13 @@ TEST_F(UIManagerTest, CountdownDigitsColourAndPulse) {
     ui().UpdateCountdown(6.0f);
     EXPECT_EQ(Text("Countdown").color(), UIManager::kRed);
 
-    // The tutorial's countdown stands at a room's whole time: shown at full size, not shrunk to nothing.
+    // The tutorial's countdown stands at a room's whole time: shown at full size, not shrunk to nothing, and
+    // in white, since a time-added highlight would never fade there.
     hub().bTutorial = true;
     timer.gotTime = true;
     ui().UpdateCountdown(10.0f);
     EXPECT_EQ(Text("Countdown").text(), "10");
+    EXPECT_EQ(Text("Countdown").color(), UIManager::kWhite);
     EXPECT_EQ(Widget("Countdown").localScale(), eng::Vec3(1.0f, 1.0f, 1.0f));
 }
 
