@@ -380,6 +380,40 @@ int Physics::bodyCount() const {
     return impl_->world.GetBodyCount();
 }
 
+void Physics::CopyBodiesTo(b2World& target) const {
+    for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
+        if (!b->IsEnabled()) continue;
+        b2BodyDef def;
+        def.type = b->GetType();
+        def.position = b->GetPosition();
+        def.angle = b->GetAngle();
+        def.linearVelocity = b->GetLinearVelocity();
+        def.angularVelocity = b->GetAngularVelocity();
+        def.linearDamping = b->GetLinearDamping();
+        def.angularDamping = b->GetAngularDamping();
+        def.allowSleep = b->IsSleepingAllowed();
+        def.awake = b->IsAwake();
+        def.fixedRotation = b->IsFixedRotation();
+        def.bullet = b->IsBullet();
+        def.gravityScale = b->GetGravityScale();
+        b2Body* copy = target.CreateBody(&def);
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.density = f->GetDensity();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.isSensor = f->IsSensor();
+            fd.filter = f->GetFilterData();
+            copy->CreateFixture(&fd);
+        }
+        // Box2D recomputes the mass from the fixtures; a body whose mass was set by hand keeps it.
+        b2MassData mass;
+        b->GetMassData(&mass);
+        copy->SetMassData(&mass);
+    }
+}
+
 int Physics::touchingPairCount() const {
     int n = 0;
     for (const auto& p : impl_->pairs) {

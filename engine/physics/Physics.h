@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 
 class b2Body;
+class b2World;
 
 namespace eng {
 
@@ -85,6 +86,11 @@ class Physics final : public System {
     // Bodies in the Box2D world (enabled or not), and collider pairs touching now: for tests and benchmarks.
     [[nodiscard]] int bodyCount() const;
     [[nodiscard]] int touchingPairCount() const;
+    // Adds a copy of every enabled body as it is now to `target`: type, pose, velocities, damping, fixed
+    // rotation, bullet flag and awake state, with its fixtures' shapes, densities, friction, restitution,
+    // sensor flags and filters (no user data). For benchmarks that step the same bodies in a bare Box2D
+    // world.
+    void CopyBodiesTo(b2World& target) const;
 
   private:
     friend class Collider;

@@ -258,7 +258,7 @@ void Renderer::AddQuad(SDL_Texture* texture, const Quad& quad, Color color) {
     if (software_ && quad.p[0].x == quad.p[1].x) p2 = p2 + Vec2{0.01f, 0.01f};
     const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
     const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};
-    if (copier_) {
+    if (copier_ && rasterize_) {
         BatchCopy c{indices_.size() / 6, {}};
         if (copier_->Prepare(texture, quad.p, us, vs, {r, g, b, a}, c.copy)) copies_.push_back(c);
     }
@@ -290,15 +290,17 @@ void Renderer::SubmitQuads(size_t first, size_t end) {
 
 void Renderer::Flush() {
     if (!indices_.empty()) {
-        // With the software renderer the batch's screen-aligned rectangles are drawn by the copier (SDL
-        // would draw them as copies too, but allocating), the rest as triangles, all in batch order.
-        size_t next = 0;
-        for (const BatchCopy& c : copies_) {
-            SubmitQuads(next, c.quad);
-            copier_->Draw(c.copy, output_);
-            next = c.quad + 1;
+        if (rasterize_) {
+            // With the software renderer the batch's screen-aligned rectangles are drawn by the copier (SDL
+            // would draw them as copies too, but allocating), the rest as triangles, all in batch order.
+            size_t next = 0;
+            for (const BatchCopy& c : copies_) {
+                SubmitQuads(next, c.quad);
+                copier_->Draw(c.copy, output_);
+                next = c.quad + 1;
+            }
+            SubmitQuads(next, indices_.size() / 6);
         }
-        SubmitQuads(next, indices_.size() / 6);
         ++drawCalls_;
     }
     vertices_.clear();
@@ -325,9 +327,11 @@ void Renderer::Render(World& world) {
 
     const Camera* camera = Camera::Main(world);
     const Color background = camera ? camera->backgroundColor() : Color{0.0f, 0.0f, 0.0f, 1.0f};
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
-    SDL_RenderClear(sdl_);
+    if (rasterize_) {
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+        SDL_RenderClear(sdl_);
+    }
 
     if (camera) {
         context_.ppu_ = camera->PixelsPerUnit(screen_);

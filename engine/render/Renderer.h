@@ -62,6 +62,11 @@ class Renderer {
     }
 
     [[nodiscard]] const Font& font() const { return font_; }
+    // With rasterizing off, Render builds the frame's draw list as usual (every pass sorted, every drawable's
+    // quads batched per texture, counted below) but hands nothing to SDL: the output keeps its old pixels.
+    // For benchmarks and tests that measure a frame's preparation apart from the pixel work. On by default.
+    void SetRasterize(bool rasterize) { rasterize_ = rasterize; }
+    [[nodiscard]] bool rasterize() const { return rasterize_; }
     // Draw calls (texture batches) and quads of the last frame.
     [[nodiscard]] int lastDrawCalls() const { return drawCalls_; }
     [[nodiscard]] int lastQuads() const { return quads_; }
@@ -121,6 +126,7 @@ class Renderer {
     Vec2 screen_{1.0f, 1.0f};
     Vec2 output_{1.0f, 1.0f};
     bool software_ = false;
+    bool rasterize_ = true;
     int drawCalls_ = 0;
     int quads_ = 0;
 };

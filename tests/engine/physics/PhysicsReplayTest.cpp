@@ -1,3 +1,5 @@
+#include <box2d/box2d.h>
+
 #include <cmath>
 #include <string>
 
@@ -94,6 +96,38 @@ TEST(PhysicsReplay, TheSameScriptGivesTheSamePositionsAndContacts) {
         EXPECT_LE(std::fabs(p.x), 4.0f - 0.29f);
         EXPECT_LE(std::fabs(p.y), 4.0f - 0.29f);
     }
+}
+
+using PhysicsCopyTest = PhysicsFixture;
+
+// Benchmarks step a bare Box2D copy of the engine's bodies: the copy has the enabled bodies as they are, and
+// steps the way the engine steps them.
+TEST_F(PhysicsCopyTest, TheBareCopyHoldsTheEnabledBodiesAsTheyAre) {
+    SceneObject& ball = Ball("Ball", {0.0f, 0.0f});
+    ball.GetComponent<Rigidbody>()->SetVelocity({1.0f, 0.5f});
+    Box("Zone", {3.0f, 0.0f}, {1.0f, 1.0f}, true);
+    Ball("Away", {-3.0f, 0.0f}).SetActive(false);
+    Steps(1);
+
+    b2World bare(b2Vec2(0.0f, 0.0f));
+    physics.CopyBodiesTo(bare);
+    ASSERT_EQ(bare.GetBodyCount(), 2);
+    const b2Body* moving = nullptr;
+    const b2Body* zone = nullptr;
+    for (const b2Body* b = bare.GetBodyList(); b; b = b->GetNext())
+        (b->GetType() == b2_dynamicBody ? moving : zone) = b;
+    ASSERT_TRUE(moving && zone);
+    EXPECT_FLOAT_EQ(moving->GetPosition().x, ball.position().x);
+    EXPECT_FLOAT_EQ(moving->GetLinearVelocity().y, 0.5f);
+    ASSERT_NE(moving->GetFixtureList(), nullptr);
+    EXPECT_EQ(moving->GetFixtureList()->GetShape()->m_radius, 0.25f);
+    EXPECT_FLOAT_EQ(moving->GetMass(), ball.GetComponent<Rigidbody>()->mass());
+    EXPECT_TRUE(zone->GetFixtureList()->IsSensor());
+
+    Steps(1);
+    bare.Step(World::kFixedStep, 8, 3);
+    EXPECT_FLOAT_EQ(moving->GetPosition().x, ball.position().x);
+    EXPECT_FLOAT_EQ(moving->GetPosition().y, ball.position().y);
 }
 
 }  // namespace

@@ -236,6 +236,21 @@ TEST_F(RendererTest, BatchesEverySpriteIntoOneDrawCall) {
     EXPECT_EQ(renderer_->lastDrawCalls(), 1);
 }
 
+TEST_F(RendererTest, WithoutRasterizingTheDrawListIsBuiltButNoPixelChanges) {
+    Load(Scene(Sprite("A", "t/red", 0, 0) + ", " + Sprite("B", "t/green", 2, 0)));
+    EXPECT_EQ(At(Draw(), 50, 50), kRed);
+    const int quads = renderer_->lastQuads();
+    const int calls = renderer_->lastDrawCalls();
+    renderer_->SetRasterize(false);
+    world.Find("A")->GetComponent<eng::SpriteRenderer>()->SetSprite("t/blue");
+    const eng::Image kept = Draw();
+    EXPECT_EQ(At(kept, 50, 50), kRed);  // the last rasterized frame stays
+    EXPECT_EQ(renderer_->lastQuads(), quads);
+    EXPECT_EQ(renderer_->lastDrawCalls(), calls);
+    renderer_->SetRasterize(true);
+    EXPECT_EQ(At(Draw(), 50, 50), kBlue);
+}
+
 TEST_F(RendererTest, AtlasFollowsChangesOfTheSpriteLibrary) {
     Load(Scene(Sprite("S", "t/red", 0, 0)));
     EXPECT_EQ(At(Draw(), 50, 50), kRed);
