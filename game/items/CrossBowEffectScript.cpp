@@ -26,7 +26,8 @@ eng::Vec3 SlerpDirection(eng::Vec3 from, eng::Vec3 to, float t) {
     if (s < 1e-4f) {
         // Opposite: turn `from` about z by the fraction of half a turn.
         const float a = t * angle;
-        return {from.x * std::cos(a) - from.y * std::sin(a), from.x * std::sin(a) + from.y * std::cos(a), from.z};
+        return {from.x * std::cos(a) - from.y * std::sin(a), from.x * std::sin(a) + from.y * std::cos(a),
+                from.z};
     }
     const float wa = std::sin((1.0f - t) * angle) / s;
     const float wb = std::sin(t * angle) / s;
@@ -55,10 +56,10 @@ void AimingManager::DetectTargets() {
     const AssetManager* assets = hub ? hub->assets : nullptr;
     const eng::Physics* physics = world().services().physics;
     if (!assets || !assets->player || !physics) return;
-    std::vector<eng::Collider*> found;
     // Every layer: monsters sit on the layer that taps pass through, and the turret must still see them.
-    physics->OverlapCircle(assets->player->position().xy(), kDetectRadius, found, ~eng::LayerMask{0});
-    for (eng::Collider* c : found)
+    found_.clear();
+    physics->OverlapCircle(assets->player->position().xy(), kDetectRadius, found_, ~eng::LayerMask{0});
+    for (eng::Collider* c : found_)
         if (c->object().tag() == Tags::Enemy) AddToList(&c->object());
 }
 

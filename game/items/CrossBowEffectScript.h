@@ -9,8 +9,9 @@
 #include "game/items/AssetManager.h"
 
 namespace eng {
+class Collider;
 class SceneObject;
-}
+}  // namespace eng
 
 namespace game {
 
@@ -43,6 +44,10 @@ class AimingManager : public eng::Component {
 
   protected:
     void OnFrame() override;
+
+  private:
+    // The query's answer, kept so that a detection in play allocates nothing once it has grown.
+    std::vector<eng::Collider*> found_;
 };
 
 // A crossbow turret riding on the player: it aims at its current target (or where the player faces when it
