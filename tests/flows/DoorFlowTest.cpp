@@ -1,13 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "engine/core/SceneObject.h"
-#include "engine/platform/TouchScript.h"
-#include "engine/render/Camera.h"
-#include "engine/rooms/RoomBuilder.h"
-#include "game/Game.h"
 #include "game/core/GameMaster.h"
 #include "game/items/AssetManager.h"
 #include "game/items/InventoryManager.h"
@@ -15,6 +10,7 @@
 #include "game/ui/UIManager.h"
 #include "tests/app/RunedashProcess.h"
 #include "tests/engine/TempFolder.h"
+#include "tests/flows/RoomFlow.h"
 #include "tests/game/GameTestWorld.h"
 
 namespace {
@@ -24,29 +20,9 @@ const std::string kTouches = std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/D
 
 // The door room in the room preview, played by scripted fingers at 60 frames a second: a tapped key, a walk
 // up to the locked door, the key button, and the walk on through the exit.
-class DoorFlowTest : public GameTestWorld {
+class DoorFlowTest : public RoomFlow {
   protected:
-    DoorFlowTest() {
-        world.LoadSceneFromJson(game::RoomPreviewScene(kMap), "the preview scene of DoorFlow", "RoomPreview");
-        const std::optional<eng::Vec2> entrance = eng::RoomBuilder::EntrancePosition(world.maps().Get(kMap));
-        if (entrance) {
-            hub().assets->player->Teleport(eng::Vec3(entrance->x, entrance->y, 0.0f));
-            eng::SceneObject& camera = hub().assets->mainCam->object();
-            camera.SetPosition(eng::Vec3(entrance->x, entrance->y, camera.position().z));
-        }
-        script = eng::TouchScript::Load(kTouches);
-    }
-    void PlayUntil(double until) {
-        while (now + kScreenFrame / 2 < until) {
-            now += kScreenFrame;
-            script.Feed(world.input(), now);
-            world.RunFrame(static_cast<float>(kScreenFrame));
-        }
-    }
-
-    static constexpr double kScreenFrame = 1.0 / 60.0;
-    eng::TouchScript script;
-    double now = 0.0;
+    DoorFlowTest() : RoomFlow(kMap, kTouches) {}
 };
 
 TEST_F(DoorFlowTest, ATappedKeyOpensTheLockedDoorThroughTheKeyButtonAndThePlayerLeavesByTheExit) {

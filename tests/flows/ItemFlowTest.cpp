@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "engine/core/SceneObject.h"
-#include "engine/platform/TouchScript.h"
-#include "engine/rooms/RoomBuilder.h"
 #include "engine/rooms/TiledMap.h"
-#include "game/Game.h"
 #include "game/core/GameMaster.h"
 #include "game/items/AssetManager.h"
 #include "game/items/Interactable.h"
@@ -17,6 +13,7 @@
 #include "game/ui/UIManager.h"
 #include "tests/app/RunedashProcess.h"
 #include "tests/engine/TempFolder.h"
+#include "tests/flows/RoomFlow.h"
 #include "tests/game/GameTestWorld.h"
 
 namespace {
@@ -26,30 +23,15 @@ const std::string kTouches = std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/I
 
 // The item room in the room preview, played by the scripted finger at 60 frames a second: the player walks
 // onto a life rune, uses it from the HUD icon, the wave turns the dummy into an egg and the chest opens.
-class ItemFlowTest : public GameTestWorld {
+class ItemFlowTest : public RoomFlow {
   protected:
-    ItemFlowTest() {
-        world.LoadSceneFromJson(game::RoomPreviewScene(kMap), "the preview scene of ItemFlow", "RoomPreview");
-        const std::optional<eng::Vec2> entrance = eng::RoomBuilder::EntrancePosition(world.maps().Get(kMap));
-        if (entrance) hub().assets->player->Teleport(eng::Vec3(entrance->x, entrance->y, 0.0f));
-        script = eng::TouchScript::Load(kTouches);
-    }
-    void PlayUntil(double until) {
-        while (now + kScreenFrame / 2 < until) {
-            now += kScreenFrame;
-            script.Feed(world.input(), now);
-            world.RunFrame(static_cast<float>(kScreenFrame));
-        }
-    }
+    ItemFlowTest() : RoomFlow(kMap, kTouches) {}
     eng::SceneObject* FindPooled(const std::string& name) {
         for (eng::SceneObject* c : hub().assets->pools->children())
             if (c->name() == name && c->activeSelf()) return c;
         return nullptr;
     }
 
-    static constexpr double kScreenFrame = 1.0 / 60.0;
-    eng::TouchScript script;
-    double now = 0.0;
 };
 
 TEST_F(ItemFlowTest, ARunePickedUpAndUsedFromTheIconTurnsTheDummyAndOpensTheChestIntoAKey) {

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 
 #include "engine/core/SceneObject.h"
 #include "engine/platform/TouchScript.h"
-#include "engine/rooms/RoomBuilder.h"
 #include "engine/rooms/TiledMap.h"
-#include "game/Game.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/actors/MovingObjectController.h"
 #include "game/core/GameMaster.h"
@@ -17,6 +14,7 @@
 #include "game/score/StatsManager.h"
 #include "tests/app/RunedashProcess.h"
 #include "tests/engine/TempFolder.h"
+#include "tests/flows/RoomFlow.h"
 #include "tests/game/GameTestWorld.h"
 
 namespace {
@@ -30,29 +28,16 @@ const std::string kTouches = std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/M
 // The moving-object room in the room preview, played by the scripted finger at 60 frames a second: a boulder
 // rolls onto the charm sigil and from then on goes where the joystick points, a second boulder rolls between
 // the side walls and a brazier circles, all from the real templates.
-class MovingObjectFlowTest : public GameTestWorld {
+class MovingObjectFlowTest : public RoomFlow {
   protected:
-    MovingObjectFlowTest() {
-        world.LoadSceneFromJson(game::RoomPreviewScene(kMap), "the preview scene of MovingObjects",
-                                "RoomPreview");
-        const std::optional<eng::Vec2> entrance = eng::RoomBuilder::EntrancePosition(world.maps().Get(kMap));
-        if (entrance) hub().assets->player->Teleport(eng::Vec3(entrance->x, entrance->y, 0.0f));
-        script = eng::TouchScript::Load(kTouches);
+    MovingObjectFlowTest() : RoomFlow(kMap, kTouches) {
         charmed = world.Find("Room/Objects/Charmed");
         wanderer = world.Find("Room/Objects/Wanderer");
         brazier = world.Find("Room/Objects/Brazier");
         if (brazier) centre = brazier->position() + Vec3(kRadius, 0.0f, 0.0f);
     }
-    void PlayUntil(double until) {
-        while (now + kScreenFrame / 2 < until) {
-            now += kScreenFrame;
-            script.Feed(world.input(), now);
-            world.RunFrame(static_cast<float>(kScreenFrame));
-            Watch();
-        }
-    }
     // Every frame: the wanderer stays between the side walls, the brazier on its circle.
-    void Watch() {
+    void AfterFrame() override {
         if (!wanderer || !brazier) return;
         const Vec3 w = wanderer->localPosition();
         minX = std::min(minX, w.x);

@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "engine/core/SceneObject.h"
-#include "engine/platform/TouchScript.h"
-#include "engine/rooms/RoomBuilder.h"
 #include "engine/rooms/TiledMap.h"
-#include "game/Game.h"
 #include "game/core/GameMaster.h"
 #include "game/dungeon/StepScript.h"
 #include "game/items/AssetManager.h"
 #include "tests/app/RunedashProcess.h"
 #include "tests/engine/TempFolder.h"
+#include "tests/flows/RoomFlow.h"
 #include "tests/game/GameTestWorld.h"
 
 namespace {
@@ -22,25 +19,9 @@ const std::string kTouches = std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/S
 
 // The step room in the room preview, played by the scripted finger at 60 frames a second: the player presses
 // the step that lowers the barrier, steps off it, and crosses the wall through the twin portal.
-class StepFlowTest : public GameTestWorld {
+class StepFlowTest : public RoomFlow {
   protected:
-    StepFlowTest() {
-        world.LoadSceneFromJson(game::RoomPreviewScene(kMap), "the preview scene of StepFlow", "RoomPreview");
-        const std::optional<eng::Vec2> entrance = eng::RoomBuilder::EntrancePosition(world.maps().Get(kMap));
-        if (entrance) hub().assets->player->Teleport(eng::Vec3(entrance->x, entrance->y, 0.0f));
-        script = eng::TouchScript::Load(kTouches);
-    }
-    void PlayUntil(double until) {
-        while (now + kScreenFrame / 2 < until) {
-            now += kScreenFrame;
-            script.Feed(world.input(), now);
-            world.RunFrame(static_cast<float>(kScreenFrame));
-        }
-    }
-
-    static constexpr double kScreenFrame = 1.0 / 60.0;
-    eng::TouchScript script;
-    double now = 0.0;
+    StepFlowTest() : RoomFlow(kMap, kTouches) {}
 };
 
 TEST_F(StepFlowTest, ThePlayerPressesTheStepThatLowersTheBarrierAndCrossesTheWallThroughTheTwinPortal) {
