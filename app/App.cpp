@@ -19,6 +19,7 @@
 #include "engine/core/DataError.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
+#include "engine/core/Warning.h"
 #include "engine/core/World.h"
 #include "engine/platform/GameLoop.h"
 #include "engine/platform/Platform.h"
@@ -197,6 +198,7 @@ void App::Start() {
     // Headless runs repeat exactly: the tick count is virtual, so seeding from it is reproducible too.
     config.virtualClock = options_.headless;
     host_ = std::make_unique<eng::Host>(std::move(config));
+    eng::SetWarningSink([](const std::string& message) { std::cerr << "runedash: " << message << "\n"; });
     eng::World& world = host_->world();
     eng::Audio& audio = *host_->audio();
     if (!host_->audioError().empty()) {

@@ -26,16 +26,20 @@ SceneObject* LoadContext::ResolveObjectId(long long id, const std::string& jsonP
     return it->second;
 }
 
-SceneObject* LoadContext::ResolvePath(const std::string& path, const std::string& jsonPath) const {
-    if (path.empty()) Fail(jsonPath, "empty object path");
+SceneObject* LoadContext::FindPath(const std::string& path) const {
+    if (path.empty()) return nullptr;
     if (templateRoot_) {
         if (path == ".") return templateRoot_;
-        const std::string rel = path.rfind("./", 0) == 0 ? path.substr(2) : path;
-        if (SceneObject* o = templateRoot_->FindChild(rel)) return o;
-        Fail(jsonPath, "no object " + QuoteForMessage(path) + " in this template");
+        return templateRoot_->FindChild(path.rfind("./", 0) == 0 ? path.substr(2) : path);
     }
-    if (SceneObject* o = SceneObject::FindInRoots(roots_, path)) return o;
-    Fail(jsonPath, "no object " + QuoteForMessage(path) + " in this file");
+    return SceneObject::FindInRoots(roots_, path);
+}
+
+SceneObject* LoadContext::ResolvePath(const std::string& path, const std::string& jsonPath) const {
+    if (path.empty()) Fail(jsonPath, "empty object path");
+    if (SceneObject* o = FindPath(path)) return o;
+    Fail(jsonPath,
+         "no object " + QuoteForMessage(path) + (templateRoot_ ? " in this template" : " in this file"));
 }
 
 TemplateRef LoadContext::FindTemplate(const std::string& name, const std::string& jsonPath) const {

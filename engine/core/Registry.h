@@ -40,6 +40,8 @@ class LoadContext {
     // Resolves a '/'-separated path of object names within the file (first name = a root object of the
     // file; for templates the root is "." and paths below it are relative to it).
     [[nodiscard]] SceneObject* ResolvePath(const std::string& path, const std::string& jsonPath) const;
+    // The same lookup without the complaint: null for a path that names no object.
+    [[nodiscard]] SceneObject* FindPath(const std::string& path) const;
     [[nodiscard]] TemplateRef FindTemplate(const std::string& name, const std::string& jsonPath) const;
 
     // Object references written as numbers (a room's objects refer to each other by the editor's object
@@ -89,8 +91,8 @@ void ReadColor(Color& out, const Json& j, LoadContext& ctx, const std::string& p
 int ReadEnum(const Json& j, const char* const* names, size_t count, LoadContext& ctx,
              const std::string& path);
 void ReadTemplate(TemplateRef& out, const Json& j, LoadContext& ctx, const std::string& path);
-// Calls `bind` with the resolved object once the tree is built; null JSON leaves the reference empty. A number
-// is an object id where the context has them (see LoadContext::AddObjectId).
+// Calls `bind` with the resolved object once the tree is built; null JSON leaves the reference empty. A
+// number is an object id where the context has them (see LoadContext::AddObjectId).
 void ReadObjectPath(const Json& j, LoadContext& ctx, const std::string& path,
                     std::function<void(SceneObject*)> bind);
 Component* FindComponentOn(SceneObject& object, const std::type_info& type);

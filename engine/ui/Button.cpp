@@ -4,6 +4,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Warning.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/UiImage.h"
@@ -80,14 +81,40 @@ void Button::ShowPressed(bool pressed) {
     }
 }
 
+Component* Button::Target(const UiBinding& binding) const {
+    if (binding.persistent && binding.component) {
+        const size_t slash = binding.objectPath.find('/');
+        const std::string root = binding.objectPath.substr(0, slash);
+        for (SceneObject* r : world().roots()) {
+            if (!r->IsAlive() || !r->persistent() || r->name() != root) continue;
+            SceneObject* o =
+                slash == std::string::npos ? r : r->FindChild(binding.objectPath.substr(slash + 1));
+            if (!o) continue;
+            for (const auto& c : o->components()) {
+                if (c->IsAlive() && c->classInfo() == binding.component) return c.get();
+            }
+        }
+    }
+    return binding.target.get();
+}
+
 void Button::Deliver(const char* event, const std::vector<UiBinding>& bindings,
                      std::vector<Listener>& listeners, const std::function<void(const std::string&)>& trace) {
     const Ref<Button> self(this);
     const std::string source = trace ? std::string(event) + " " + object().Path() + " -> " : std::string();
     for (const UiBinding& binding : bindings) {
         if (!self) return;
-        Component* target = binding.target.get();
-        if (!target || !binding.operation) continue;
+        if (!binding.operation) continue;
+        Component* target = Target(binding);
+        if (!target) {
+            if (!binding.reported) {
+                binding.reported = true;
+                Warn(binding.source + ": the " + event + " of " + object().Path() + " finds no " +
+                     binding.description + (binding.persistent ? " kept across scenes" : "") +
+                     " and does nothing");
+            }
+            continue;
+        }
         if (trace) trace(source + binding.description);
         binding.operation->call(*target);
     }

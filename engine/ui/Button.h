@@ -10,15 +10,28 @@
 
 namespace eng {
 
+class ClassInfo;
 class Registry;
 struct Operation;
 
-// A call bound in scene data: {"object": path, "component": class name, "operation": operation name}. The
-// object path resolves within the file (or template); the component and operation are checked at load.
+// A call bound in scene data: {"object": path, "component": class name, "operation": operation name}, with
+// "persistent": true for a root object that is kept across scene loads. The object path resolves within the
+// file (or template); the component and operation are checked at load, and a binding that names no object,
+// component or operation of the file stops the load with the file, the control and the target.
+//
+// A persistent binding reaches the kept object of its path at each event. A scene may hold its own copy of
+// an object that lives for the whole process: when an earlier scene's copy is already kept, the new copy
+// gives way to it (destroys itself), and a binding to the copy would reach nothing. So the call goes to the
+// kept object of that path, and to the file's own copy only while none is kept.
 struct UiBinding {
-    Ref<Component> target;
+    Ref<Component> target;  // the file's own object's component, resolved at load
+    const ClassInfo* component = nullptr;
     const Operation* operation = nullptr;
-    std::string description;  // "Object/Path Class.Operation", for traces
+    bool persistent = false;
+    std::string objectPath;         // the bound object's path from its root
+    std::string description;        // "Class.Operation on Object/Path", for traces and messages
+    std::string source;             // "FILE: JSON-PATH", for messages
+    mutable bool reported = false;  // a missing target has been reported
 };
 
 // A touch target with press, release and click events. A press comes when a touch begins on the button (the
@@ -30,9 +43,9 @@ struct UiBinding {
 // or the parent's rectangle without one).
 //
 // Settings: "onPress", "onRelease", "onClick" (arrays of bindings, called in order; a bound component is
-// called while it exists, active or not), "interactable" (a button that is not takes no presses),
-// "pressedSprite" (shown by the UiImage on the button's object while a touch holds the button; checked at
-// load; empty = no change).
+// called while it exists, active or not; one that has gone is skipped and reported once, see Warn),
+// "interactable" (a button that is not takes no presses), "pressedSprite" (shown by the UiImage on the
+// button's object while a touch holds the button; checked at load; empty = no change).
 //
 // Components subscribe in code with AddPressListener / AddReleaseListener / AddClickListener; a listener is
 // called while its owner is active (skipped while inactive, dropped once destroyed). Adding the same owner
@@ -63,6 +76,9 @@ class Button final : public Component {
     void Release(const std::function<void(const std::string&)>& trace = nullptr);
     // After a release inside the button (the UiSystem decides).
     void Click(const std::function<void(const std::string&)>& trace = nullptr);
+    // The component a binding calls now: for a persistent binding the kept object's, else the one resolved
+    // at load; null when it has gone (an event then skips the binding and warns once).
+    [[nodiscard]] Component* Target(const UiBinding& binding) const;
     // The button's rectangle on the screen contains `screenPixels`.
     [[nodiscard]] bool Contains(Vec2 screenPixels) const;
 

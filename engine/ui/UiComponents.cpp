@@ -1,4 +1,8 @@
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/core/Registry.h"
@@ -14,54 +18,91 @@
 
 namespace eng {
 
-// {"object": "Path/To/Object", "component": "ClassName", "operation": "Name"}
-template <>
-struct SettingCodec<UiBinding> {
-    static void Read(UiBinding& out, const Json& j, LoadContext& ctx, const std::string& path) {
-        if (!j.is_object()) ctx.Fail(path, "expected a binding {\"object\", \"component\", \"operation\"}");
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() != "object" && it.key() != "component" && it.key() != "operation") {
-                ctx.Fail(JsonPathAppend(path, it.key()),
-                         "unknown key " + QuoteForMessage(it.key()) + " of a binding");
+namespace {
+
+// One binding of the control `button`, {"object": "Path/To/Object", "component": "ClassName", "operation":
+// "Name"} with an optional "persistent": true, read into (button.*list)[index] once the file's objects exist.
+// Every complaint names the control, so a broken binding reads as which button calls what.
+void ReadBinding(Button& button, std::vector<UiBinding> Button::*list, size_t index, const Json& j,
+                 LoadContext& ctx, const std::string& path) {
+    if (!j.is_object()) ctx.Fail(path, "expected a binding {\"object\", \"component\", \"operation\"}");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() != "object" && it.key() != "component" && it.key() != "operation" &&
+            it.key() != "persistent") {
+            ctx.Fail(JsonPathAppend(path, it.key()),
+                     "unknown key " + QuoteForMessage(it.key()) + " of a binding");
+        }
+    }
+    for (const char* key : {"object", "component", "operation"}) {
+        if (!j.contains(key)) ctx.Fail(path, std::string("binding without \"") + key + "\"");
+    }
+    std::string component;
+    std::string operation;
+    bool persistent = false;
+    detail::ReadString(component, j["component"], ctx, path + "/component");
+    detail::ReadString(operation, j["operation"], ctx, path + "/operation");
+    if (j.contains("persistent")) detail::ReadBool(persistent, j["persistent"], ctx, path + "/persistent");
+    const Json& object = j["object"];
+    if (!object.is_string()) ctx.Fail(path + "/object", "expected an object path");
+    const std::string target = object.get<std::string>();
+    ctx.Defer([&button, list, index, &ctx, path, target, component, operation, persistent] {
+        const std::string control = "control " + QuoteForMessage(button.object().Path()) + ": ";
+        SceneObject* o = ctx.FindPath(target);
+        if (!o)
+            ctx.Fail(path + "/object", control + "no object " + QuoteForMessage(target) + " in this file");
+        const ClassInfo* info = o->world().registry().Find(component);
+        if (!info) ctx.Fail(path + "/component", control + "unknown component " + QuoteForMessage(component));
+        Component* found = nullptr;
+        for (const auto& c : o->components()) {
+            if (c->IsAlive() && c->classInfo() == info) {
+                found = c.get();
+                break;
             }
         }
-        std::string component;
-        std::string operation;
-        for (const char* key : {"object", "component", "operation"}) {
-            if (!j.contains(key)) ctx.Fail(path, std::string("binding without \"") + key + "\"");
+        if (!found) {
+            ctx.Fail(path + "/component",
+                     control + "object " + QuoteForMessage(o->Path()) + " has no " + component);
         }
-        detail::ReadString(component, j["component"], ctx, path + "/component");
-        detail::ReadString(operation, j["operation"], ctx, path + "/operation");
-        detail::ReadObjectPath(
-            j["object"], ctx, path + "/object",
-            [&out, &ctx, path, component, operation](SceneObject* object) {
-                if (!object) ctx.Fail(path + "/object", "expected an object path");
-                const ClassInfo* info = object->world().registry().Find(component);
-                if (!info) {
-                    ctx.Fail(path + "/component", "unknown component " + QuoteForMessage(component));
-                }
-                Component* target = nullptr;
-                for (const auto& c : object->components()) {
-                    if (c->IsAlive() && c->classInfo() == info) {
-                        target = c.get();
-                        break;
-                    }
-                }
-                if (!target) {
-                    ctx.Fail(path + "/component",
-                             "object " + QuoteForMessage(object->Path()) + " has no " + component);
-                }
-                const Operation* op = info->FindOperation(operation);
-                if (!op) {
-                    ctx.Fail(path + "/operation",
-                             component + " has no operation " + QuoteForMessage(operation));
-                }
-                out.target = Ref<Component>(target);
-                out.operation = op;
-                out.description = component + "." + operation + " on " + object->Path();
-            });
+        const Operation* op = info->FindOperation(operation);
+        if (!op)
+            ctx.Fail(path + "/operation",
+                     control + component + " has no operation " + QuoteForMessage(operation));
+        if (persistent && o->parent()) {
+            ctx.Fail(path + "/persistent", control + QuoteForMessage(o->Path()) +
+                                               " is not a root object, so it is never kept across scenes");
+        }
+        std::vector<UiBinding>& bindings = button.*list;
+        if (index >= bindings.size()) return;  // replaced by a later reading of the same setting
+        UiBinding& out = bindings[index];
+        out.target = Ref<Component>(found);
+        out.component = info;
+        out.operation = op;
+        out.persistent = persistent;
+        out.objectPath = o->Path();
+        out.description = component + "." + operation + " on " + o->Path();
+        out.source = ctx.file() + ": " + path;
+    });
+}
+
+// "onPress", "onRelease", "onClick": the bindings a button calls, in order.
+class BindingListSetting final : public SettingBase {
+  public:
+    BindingListSetting(std::string name, std::vector<UiBinding> Button::*list)
+        : SettingBase(std::move(name)), list_(list) {}
+    void ApplyDefault(Component& c) const override { (static_cast<Button&>(c).*list_).clear(); }
+    void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
+        if (!j.is_array()) ctx.Fail(path, "expected an array of bindings");
+        auto& button = static_cast<Button&>(c);
+        (button.*list_).assign(j.size(), UiBinding{});
+        for (size_t i = 0; i < j.size(); ++i)
+            ReadBinding(button, list_, i, j[i], ctx, path + "/" + std::to_string(i));
     }
+
+  private:
+    std::vector<UiBinding> Button::*list_;
 };
+
+}  // namespace
 
 void RegisterUiComponents(Registry& registry) {
     registry.Register<Canvas>("Canvas")
@@ -93,10 +134,12 @@ void RegisterUiComponents(Registry& registry) {
         .Field("wrap", &UiText::wrap_, false);
 
     auto button = registry.Register<Button>("Button");
-    button.Field("onPress", &Button::onPress_, std::vector<UiBinding>())
-        .Field("onRelease", &Button::onRelease_, std::vector<UiBinding>())
-        .Field("onClick", &Button::onClick_, std::vector<UiBinding>())
-        .Field("interactable", &Button::interactable_, true);
+    for (const auto& [name, list] :
+         {std::pair{"onPress", &Button::onPress_}, std::pair{"onRelease", &Button::onRelease_},
+          std::pair{"onClick", &Button::onClick_}}) {
+        button.info().AddSetting(std::make_unique<BindingListSetting>(name, list));
+    }
+    button.Field("interactable", &Button::interactable_, true);
     AddSpriteSetting(button, "pressedSprite",
                      [](Button& b, const std::string& name) { b.pressedSprite_ = name; });
 

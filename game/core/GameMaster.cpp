@@ -57,6 +57,12 @@ void GameMaster::InitAllComponents() {
 }
 
 void GameMaster::GameOver() {
+    // The tutorial has no run to end and shows no game-over screen: a death there gives the player the room
+    // back with full hearts, so a tutorial never stays paused with nothing on screen.
+    if (bTutorial) {
+        RestartTutorialRoom();
+        return;
+    }
     gamePaused = true;
     over_ = true;
     touchInput->SetJoyStickActive(false);
@@ -67,6 +73,14 @@ void GameMaster::GameOver() {
     stats->GameOver();
     levels->RecycleBin();
     SaveManager::SaveData();
+}
+
+void GameMaster::RestartTutorialRoom() {
+    inventory->Trash();
+    stats->GetRevived();
+    levels->RestartLevel();
+    ui->SetRevivalWindow(false);
+    gamePaused = false;
 }
 
 void GameMaster::RestartGame() {

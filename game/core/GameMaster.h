@@ -47,7 +47,13 @@ class GameMaster : public eng::Component {
     // sound).
     void InitAllComponents();
 
+    // The end of a run: paused, the joystick hidden, the slot emptied, the game-over screen shown, the run's
+    // coins and score credited, the rooms recycled and the progress saved. In the tutorial the current room
+    // starts again with full hearts instead (RestartTutorialRoom).
     void GameOver();
+    // A death in the tutorial: the held item goes, three hearts again, the current room starts again from
+    // its entrance (LevelManager::RestartLevel) and play resumes.
+    void RestartTutorialRoom();
     void RestartGame();
     void Home();
     // Whether a live hub has the game paused: the test of every per-frame and per-physics-step update that

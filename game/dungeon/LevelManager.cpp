@@ -198,11 +198,8 @@ void LevelManager::EnterNextLevel() {
 void LevelManager::ResetLevel() {
     GameMaster& hub = Hub();
     if (Tutorial()) {
-        // The tutorial walk keeps its rooms: the room starts again in place, not binned, but it is left as
-        // any room is, so what the pools put into it goes away.
-        if (hub.pools) hub.pools->DeactivateAll();
-        if (hub.targeter) hub.targeter->TargetPlayer();
-        if (LevelScript* room = CurrentRoom()) room->DeactivateLevel();
+        // The tutorial walk keeps its rooms: the room starts again in place.
+        LeaveInPlace();
     } else {
         DeactivateLevel();
         const int n = static_cast<int>(Bucket(CurrentDifficulty).size());
@@ -213,6 +210,21 @@ void LevelManager::ResetLevel() {
             CurrentLevel = eng::Random::Range(0, n - 1);
         }
     }
+    ActivateLevel();
+    hub.stats->iKillCount = 0;
+    if (hub.inventory) hub.inventory->LoseKey();
+}
+
+void LevelManager::LeaveInPlace() {
+    GameMaster& hub = Hub();
+    if (hub.pools) hub.pools->DeactivateAll();
+    if (hub.targeter) hub.targeter->TargetPlayer();
+    if (LevelScript* room = CurrentRoom()) room->DeactivateLevel();
+}
+
+void LevelManager::RestartLevel() {
+    GameMaster& hub = Hub();
+    LeaveInPlace();
     ActivateLevel();
     hub.stats->iKillCount = 0;
     if (hub.inventory) hub.inventory->LoseKey();

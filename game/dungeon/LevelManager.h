@@ -60,6 +60,10 @@ class LevelManager : public Manager {
     // bucket entered (one drawn as after an exit when the bucket has none left); the kill count is cleared
     // and a key held is lost. In the tutorial the same room starts again, so the walk keeps its rooms.
     void ResetLevel();
+    // The current room starts again: it is left as any room is, without a point and without being binned
+    // (what the pools put into it goes away), and entered again, with its countdown and the player at its
+    // entrance; the kill count is cleared and a key held is lost. A death in the tutorial comes back here.
+    void RestartLevel();
     // Puts the player at the current room's entrance, or at the room's own position without one.
     void PlayerToEntrance();
     // Returns every binned room, first to last, to the end of the bucket of its iDifficulty.
@@ -75,6 +79,8 @@ class LevelManager : public Manager {
 
   private:
     [[nodiscard]] bool Tutorial() const;
+    // Leaves the current room without binning it: pooled objects away, monsters back on the player.
+    void LeaveInPlace();
     [[nodiscard]] bool AnyRoomUpTo(int difficulty) const;
     [[noreturn]] void Fail(const std::string& message) const;
     void CheckDifficulty(const LevelScript& room) const;

@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/core/DataError.h"
+#include "engine/core/Warning.h"
 #include "engine/core/World.h"
 #include "engine/render/PixelArt.h"
 #include "engine/render/SpriteLibrary.h"
@@ -61,17 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadData{"unknown object", R"("onPress": [{"object": "Nope", "component": "ActiveSwitch",
                                                  "operation": "Show"}])",
-                "/objects/1/children/0/components/0/onPress/0/object", "no object \"Nope\""},
+                "/objects/1/children/0/components/0/onPress/0/object",
+                "control \"Canvas/B\": no object \"Nope\" in this file"},
         BadData{"unknown component class", R"("onPress": [{"object": "Panel", "component": "Switch",
                                                           "operation": "Show"}])",
-                "/objects/1/children/0/components/0/onPress/0/component", "unknown component \"Switch\""},
+                "/objects/1/children/0/components/0/onPress/0/component",
+                "control \"Canvas/B\": unknown component \"Switch\""},
         BadData{"object without the component",
                 R"("onRelease": [{"object": "Canvas", "component": "ActiveSwitch",
                                                                  "operation": "Show"}])",
-                "/objects/1/children/0/components/0/onRelease/0/component", "has no ActiveSwitch"},
+                "/objects/1/children/0/components/0/onRelease/0/component",
+                "control \"Canvas/B\": object \"Canvas\" has no ActiveSwitch"},
         BadData{"unknown operation", R"("onPress": [{"object": "Panel", "component": "ActiveSwitch",
                                                    "operation": "Open"}])",
-                "/objects/1/children/0/components/0/onPress/0/operation", "no operation \"Open\""},
+                "/objects/1/children/0/components/0/onPress/0/operation",
+                "control \"Canvas/B\": ActiveSwitch has no operation \"Open\""},
         BadData{"missing key", R"("onPress": [{"object": "Panel", "component": "ActiveSwitch"}])", kPress,
                 "without \"operation\""},
         BadData{"unknown key", R"("onPress": [{"object": "Panel", "component": "ActiveSwitch",
@@ -79,6 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/1/children/0/components/0/onPress/0/delay", "unknown key \"delay\""},
         BadData{"not a list", R"("onPress": {"object": "Panel"})",
                 "/objects/1/children/0/components/0/onPress", "expected an array"},
+        BadData{
+            "persistent object that is no root",
+            R"([{"name": "Keeper", "children": [{"name": "Panel", "components": [{"type": "ActiveSwitch"}]}]},
+                    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                      {"name": "B", "components": [{"type": "Button", "onClick": [
+                        {"object": "Keeper/Panel", "persistent": true, "component": "ActiveSwitch",
+                         "operation": "Show"}]}]}]}])",
+            "/objects/1/children/0/components/0/onClick/0/persistent",
+            "control \"Canvas/B\": \"Keeper/Panel\" is not a root object"},
+        BadData{"persistent not a flag",
+                R"("onClick": [{"object": "Panel", "persistent": "yes", "component": "ActiveSwitch",
+                                "operation": "Show"}])",
+                "/objects/1/children/0/components/0/onClick/0/persistent", "expected true or false"},
         BadData{"null object",
                 R"("onPress": [{"object": null, "component": "ActiveSwitch", "operation": "Show"}])",
                 "/objects/1/children/0/components/0/onPress/0/object", "expected an object path"},
@@ -135,6 +154,91 @@ TEST(UiBindings, ResolveWithinTemplatesAndCallKnownSprites) {
     EXPECT_FALSE(mark->activeSelf());
     button->Press();
     EXPECT_TRUE(mark->activeSelf());
+}
+
+// A scene whose "Keeper" root holds a switch of the object "Keeper/Mark", and a button bound to that switch,
+// as each scene of a game holds its copy of a manager kept for the whole process.
+std::string KeeperScene(bool persistent) {
+    return std::string(R"({"objects": [
+        {"name": "Keeper", "components": [{"type": "ActiveSwitch", "target": "Keeper/Mark"}],
+         "children": [{"name": "Mark"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "B", "components": [{"type": "Button", "onClick": [
+            {"object": "Keeper", )") +
+           (persistent ? R"("persistent": true, )" : "") +
+           R"("component": "ActiveSwitch", "operation": "Toggle"}]}]}]}]})";
+}
+
+// Collects the warnings for the test's duration.
+struct Warnings {
+    std::vector<std::string> said;
+    Warnings() {
+        eng::SetWarningSink([this](const std::string& m) { said.push_back(m); });
+    }
+    ~Warnings() { eng::SetWarningSink(nullptr); }
+};
+
+// The first scene's copy is kept; the second scene's copy gives way to it (destroys itself, as a duplicate
+// manager does). A persistent binding then reaches the kept copy; a plain one reaches nothing and says so
+// once, naming the file, the binding and the control.
+TEST(UiBindings, APersistentBindingReachesTheKeptObjectWhenTheScenesOwnCopyHasGone) {
+    for (const bool persistent : {true, false}) {
+        SCOPED_TRACE(persistent ? "persistent" : "plain");
+        Warnings warnings;
+        eng::World world;
+        eng::RegisterEngineComponents(world.registry());
+        world.LoadSceneFromJson(nlohmann::json::parse(KeeperScene(persistent)), "scenes/First.json", "First");
+        eng::SceneObject* kept = world.Find("Keeper");
+        world.DontDestroyOnLoad(*kept);
+        eng::SceneObject* mark = world.Find("Keeper/Mark");
+        world.LoadSceneFromJson(nlohmann::json::parse(KeeperScene(persistent)), "scenes/Second.json",
+                                "Second");
+        eng::SceneObject* copy = nullptr;
+        for (eng::SceneObject* root : world.roots())
+            if (root->name() == "Keeper" && root != kept) copy = root;
+        ASSERT_NE(copy, nullptr);
+        world.Destroy(*copy);
+        auto* button = world.Find("Canvas/B")->GetComponent<eng::Button>();
+        ASSERT_NE(button, nullptr);
+
+        ASSERT_TRUE(mark->activeSelf());
+        button->Click();
+        button->Click();
+        button->Click();
+        if (persistent) {
+            EXPECT_FALSE(mark->activeSelf()) << "three toggles of the kept switch";
+            EXPECT_TRUE(warnings.said.empty());
+        } else {
+            EXPECT_TRUE(mark->activeSelf());
+            ASSERT_EQ(warnings.said.size(), 1u);
+            EXPECT_EQ(
+                warnings.said[0],
+                "scenes/Second.json: /objects/1/children/0/components/0/onClick/0: the click of Canvas/B "
+                "finds no ActiveSwitch.Toggle on Keeper and does nothing");
+        }
+    }
+}
+
+// In the first scene of the process its own copy is the kept one.
+TEST(UiBindings, APersistentBindingReachesTheScenesOwnCopyWhileItIsTheOneKept) {
+    Warnings warnings;
+    eng::World world;
+    eng::RegisterEngineComponents(world.registry());
+    world.LoadSceneFromJson(nlohmann::json::parse(KeeperScene(true)), "scenes/First.json", "First");
+    eng::SceneObject* mark = world.Find("Keeper/Mark");
+    auto* button = world.Find("Canvas/B")->GetComponent<eng::Button>();
+    button->Click();
+    EXPECT_FALSE(mark->activeSelf()) << "not kept yet: the file's own copy";
+    world.DontDestroyOnLoad(*world.Find("Keeper"));
+    button->Click();
+    EXPECT_TRUE(mark->activeSelf());
+    world.Destroy(*world.Find("Keeper"));
+    button->Click();
+    button->Click();
+    ASSERT_EQ(warnings.said.size(), 1u);
+    EXPECT_NE(warnings.said[0].find("finds no ActiveSwitch.Toggle on Keeper kept across scenes"),
+              std::string::npos)
+        << warnings.said[0];
 }
 
 }  // namespace

@@ -173,10 +173,14 @@ TEST_F(UIManagerTest, TheGameOverScreenShowsTheScoreAndTheNewHighScoreCaptionOnl
     EXPECT_EQ(gm().HiScore, 3);
 }
 
+// A death there gives the room back with full hearts instead: the tutorial never stays paused on nothing.
 TEST_F(UIManagerTest, InTheTutorialTheGameOverScreenNeverOpens) {
     hub().bTutorial = true;
+    hub().stats->iHealth = 0;
     hub().GameOver();
-    EXPECT_TRUE(hub().gamePaused);
+    EXPECT_FALSE(hub().gamePaused);
+    EXPECT_FALSE(hub().over());
+    EXPECT_EQ(hub().stats->iHealth, 3);
     EXPECT_FALSE(Shown("GameOver"));
     EXPECT_TRUE(Shown("Countdown"));
 }
