@@ -302,13 +302,13 @@ build_sdl2() {
     # isolation headers); SDL's emscripten audio backend works without threads. Joystick, haptic,
     # sensor and HIDAPI are not used by a touch game and only add code.
     build_cmake_lib SDL2 libsdl2 libSDL2.a \
-        -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG -DSDL_LEAN_AND_MEAN=1" \
         -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OFF \
         -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
         -DSDL_VIDEO=ON -DSDL_RENDER=ON -DSDL_OPENGLES=ON -DSDL_OPENGL=OFF \
         -DSDL_AUDIO=ON -DSDL_EVENTS=ON -DSDL_TIMERS=ON -DSDL_FILESYSTEM=ON -DSDL_LOADSO=OFF \
         -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
-        -DSDL_ATOMIC=ON -DSDL_CPUINFO=ON -DSDL_LOCALE=ON -DSDL_MISC=ON
+        -DSDL_ATOMIC=ON -DSDL_CPUINFO=ON -DSDL_LOCALE=OFF -DSDL_MISC=OFF
 }
 
 build_box2d() {
@@ -415,7 +415,11 @@ main() {
     flock 9 || die "cannot lock $WEB_DEPS_DIR/.lock"
 
     CURRENT_STEP="checking emcc"
-    EMCC_VERSION=$(emcc --version | head -n 1) || die "emcc does not run; run scripts/install-web-deps.sh"
+    # The whole output is read before taking its first line: `emcc --version | head -n 1` under pipefail
+    # fails now and then, when head exits before emcc has written everything and emcc dies of the broken pipe.
+    local version_text
+    version_text=$(emcc --version 2>&1) || die "emcc does not run; run scripts/install-web-deps.sh"
+    EMCC_VERSION=${version_text%%$'\n'*}
 
     ensure_deb_src
     build_sdl2
