@@ -297,16 +297,18 @@ build_cmake_lib() {
 }
 
 build_sdl2() {
-    # The emscripten backends do video (canvas + WebGL renderer), audio (Web Audio), events, touch and
-    # timers. Threads are off so that the page needs no SharedArrayBuffer (and no cross-origin
-    # isolation headers); SDL's emscripten audio backend works without threads. Joystick, haptic,
-    # sensor and HIDAPI are not used by a touch game and only add code.
+    # The emscripten backends do video (canvas + WebGL renderer), events, touch and timers. Threads are
+    # off so that the page needs no SharedArrayBuffer (and no cross-origin isolation headers). Audio is
+    # off: SDL's browser output is a deprecated ScriptProcessorNode, and the game feeds an audio worklet
+    # of its own (engine/audio/Audio.cpp). Joystick, haptic, sensor and HIDAPI are not used by a touch game,
+    # and SDL_LEAN_AND_MEAN drops the software renderer, blitters and YUV code: the browser draws with
+    # WebGL from RGBA textures, which need no conversion.
     build_cmake_lib SDL2 libsdl2 libSDL2.a \
         -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG -DSDL_LEAN_AND_MEAN=1" \
         -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OFF \
         -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
         -DSDL_VIDEO=ON -DSDL_RENDER=ON -DSDL_OPENGLES=ON -DSDL_OPENGL=OFF \
-        -DSDL_AUDIO=ON -DSDL_EVENTS=ON -DSDL_TIMERS=ON -DSDL_FILESYSTEM=ON -DSDL_LOADSO=OFF \
+        -DSDL_AUDIO=OFF -DSDL_EVENTS=ON -DSDL_TIMERS=ON -DSDL_FILESYSTEM=ON -DSDL_LOADSO=OFF \
         -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
         -DSDL_ATOMIC=ON -DSDL_CPUINFO=ON -DSDL_LOCALE=OFF -DSDL_MISC=OFF
 }

@@ -140,11 +140,11 @@
     watchDpr();
   }
 
-  // Audio may only start after a user gesture; SDL's audio context is resumed on the first one (and after
-  // the page comes back, once a gesture has happened).
+  // Audio may only start after a user gesture; the game's audio context (its worklet output) is resumed on
+  // the first one (and after the page comes back, once a gesture has happened).
   let hadGesture = false;
   function audioContext() {
-    return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext : null;
+    return Module.runedashAudio ? Module.runedashAudio.context : null;
   }
   function resumeAudio() {
     const ctx = audioContext();

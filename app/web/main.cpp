@@ -71,6 +71,7 @@ void Frame() {
     const double start = emscripten_get_now();
     try {
         g.app->Tick();
+        g.app->audio().Pump();
     } catch (const std::exception& e) {
         Fail(e.what());
         return;

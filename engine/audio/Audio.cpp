@@ -1,6 +1,9 @@
 #include "engine/audio/Audio.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +18,116 @@ namespace eng {
 namespace {
 
 constexpr float kFadeStep = 1.0f / (Audio::kFadeSeconds * Audio::kSampleRate);
+
+#ifdef __EMSCRIPTEN__
+// The browser's output: an AudioWorkletNode whose processor plays the blocks of interleaved stereo that the
+// game thread posts to it, and reports how many frames it has played, so the game thread keeps it about
+// kLeadFrames ahead. Silence when it runs dry. The context starts suspended until the page's first gesture
+// resumes it (Module.runedashAudio.context), so nothing is mixed or heard before then.
+constexpr int kLeadFrames = 4096;
+constexpr int kMaxPumpFrames = 8192;
+
+// Returns 1 when the browser has audio worklets and the context could be made; the worklet module loads
+// asynchronously, and Pump asks for no frames until the node is connected.
+EM_JS(int, runedash_audio_open, (int sampleRate), {
+    const AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC || typeof AudioWorkletNode != = 'function') return 0;
+    let context;
+    try {
+        context = new AC({sampleRate : sampleRate, latencyHint : 'interactive'});
+    } catch (e) {
+        return 0;
+    }
+    if (!context.audioWorklet) return 0;
+    const out = {context : context, node : null, pushed : 0, played : 0, peak : 0};
+    Module.runedashAudio = out;
+    const processor = ` class RunedashOutput extends AudioWorkletProcessor {
+        constructor() {
+            super();
+            this.blocks = [];
+            this.offset = 0;
+            this.played = 0;
+            this.sinceReport = 0;
+            this.port.onmessage = (e) = > this.blocks.push(e.data);
+        }
+        process(inputs, outputs) {
+            const left = outputs[0][0];
+            const right = outputs[0][1] || left;
+            const n = left.length;
+            let i = 0;
+            while (i<n&& this.blocks.length> 0) {
+                const b = this.blocks[0];
+                while (i < n && this.offset < b.length) {
+                    left[i] = b[this.offset];
+                    right[i] = b[this.offset + 1];
+                    this.offset += 2;
+                    ++i;
+                }
+                if (this.offset >= b.length) {
+                    this.blocks.shift();
+                    this.offset = 0;
+                }
+            }
+            this.played += i;
+            for (; i < n; ++i)
+                left[i] = right[i] = 0;
+            if (++this.sinceReport >= 8) {
+                this.sinceReport = 0;
+                this.port.postMessage(this.played);
+            }
+            return true;
+        }
+    } registerProcessor('runedash-output', RunedashOutput);
+    `;
+    const url = URL.createObjectURL(new Blob([processor], {
+        type:
+            'application/javascript'
+    }));
+    context.audioWorklet.addModule(url)
+        .then(() = >
+                   {
+                       if (Module.runedashAudio != = out) return;  // closed meanwhile
+                       const node = new AudioWorkletNode(context, 'runedash-output',
+                                                         {numberOfInputs : 0, outputChannelCount : [2]});
+                       node.port.onmessage = (e) = > {
+                           out.played = e.data;
+                       };
+                       node.connect(context.destination);
+                       out.node = node;
+                   })
+        .catch((e) = > console.error('runedash: the sound output could not start: ' + e))
+        .finally(() = > URL.revokeObjectURL(url));
+    return 1;
+});
+
+EM_JS(void, runedash_audio_close, (), {
+    const out = Module.runedashAudio;
+    if (!out) return;
+    Module.runedashAudio = null;
+    if (out.node) out.node.disconnect();
+    out.context.close();
+});
+
+// Frames the worklet needs now to stay kLeadFrames ahead; 0 while it is not running.
+EM_JS(int, runedash_audio_wanted, (int lead, int most), {
+    const out = Module.runedashAudio;
+    if (!out || !out.node || out.context.state != = 'running') return 0;
+    const queued = out.pushed - out.played;
+    return Math.max(0, Math.min(most, lead - queued));
+});
+
+EM_JS(void, runedash_audio_push, (const float* samples, int frames), {
+    const out = Module.runedashAudio;
+    if (!out || !out.node) return;
+    const block = HEAPF32.slice(samples >> 2, (samples >> 2) + 2 * frames);
+    let peak = 0;
+    for (let i = 0; i < block.length; ++i)
+        peak = Math.max(peak, Math.abs(block[i]));
+    out.peak = peak;
+    out.pushed += frames;
+    out.node.port.postMessage(block, [block.buffer]);
+});
+#endif
 
 }  // namespace
 
@@ -31,6 +144,18 @@ Audio::~Audio() {
 
 bool Audio::Open(const std::string& driver, std::string* error) {
     Close();
+#ifdef __EMSCRIPTEN__
+    // SDL's own browser output is a deprecated ScriptProcessorNode; the game feeds a worklet instead.
+    (void)driver;
+    if (!runedash_audio_open(kSampleRate)) {
+        if (error) *error = "no audio output: this browser has no audio worklets";
+        return false;
+    }
+    pumpBuffer_.assign(2 * static_cast<size_t>(kMaxPumpFrames), 0.0f);
+    device_ = 1;
+    driver_ = "audioworklet";
+    return true;
+#else
     SDL_AudioSpec want;
     SDL_zero(want);
     want.freq = kSampleRate;
@@ -64,16 +189,34 @@ bool Audio::Open(const std::string& driver, std::string* error) {
     }
     SDL_PauseAudioDevice(device_, 0);
     return true;
+#endif
 }
 
 void Audio::Close() {
+#ifdef __EMSCRIPTEN__
+    if (device_ != 0) {
+        runedash_audio_close();
+        device_ = 0;
+    }
+#else
     if (device_ != 0) {
         SDL_CloseAudioDevice(device_);
         device_ = 0;
         // Open started the audio subsystem for the device it kept.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+#endif
     driver_.clear();
+}
+
+void Audio::Pump() {
+#ifdef __EMSCRIPTEN__
+    if (device_ == 0) return;
+    const int frames = runedash_audio_wanted(kLeadFrames, kMaxPumpFrames);
+    if (frames <= 0) return;
+    Mix(pumpBuffer_.data(), frames);
+    runedash_audio_push(pumpBuffer_.data(), frames);
+#endif
 }
 
 bool Audio::HasClip(const std::string& name) const {

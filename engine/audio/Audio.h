@@ -15,8 +15,9 @@ namespace eng {
 // Without a sound card the dummy driver takes the output, so the game runs the same, silently. Every call
 // works with no device open as well (tests mix by hand with Mix).
 //
-// Threading: the device pulls samples on SDL's audio thread; every public call may be made from the game
-// thread at any time.
+// Threading: on the desktop the device pulls samples on SDL's audio thread; every public call may be made
+// from the game thread at any time. In the browser the output is an audio worklet that plays what the game
+// thread hands it: Pump, once a frame, mixes what the worklet needs to stay about 90 ms ahead.
 class Audio {
   public:
     static constexpr int kSampleRate = 44100;
@@ -77,6 +78,10 @@ class Audio {
     // calls it; it takes no allocation and no lock longer than the mixing itself.
     void Mix(float* out, int frames);
 
+    // Keeps an output that the game thread feeds (the browser's audio worklet) supplied; call once a frame.
+    // Does nothing for a device that pulls on its own thread, or with no device open.
+    void Pump();
+
   private:
     struct Clip {
         std::vector<float> samples;  // interleaved stereo
@@ -107,6 +112,7 @@ class Audio {
     int oneShotsStarted_ = 0;  // game thread only
 
     uint32_t device_ = 0;
+    std::vector<float> pumpBuffer_;  // Pump's mixing space, sized once when the output opens
     std::string driver_;
     bool paused_ = false;
 };

@@ -213,7 +213,7 @@ async function main() {
     await sleep(500);
     const before = await state();
     const audioState = () =>
-      page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+      page.evaluate(() => (Module.runedashAudio ? Module.runedashAudio.context.state : 'none'));
     const audioBefore = await audioState();
     const colours = countColours(decodePng(await screenshot('game-scene')));
     console.log(`web-test: the game scene shows ${colours} colours`);
@@ -252,6 +252,14 @@ async function main() {
     console.log(`web-test: audio ${audioBefore} before the first touch, ${audioAfter} after it`);
     check(audioBefore !== 'none', 'the game opened no audio output');
     check(audioAfter === 'running', `the sound did not start with the first touch (audio ${audioAfter})`);
+    // The worklet plays what the game mixes: frames played go up, and the music is not silence.
+    const output = () => page.evaluate(() => ({ played: Module.runedashAudio.played, peak: Module.runedashAudio.peak }));
+    const out0 = await output();
+    await sleep(400);
+    const out1 = await output();
+    console.log(`web-test: the audio worklet played ${out1.played - out0.played} frames in 0.4 s, peak ${out1.peak.toFixed(3)}`);
+    check(out1.played - out0.played > 8000, `the audio worklet plays nothing: ${JSON.stringify([out0, out1])}`);
+    check(out1.peak > 0.001, `the game's music reaches the worklet as silence: ${JSON.stringify(out1)}`);
     await screenshot('after-drag');
     console.log(`web-test: during drag ${JSON.stringify(during)}`);
     console.log(`web-test: a frame takes ${during.frameMs.toFixed(2)} ms to run and draw; fullscreen after the ` +
@@ -458,6 +466,9 @@ async function main() {
     check(pageErrors.length === 0, `page errors: ${pageErrors.join('; ')}`);
     const warnings = log.filter((line) => /^\[(console\.(warning|error)|pageerror)\]/.test(line));
     if (warnings.length > 0) console.log('web-test: page warnings:\n  ' + warnings.join('\n  '));
+    // The one error the test asks for is the missing scene's message; anything else is a fault of the page.
+    const unexpected = warnings.filter((line) => !line.includes('NoSuchScene.json'));
+    check(unexpected.length === 0, `the page warned: ${unexpected.join('; ')}`);
     console.log('web-test: passed');
   } catch (e) {
     console.error('web-test: page log:\n  ' + log.slice(-40).join('\n  '));
