@@ -27,106 +27,100 @@ constexpr float kFadeStep = 1.0f / (Audio::kFadeSeconds * Audio::kSampleRate);
 constexpr int kLeadFrames = 4096;
 constexpr int kMaxPumpFrames = 8192;
 
+// clang-format off
 // Returns 1 when the browser has audio worklets and the context could be made; the worklet module loads
 // asynchronously, and Pump asks for no frames until the node is connected.
 EM_JS(int, runedash_audio_open, (int sampleRate), {
-    const AC = window.AudioContext || window.webkitAudioContext;
-    if (!AC || typeof AudioWorkletNode != = 'function') return 0;
-    let context;
-    try {
-        context = new AC({sampleRate : sampleRate, latencyHint : 'interactive'});
-    } catch (e) {
-        return 0;
+  const AC = window.AudioContext || window.webkitAudioContext;
+  if (!AC || typeof AudioWorkletNode !== 'function') return 0;
+  let context;
+  try {
+    context = new AC({ sampleRate: sampleRate, latencyHint: 'interactive' });
+  } catch (e) {
+    return 0;
+  }
+  if (!context.audioWorklet) return 0;
+  const out = { context: context, node: null, pushed: 0, played: 0, peak: 0 };
+  Module.runedashAudio = out;
+  const processor = `
+class RunedashOutput extends AudioWorkletProcessor {
+  constructor() {
+    super();
+    this.blocks = [];
+    this.offset = 0;
+    this.played = 0;
+    this.sinceReport = 0;
+    this.port.onmessage = (e) => this.blocks.push(e.data);
+  }
+  process(inputs, outputs) {
+    const left = outputs[0][0];
+    const right = outputs[0][1] || left;
+    const n = left.length;
+    let i = 0;
+    while (i < n && this.blocks.length > 0) {
+      const b = this.blocks[0];
+      while (i < n && this.offset < b.length) {
+        left[i] = b[this.offset];
+        right[i] = b[this.offset + 1];
+        this.offset += 2;
+        ++i;
+      }
+      if (this.offset >= b.length) {
+        this.blocks.shift();
+        this.offset = 0;
+      }
     }
-    if (!context.audioWorklet) return 0;
-    const out = {context : context, node : null, pushed : 0, played : 0, peak : 0};
-    Module.runedashAudio = out;
-    const processor = ` class RunedashOutput extends AudioWorkletProcessor {
-        constructor() {
-            super();
-            this.blocks = [];
-            this.offset = 0;
-            this.played = 0;
-            this.sinceReport = 0;
-            this.port.onmessage = (e) = > this.blocks.push(e.data);
-        }
-        process(inputs, outputs) {
-            const left = outputs[0][0];
-            const right = outputs[0][1] || left;
-            const n = left.length;
-            let i = 0;
-            while (i<n&& this.blocks.length> 0) {
-                const b = this.blocks[0];
-                while (i < n && this.offset < b.length) {
-                    left[i] = b[this.offset];
-                    right[i] = b[this.offset + 1];
-                    this.offset += 2;
-                    ++i;
-                }
-                if (this.offset >= b.length) {
-                    this.blocks.shift();
-                    this.offset = 0;
-                }
-            }
-            this.played += i;
-            for (; i < n; ++i)
-                left[i] = right[i] = 0;
-            if (++this.sinceReport >= 8) {
-                this.sinceReport = 0;
-                this.port.postMessage(this.played);
-            }
-            return true;
-        }
-    } registerProcessor('runedash-output', RunedashOutput);
-    `;
-    const url = URL.createObjectURL(new Blob([processor], {
-        type:
-            'application/javascript'
-    }));
-    context.audioWorklet.addModule(url)
-        .then(() = >
-                   {
-                       if (Module.runedashAudio != = out) return;  // closed meanwhile
-                       const node = new AudioWorkletNode(context, 'runedash-output',
-                                                         {numberOfInputs : 0, outputChannelCount : [2]});
-                       node.port.onmessage = (e) = > {
-                           out.played = e.data;
-                       };
-                       node.connect(context.destination);
-                       out.node = node;
-                   })
-        .catch((e) = > console.error('runedash: the sound output could not start: ' + e))
-        .finally(() = > URL.revokeObjectURL(url));
-    return 1;
+    this.played += i;
+    for (; i < n; ++i) left[i] = right[i] = 0;
+    if (++this.sinceReport >= 8) {
+      this.sinceReport = 0;
+      this.port.postMessage(this.played);
+    }
+    return true;
+  }
+}
+registerProcessor('runedash-output', RunedashOutput);`;
+  const url = URL.createObjectURL(new Blob([processor], { type: 'application/javascript' }));
+  context.audioWorklet.addModule(url)
+    .then(() => {
+      if (Module.runedashAudio !== out) return;  // closed meanwhile
+      const node = new AudioWorkletNode(context, 'runedash-output', { numberOfInputs: 0, outputChannelCount: [2] });
+      node.port.onmessage = (e) => { out.played = e.data; };
+      node.connect(context.destination);
+      out.node = node;
+    })
+    .catch((e) => console.error('runedash: the sound output could not start: ' + e))
+    .finally(() => URL.revokeObjectURL(url));
+  return 1;
 });
 
 EM_JS(void, runedash_audio_close, (), {
-    const out = Module.runedashAudio;
-    if (!out) return;
-    Module.runedashAudio = null;
-    if (out.node) out.node.disconnect();
-    out.context.close();
+  const out = Module.runedashAudio;
+  if (!out) return;
+  Module.runedashAudio = null;
+  if (out.node) out.node.disconnect();
+  out.context.close();
 });
 
-// Frames the worklet needs now to stay kLeadFrames ahead; 0 while it is not running.
+// Frames the worklet needs now to stay `lead` frames ahead (at most `most`); 0 while it is not running.
 EM_JS(int, runedash_audio_wanted, (int lead, int most), {
-    const out = Module.runedashAudio;
-    if (!out || !out.node || out.context.state != = 'running') return 0;
-    const queued = out.pushed - out.played;
-    return Math.max(0, Math.min(most, lead - queued));
+  const out = Module.runedashAudio;
+  if (!out || !out.node || out.context.state !== 'running') return 0;
+  const queued = out.pushed - out.played;
+  return Math.max(0, Math.min(most, lead - queued));
 });
 
 EM_JS(void, runedash_audio_push, (const float* samples, int frames), {
-    const out = Module.runedashAudio;
-    if (!out || !out.node) return;
-    const block = HEAPF32.slice(samples >> 2, (samples >> 2) + 2 * frames);
-    let peak = 0;
-    for (let i = 0; i < block.length; ++i)
-        peak = Math.max(peak, Math.abs(block[i]));
-    out.peak = peak;
-    out.pushed += frames;
-    out.node.port.postMessage(block, [block.buffer]);
+  const out = Module.runedashAudio;
+  if (!out || !out.node) return;
+  const block = HEAPF32.slice(samples >> 2, (samples >> 2) + 2 * frames);
+  let peak = 0;
+  for (let i = 0; i < block.length; ++i) peak = Math.max(peak, Math.abs(block[i]));
+  out.peak = peak;
+  out.pushed += frames;
+  out.node.port.postMessage(block, [block.buffer]);
 });
+// clang-format on
 #endif
 
 }  // namespace
