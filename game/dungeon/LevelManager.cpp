@@ -142,8 +142,9 @@ void LevelManager::CalcCurrentDifficulty() {
 
 void LevelManager::CalcCurrentLevel() {
     if (Tutorial()) {
-        // The room just left is already out of bucket 0, so the next room of the walk has moved up into its
-        // position: the position stays.
+        // The room just left is already out of bucket 0, so this skips the room that moved up into its place:
+        // the walk enters the even ids and leaves the odd ones as the alternates a revival moves to.
+        ++CurrentLevel;
         return;
     }
     if (NLevels == 0) return;
@@ -181,13 +182,15 @@ void LevelManager::DeactivateLevel() {
 
 void LevelManager::EnterNextLevel() {
     GameMaster& hub = Hub();
-    // The walk ends with the last room left in bucket 0 (leaving it fills the bin, which returns every room).
-    const bool walkDone = Tutorial() && Bucket(0).size() <= 1;
+    // The rooms of the walk still ahead once this one is left, counted before a bin that fills returns them
+    // all (a single room; or after a revival has binned one more room than the walk does).
+    const int remaining = static_cast<int>(Bucket(0).size()) - 1;
     DeactivateLevel();
     hub.stats->Score();
     CalcCurrentDifficulty();
     CalcCurrentLevel();
-    if (walkDone) {
+    // The walk ends once its position has passed the last room of bucket 0.
+    if (Tutorial() && CurrentLevel > remaining - 1) {
         hub.EndTutorial();
     } else {
         ActivateLevel();
@@ -197,11 +200,14 @@ void LevelManager::EnterNextLevel() {
 
 void LevelManager::ResetLevel() {
     GameMaster& hub = Hub();
-    if (Tutorial()) {
-        // The tutorial walk keeps its rooms: the room starts again in place.
-        LeaveInPlace();
-    } else {
-        DeactivateLevel();
+    if (Tutorial() && CurrentLevel + 1 >= static_cast<int>(Bucket(0).size())) {
+        // No alternate follows the current room of the walk (a tutorial of an odd number of rooms, dying in
+        // its last): the room starts again in place rather than the walk ending without its last lesson.
+        RestartLevel();
+        return;
+    }
+    DeactivateLevel();
+    if (!Tutorial()) {
         const int n = static_cast<int>(Bucket(CurrentDifficulty).size());
         if (n == 0) {
             CalcCurrentDifficulty();
@@ -210,6 +216,7 @@ void LevelManager::ResetLevel() {
             CurrentLevel = eng::Random::Range(0, n - 1);
         }
     }
+    // In the tutorial the room that moved up into the position is the alternate of the one just left.
     ActivateLevel();
     hub.stats->iKillCount = 0;
     if (hub.inventory) hub.inventory->LoseKey();

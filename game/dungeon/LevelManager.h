@@ -13,8 +13,10 @@ class MarkedObjectOrganizer;
 // The room sequence of a run. Init lays the scene's rooms out side by side along x, sorts them into
 // difficulty buckets and enters the first; each finished room is binned and the next is drawn from the
 // buckets the run's difficulty allows. Binned rooms return to their buckets once every room has been played
-// (or at game over). In the tutorial the rooms are walked in the order of their authored id instead, each
-// once, and leaving the last of them ends the tutorial.
+// (or at game over). In the tutorial bucket 0 holds the rooms in the order of their authored id and each exit
+// skips the room that moved up into the place of the one left, so the walk enters the even ids (0, 2, 4,
+// ...); the odd ids are the alternates a revival moves to, and passing the end of the bucket ends the
+// tutorial.
 //
 // Invariant during a run: every placed room is either in the bucket of its iDifficulty or in the bin; the
 // current room sits at CurrentLevel of bucket CurrentDifficulty from its entry until it is left.
@@ -50,15 +52,18 @@ class LevelManager : public Manager {
     // again).
     void CalcCurrentDifficulty();
     // Draws the room within the bucket: positions 0 to n - 2 of a bucket of n rooms (0 for one room), drawing
-    // the bucket again while it is empty. In the tutorial the position stays: the room just left has made way
-    // for the next one of the walk.
+    // the bucket again while it is empty. In the tutorial the position advances by one past the room that
+    // moved up into the place of the one just left.
     void CalcCurrentLevel();
     // The player reached the exit: the room is left, one point scored, the next room drawn and entered (in
-    // the tutorial, past the last room of the walk, the tutorial ends), and the room's kill count cleared.
+    // the tutorial, once the position has passed the end of bucket 0, the tutorial ends), and the room's kill
+    // count cleared.
     void EnterNextLevel();
     // After a revival: the room the player died in is left without a point and another room of the same
     // bucket entered (one drawn as after an exit when the bucket has none left); the kill count is cleared
-    // and a key held is lost. In the tutorial the same room starts again, so the walk keeps its rooms.
+    // and a key held is lost. In the tutorial the room that moved up into the position is entered: the odd
+    // alternate of the even room left, from which the walk goes on through the odd ids; when no room follows
+    // the current one in bucket 0, the current room starts again instead (RestartLevel).
     void ResetLevel();
     // The current room starts again: it is left as any room is, without a point and without being binned
     // (what the pools put into it goes away), and entered again, with its countdown and the player at its

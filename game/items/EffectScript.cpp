@@ -9,6 +9,7 @@
 #include "game/core/GameMaster.h"
 #include "game/items/PoolManager.h"
 #include "game/items/Tags.h"
+#include "game/ui/TutTrigger.h"
 
 namespace game {
 
@@ -89,6 +90,9 @@ bool EffectScript::EndsOnContact(const eng::SceneObject& other) const {
     if (tag == Tags::StepSwitch || tag == Tags::Coin || tag == Tags::Key || tag == Tags::Interactable) {
         return false;
     }
+    // A tutorial note's spot is a marker on the floor, not an obstacle: a wave cast while standing in one
+    // (where the note has just said to cast it) flies on.
+    if (other.GetComponent<TutTrigger>()) return false;
     return true;
 }
 

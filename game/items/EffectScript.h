@@ -45,7 +45,8 @@ class EffectScript : public eng::Component {
     // The contact rule: whether a contact with `other` beginning ends this effect. The first matching line
     // decides: the same tag as the effect passes; "Enemy" ends a friendly effect; "Player" ends a hostile
     // one; "Wormhole" ends one that is not teleportable; "StepSwitch", "Coin", "Key" and "Interactable" pass;
-    // any other tag (untagged included) ends it. A static effect is never ended by a contact.
+    // any other tag (untagged included) ends it, except a tutorial note's spot, which every effect crosses. A
+    // static effect is never ended by a contact.
     [[nodiscard]] bool EndsOnContact(const eng::SceneObject& other) const;
 
     // Age in seconds since the last activation.

@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "game/Game.h"
 #include "game/core/GameMaster.h"
+#include "game/dungeon/DoorScript.h"
 #include "game/dungeon/LevelManager.h"
 #include "game/dungeon/LevelScript.h"
 #include "game/dungeon/MarkedObjectOrganizer.h"
@@ -52,14 +53,17 @@ TEST_F(RoomsTest, TheGameSceneHasRoomsEnoughInEachBucketForAScoreOfTwelve) {
 TEST_F(RoomsTest, TheTutorialWalksItsRoomsFromIdZero) {
     world.LoadSceneNow("Tutorial");
     const game::LevelManager& levels = *hub().levels;
-    ASSERT_EQ(levels.RoomCount(), 3);
-    for (int id = 0; id < 3; ++id)
+    // Eight rooms that teach at the even ids the walk enters, each with its short alternate at the odd id
+    // after it, where a revival moves to.
+    ASSERT_EQ(levels.RoomCount(), 16);
+    for (int id = 0; id < 16; ++id)
         EXPECT_EQ(levels.Bucket(0)[static_cast<size_t>(id)]->id, id);
     EXPECT_EQ(levels.CurrentRoom()->id, 0);
     EXPECT_EQ(levels.mo.size(), 1u);
 }
 
-// Every room has an entrance, one exit and variants that show one at a time. In the game's rooms that a run
+// Every room has an entrance, one exit (or, in a room whose way out is an elemental portal, none shown at the
+// start) and variants that show one at a time. In the game's rooms that a run
 // draws first (buckets 0 and 1) the way from the entrance straight up to the exit is open, wide enough for
 // the player: the run through the executable walks it.
 TEST_F(RoomsTest, EveryRoomHasAnEntranceAndAnExitAndTheEasyOnesAStraightWayUp) {
@@ -69,7 +73,7 @@ TEST_F(RoomsTest, EveryRoomHasAnEntranceAndAnExitAndTheEasyOnesAStraightWayUp) {
         for (const game::LevelScript* room : AllRooms())
             names.emplace_back(room->object().name(), scene == std::string("GameScene"));
     }
-    ASSERT_EQ(names.size(), 15u);
+    ASSERT_GE(names.size(), 12u + 16u);
     for (const auto& [name, game] : names) {
         SCOPED_TRACE(name);
         world.LoadSceneFromJson(game::RoomPreviewScene(name), "the preview of " + name, "RoomPreview");
@@ -78,7 +82,9 @@ TEST_F(RoomsTest, EveryRoomHasAnEntranceAndAnExitAndTheEasyOnesAStraightWayUp) {
         ASSERT_TRUE(room->entrance);
         std::vector<const eng::SceneObject*> doors;
         Doors(room->object(), doors);
-        ASSERT_EQ(doors.size(), 1u);
+        std::vector<game::PortalDoorScript*> portals;
+        room->object().GetComponentsInChildren(portals);
+        ASSERT_TRUE(doors.size() == 1u || (doors.empty() && !portals.empty())) << doors.size() << " exits";
         EXPECT_GT(room->fTime, 0.0f);
         for (const auto& organizer : room->mos) {
             EXPECT_GE(organizer->MarkingCount(), 2) << organizer->object().Path();
@@ -87,7 +93,7 @@ TEST_F(RoomsTest, EveryRoomHasAnEntranceAndAnExitAndTheEasyOnesAStraightWayUp) {
                 shown += marking->object().activeSelf() ? 1 : 0;
             EXPECT_EQ(shown, 1) << organizer->object().Path();
         }
-        if (!game || room->iDifficulty > 1) continue;
+        if (!game || room->iDifficulty > 1 || doors.empty()) continue;
         const eng::Vec3 from = room->entrance->position();
         const eng::Vec3 to = doors[0]->position();
         EXPECT_EQ(from.x, to.x);

@@ -295,11 +295,12 @@ TEST_F(LevelManagerTest, ThePlayerTouchingTheExitScoresAndStartsTheNextRoomFacin
     EXPECT_EQ(motor.angle, 0.0f);
 }
 
-// The tutorial walks bucket 0 in id order: each exit removes the room, and the next one takes its place.
+// The tutorial walks bucket 0 in id order: each exit removes the room, and the position moves past the room
+// that took its place, so the even ids are entered and the odd ones are left to a revival.
 class TutorialWalkTest : public LevelManagerTest,
                          public ::testing::WithParamInterface<std::pair<int, std::string>> {};
 
-TEST_P(TutorialWalkTest, TheWalkEntersEveryRoomInIdOrderAndTheLastExitEndsTheTutorial) {
+TEST_P(TutorialWalkTest, TheWalkEntersTheEvenIdsAndTheExitOfTheLastEndsTheTutorial) {
     const auto [n, expected] = GetParam();
     std::string rooms;
     for (int id = n - 1; id >= 0; --id)  // listed against the id order
@@ -309,7 +310,8 @@ TEST_P(TutorialWalkTest, TheWalkEntersEveryRoomInIdOrderAndTheLastExitEndsTheTut
     for (int id = 0; id < n; ++id)
         EXPECT_EQ(world.Find("T" + std::to_string(id))->position().x, 35.0f * static_cast<float>(id));
     std::string entered;
-    for (int exit = 0; exit < n && !game::GameManager::gm->tutorial; ++exit) {
+    int exits = 0;
+    for (; exits < n && !game::GameManager::gm->tutorial; ++exits) {
         entered += (entered.empty() ? "" : " ") + std::to_string(levels().CurrentRoom()->id);
         EXPECT_EQ(hub().timer->GetTimer(), 10.0f + static_cast<float>(levels().CurrentRoom()->id));
         levels().EnterNextLevel();
@@ -317,40 +319,59 @@ TEST_P(TutorialWalkTest, TheWalkEntersEveryRoomInIdOrderAndTheLastExitEndsTheTut
     EXPECT_EQ(entered, expected);
     EXPECT_TRUE(game::GameManager::gm->tutorial);
     EXPECT_EQ(ActiveRooms(), "");
-    EXPECT_EQ(stats().iScore, static_cast<int>(entered.size() + 1) / 2);
+    EXPECT_EQ(stats().iScore, exits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, TutorialWalkTest,
-                         ::testing::Values(std::make_pair(5, std::string("0 1 2 3 4")),
-                                           std::make_pair(2, std::string("0 1")),
+                         ::testing::Values(std::make_pair(5, std::string("0 2 4")),
+                                           std::make_pair(6, std::string("0 2 4")),
+                                           std::make_pair(2, std::string("0")),
                                            std::make_pair(1, std::string("0"))),
                          [](const auto& walk) { return std::to_string(walk.param.first) + "Rooms"; });
 
-TEST_F(LevelManagerTest, ARevivalInTheTutorialStartsTheSameRoomSoTheWalkKeepsItsRooms) {
-    std::string rooms;
-    for (int id = 0; id < 3; ++id)
-        rooms += (id ? ", " : "") + Room("T" + std::to_string(id), 0, 10.0f, id);
-    Load(rooms, true);
-    std::string entered = std::to_string(levels().CurrentRoom()->id);
-    auto step = [&](bool revive) {
-        if (revive) {
-            levels().ResetLevel();
-        } else {
-            levels().EnterNextLevel();
-        }
-        if (levels().CurrentRoom() && !game::GameManager::gm->tutorial)
-            entered += " " + std::to_string(levels().CurrentRoom()->id);
+// A revival in the tutorial moves to the odd room that took the place of the even one, and the walk goes on
+// through the odd ids; in the last room of a walk with no alternate behind it the room starts again.
+TEST_F(LevelManagerTest, ARevivalInTheTutorialMovesToTheAlternateAndTheWalkGoesOnThroughTheOddIds) {
+    struct Case {
+        int rooms;
+        std::string steps;  // 'e' an exit, 'r' a revival
+        std::string entered;
+        int score;
     };
-    step(false);  // 0 -> 1
-    step(true);   // died in 1: 1 again (not 2)
-    step(false);  // 1 -> 2
-    step(true);   // died in the last room: 2 again (not the end)
-    EXPECT_EQ(ActiveRooms(), "T2");
-    EXPECT_FALSE(game::GameManager::gm->tutorial);
-    step(false);
-    EXPECT_EQ(entered, "0 1 1 2 2");
-    EXPECT_TRUE(game::GameManager::gm->tutorial);
-    EXPECT_EQ(stats().iScore, 3);
+    const Case cases[] = {
+        {6, "eree", "0 2 3 5", 3},
+        {6, "reee", "0 1 3 5", 3},
+        {5, "eeree", "0 2 4 4", 3},  // room 4 has no alternate: it starts again
+        {2, "re", "0 1", 1},         // the bin fills with both rooms, and the walk still ends
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rooms) + " rooms, " + c.steps);
+        std::string rooms;
+        for (int id = 0; id < c.rooms; ++id)
+            rooms += (id ? ", " : "") + Room("T" + std::to_string(id), 0, 10.0f, id);
+        Load(rooms, true);
+        game::GameManager::gm->tutorial = false;  // the persistent manager outlives the previous case
+        std::string entered = std::to_string(levels().CurrentRoom()->id);
+        for (const char step : c.steps) {
+            if (game::GameManager::gm->tutorial) break;
+            if (step == 'r') {
+                hub().inventory->bGotKey = true;
+                stats().iKillCount = 2;
+                levels().ResetLevel();
+                EXPECT_FALSE(hub().inventory->bGotKey);
+                EXPECT_EQ(stats().iKillCount, 0);
+            } else {
+                levels().EnterNextLevel();
+            }
+            if (levels().CurrentRoom() && !game::GameManager::gm->tutorial) {
+                entered += " " + std::to_string(levels().CurrentRoom()->id);
+                EXPECT_EQ(ActiveRooms(), "T" + std::to_string(levels().CurrentRoom()->id));
+            }
+        }
+        EXPECT_EQ(entered, c.entered);
+        EXPECT_TRUE(game::GameManager::gm->tutorial);
+        EXPECT_EQ(stats().iScore, c.score);
+    }
 }
 
 }  // namespace
