@@ -550,6 +550,38 @@ troll_pal = {"g": "#7a8a6a", "G": "#4e5a46", "m": "#6aa84a", "e": "#ffd84a", "w"
              "r": "#c2324a", "O": "#ff7b2e"}
 monster_sheet("sleeper", troll_pal, T_DOWN, T_SIDE, T_UP, t_att, t_sleep)
 
+# The warlock, a boss placed in rooms: a hooded sorcerer in violet robes with a staff whose orb it hurls as
+# growing fireballs; it dozes over its staff until something touches it.
+W_DOWN = rows("""
+..............k.
+......kkkk...kok
+.....kppppk..kok
+....kppPPppk..k.
+....kpkkkkPk..h.
+...kpkekkekPk.h.
+...kpkkkkkkPk.h.
+...kppkkkkPPkkh.
+..kkpppggpppPkh.
+.kppkppgpppPPkh.
+.kPPkpppppppkkh.
+..kkkppppppPk.h.
+...kpppppppPk.h.
+...kPpppppPPk.h.
+...kPPkkkkPPk.h.
+...kkk....kkk.k.
+""")
+W_SIDE = replace_rows(W_DOWN, 4, ["....kppkkkkk..h.", "...kpppkekek..h.", "...kppppkkkk..h."])
+W_UP = replace_rows(W_DOWN, 4, ["....kppppPPk..h.", "...kpppppppPk.h.", "...kpppppPPPk.h.", "...kppppppPPkkh."])
+W_UP = replace_rows(W_UP, 8, ["..kkpppppppPPkh.", ".kppkpppppPPPkh."])
+w_sleep = replace_rows(W_DOWN, 5, ["...kpkkkkkkPk.h."])
+def w_cast(f):
+    # the eyes flare and the orb flashes
+    return recolor(f, {"e": "O", "o": "a"})
+warlock_pal = {"p": "#7a4cb0", "P": "#46286e", "e": "#7dfcff", "g": "#ffd84a", "o": "#c07cff", "h": "#9a6437",
+               "O": "#ff7b2e", "a": "#ffffff"}
+monster_sheet("warlock", warlock_pal, W_DOWN, W_SIDE, W_UP, (w_cast(W_DOWN), w_cast(W_SIDE), w_cast(W_UP)),
+              w_sleep)
+
 # The condition markers drawn above a frozen or a paralysed monster: an ice crystal and a lightning bolt,
 # shapes that read without their colours.
 MARK_ICE = rows("""

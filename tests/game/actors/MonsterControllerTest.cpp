@@ -209,7 +209,7 @@ namespace {
 TEST_F(MonsterControllerTest, EveryMonsterTemplateIsWiredForPlay) {
     Load("");
     const char* kinds[] = {"Dummy",  "DummyFire", "DummyWater", "DummyLife", "DummyEnergy", "DummyPsy",
-                           "Candle", "Bomber",    "Invisible",  "Spear",     "Sleeper"};
+                           "Candle", "Bomber",    "Invisible",  "Spear",     "Sleeper",     "Warlock"};
     float x = -20.0f;
     for (const char* kind : kinds) {
         SCOPED_TRACE(kind);
@@ -223,7 +223,8 @@ TEST_F(MonsterControllerTest, EveryMonsterTemplateIsWiredForPlay) {
         EXPECT_EQ(o.tag(), "Enemy");
         EXPECT_TRUE(script->lifebar && script->lifebar->bar);
         EXPECT_TRUE(script->AttackingPoint);
-        EXPECT_EQ(script->Boss(), std::string(kind) == "Spear" || std::string(kind) == "Sleeper");
+        const std::string name = kind;
+        EXPECT_EQ(script->Boss(), name == "Spear" || name == "Sleeper" || name == "Warlock");
         EXPECT_TRUE(controller->ren && controller->mot && controller->anim);
         ASSERT_TRUE(controller->frozenMark && controller->paralyzedMark);
         EXPECT_FALSE(controller->frozenMark->activeSelf());

@@ -1,0 +1,300 @@
+# The rooms of depth 4: the bosses in their lairs, and rooms that put every mechanism of the dungeon together.
+# A boss room's exit is locked, and its chest gives the key once the room's monsters are dead.
+from depth3 import COMMON, brazier, respawning
+from roomlib import Room
+
+
+def legend(extra):
+    out = dict(COMMON)
+    out.update(extra)
+    return out
+
+
+def chest(kills, reward="Key"):
+    return {"t": "Chest", "p": {"ChestScript.iMonsterCount": kills, "ChestScript.reward": reward}}
+
+
+def spawner(item, seconds):
+    return {"t": "ItemSpawner", "p": {"ItemSpawn.itemType": item, "ItemSpawn.fCoolDownTime": float(seconds)}}
+
+
+def twin(label, other):
+    """A twin end and the portal that pairs it with the end labelled `other`."""
+    return [{"t": "TwinEnd", "label": label},
+            {"t": "TwinPortal", "p": {"TwinPortalScript.A": "&" + label, "TwinPortalScript.B": "&" + other}}]
+
+
+ROOMS = []
+
+# Barracks: the spear knight sleeps among the pillars of its drill hall. A psy crossbow that grows back by the
+# entrance and a pedestal that keeps handing out life runes wear it down; its chest holds the exit's key.
+ROOMS.append(Room("Barracks", 4, 25, r"""
+#################
+#################
+####t#b#E#b#t####
+###.....D.....###
+###...........###
+##..##.....##..##
+##..##..$..##..##
+##.............##
+##......P......##
+##.............##
+##..##.....##..##
+##..##..H..##..##
+##.............##
+##$...........$##
+###..#.....#..###
+###..#.....#..###
+###..#..S..#..###
+###..R.....C..###
+###...........###
+#################
+#################
+""", legend({
+    "D": "LockedDoor",
+    "P": "Spear",
+    "H": chest(1),
+    "R": spawner("LifeRune", 5),
+    "C": respawning("PsyCrossBowPickup", 8),
+})))
+
+# Den: the troll sleeps in the middle of its cave. It is slow and tough: bombs that grow back by the entrance
+# take three lives at a blast, and the life crossbow keeps shooting while the player keeps away.
+ROOMS.append(Room("Den", 4, 28, r"""
+#################
+#################
+######t#E#t######
+#####...D...#####
+###.....x.....###
+##...##....#...##
+##...##........##
+#.......$.......#
+#...............#
+#.......Z.......#
+#...............#
+##..#.........###
+###.....H.....###
+ ##...........##
+###..##...##..###
+###.............#
+##B.............#
+###.....S....L.##
+ ##............##
+ ###############
+ ###############
+""", legend({
+    "D": "LockedDoor",
+    "Z": "Sleeper",
+    "H": chest(1),
+    "B": respawning("BombPickup", 3),
+    "L": respawning("LifeCrossBowPickup", 6),
+})))
+
+# Oratory: the warlock dozes at the altar end of a long nave of pews; its slow fireballs grow as they fly.
+# Twin portals at the back of the side aisles carry the player up beside it, and the pedestals hand out psy
+# runes to throw at it.
+ROOMS.append(Room("Oratory", 4, 26, r"""
+###############
+###############
+###t#b#E#b#t###
+##.....D.....##
+##...........##
+##.....W.....##
+##...........##
+##.O.......Q.##
+####.CC.CC.####
+##...........##
+##...CC.CC...##
+##...........##
+##...CC.CC...##
+##...........##
+##.R.CC.CC.R.##
+##...........##
+##.o...H...q.##
+##...........##
+##.....S..C..##
+###############
+###############
+""", legend({
+    "D": "LockedDoor",
+    "W": "Warlock",
+    "H": chest(1),
+    "C": [{"t": "PsyCrossBowPickup", "v": "Arms/Psy", **respawning("PsyCrossBowPickup", 8)},
+          {"t": "LifeCrossBowPickup", "v": "Arms/Life", **respawning("LifeCrossBowPickup", 8)}],
+    "R": spawner("PsyRune", 5),
+    "O": "TwinEnd", "Q": "TwinEnd",
+    "o": twin("o", "O"), "q": twin("q", "Q"),
+})))
+
+# Throne: the knight and the troll together, one on each side of the throne; the chest waits for both. Bombs
+# and a crossbow that grow back, and the twin portal behind the throne takes the player clear of them both.
+ROOMS.append(Room("Throne", 4, 34, r"""
+#################
+#################
+####t#b#E#b#t####
+###.....D.....###
+###...........###
+###.O.......$.###
+##.............##
+##..P.......Z..##
+##.............##
+##.....###.....##
+##.....#H#.....##
+##.............##
+##$...........$##
+###...##.##...###
+###...........###
+###.B.......C.###
+###.....S...o.###
+#################
+#################
+""", legend({
+    "D": "LockedDoor",
+    "P": "Spear",
+    "Z": "Sleeper",
+    "H": chest(2),
+    "B": respawning("BombPickup", 3),
+    "C": [{"t": "PsyCrossBowPickup", "v": "Arms/Psy", **respawning("PsyCrossBowPickup", 8)},
+          {"t": "LifeCrossBowPickup", "v": "Arms/Life", **respawning("LifeCrossBowPickup", 8)}],
+    "O": "TwinEnd",
+    "o": twin("o", "O"),
+})))
+
+# Gauntlet: every trial of the dungeon in one climb: a crate wall to blast, pits of elemental dummies whose
+# kills open the chest with the key, braziers swinging over the last stretch and a locked door at the top.
+ROOMS.append(Room("Gauntlet", 4, 32, r"""
+#################
+#################
+####t#b#E#b#t####
+###.....D.....###
+###...........###
+###..1.....2..###
+###...........###
+#######...#######
+###...........###
+###.@...H...@.###
+###...........###
+###.$.......$.###
+#####CCoCCoCC####
+###...........###
+###..0.....B..###
+###...........###
+###..L..S.....###
+#################
+#################
+""", legend({
+    "D": "LockedDoor",
+    "1": brazier(0), "2": brazier(180),
+    "@": {"t": "Spawner", "p": {"MonsterSpawn.elemental": True, "MonsterSpawn.fCoolDownTime": 4.0,
+                                "MonsterSpawn.forward": [0, -1, 0]}},
+    "H": chest(4),
+    "C": "Crate", "o": "Pot",
+    "0": {"t": "Boulder", "p": {"MovingObjectController.fChangingTime": 2.5}},
+    "B": respawning("BombPickup", 3),
+    "L": [{"t": "LifeCrossBowPickup", "v": "Arms/Life", **respawning("LifeCrossBowPickup", 7)},
+          {"t": "LifeRunePickup", "v": "Arms/Rune", **respawning("LifeRunePickup", 3)}],
+})))
+
+# Siege: the troll holds the keep at the top behind two walls of crates, with candles on the battlements and
+# a pit that keeps sending bombers, whose blasts break crates as well as anything else.
+ROOMS.append(Room("Siege", 4, 34, r"""
+#################
+#################
+####t#b#E#b#t####
+###.....D.....###
+###...........###
+###.....Z.....###
+###...........###
+###CCCoCCCoCCC###
+###...........###
+###c....H....c###
+###...........###
+###.CCoCCCoCC.###
+###...........###
+###..@.....$..###
+###...........###
+###.B...S...L.###
+###...........###
+#################
+#################
+""", legend({
+    "D": "LockedDoor",
+    "Z": "Sleeper",
+    "c": "Candle",
+    "H": chest(3),
+    "C": "Crate", "o": "Pot",
+    "@": {"t": "Spawner", "p": {"MonsterSpawn.type": "Bomber", "MonsterSpawn.fCoolDownTime": 6.0,
+                                "MonsterSpawn.forward": [0, 1, 0]}},
+    "B": respawning("BombPickup", 3),
+    "L": [{"t": "LifeCrossBowPickup", "v": "Arms/Life", **respawning("LifeCrossBowPickup", 7)},
+          {"t": "PsyCrossBowPickup", "v": "Arms/Psy", **respawning("PsyCrossBowPickup", 7)}],
+})))
+
+# Labyrinth: the warlock waits in the heart of a maze whose carts follow the player round its turns. A weight
+# pushed up its dead-end groove onto the step lifts the barrier before the exit, and a twin portal is the way
+# back out of the heart.
+ROOMS.append(Room("Labyrinth", 4, 25, r"""
+#################
+#################
+####t#b#E#b#t####
+###.....B...#####
+###.#######.#_###
+###.#.......#.###
+###.#.#####.#.###
+###...#...#.#.###
+#####.#.W.#.#.###
+###...#...#.#w###
+###.#.##.##.#.###
+###.#.........###
+###.#####.###.###
+###.c.........###
+###.#.#####.#.###
+###.....$...#.###
+#####.#.#.#.#.###
+###.....S.c.#R###
+###.........#####
+#################
+#################
+""", legend({
+    "B": "Barrier",
+    "W": "Warlock",
+    "c": "HauntedCart",
+    "_": {"t": "Step", "p": {"StepScript.SwitchObject": "&B"}},
+    "w": "Weight",
+    "R": spawner("PsyRune", 5),
+})))
+
+# Crucible: the knight paces a ring of fire: braziers circle the four corners of its forge, a pit sends psy
+# dummies, and the water portal by the entrance opens to a water wave for the bold to leave at once.
+ROOMS.append(Room("Crucible", 4, 30, r"""
+#################
+#################
+####t#b#E#b#t####
+###.....D.....###
+###...........###
+##...1.....2...##
+##.............##
+##......P......##
+##.............##
+##...3.....4...##
+##.............##
+##$.....@.....$##
+###...........###
+###.H.......W.###
+###...........###
+###.C...S...X.###
+###...........###
+#################
+#################
+""", legend({
+    "D": "LockedDoor",
+    "P": "Spear",
+    "1": brazier(0), "2": brazier(90), "3": brazier(270), "4": brazier(180),
+    "@": {"t": "Spawner", "p": {"MonsterSpawn.type": "DummyPsy", "MonsterSpawn.fCoolDownTime": 5.0,
+                                "MonsterSpawn.forward": [0, 1, 0]}},
+    "H": chest(3),
+    "W": respawning("WaterRunePickup", 4),
+    "X": "WaterPortal",
+    "C": [{"t": "PsyCrossBowPickup", "v": "Arms/Psy", **respawning("PsyCrossBowPickup", 7)},
+          {"t": "LifeCrossBowPickup", "v": "Arms/Life", **respawning("LifeCrossBowPickup", 7)}],
+})))
