@@ -28,7 +28,7 @@ ROOMS = []
 
 # Barracks: the spear knight sleeps among the pillars of its drill hall. A psy crossbow that grows back by the
 # entrance and a pedestal that keeps handing out life runes wear it down; its chest holds the exit's key.
-ROOMS.append(Room("Barracks", 4, 25, r"""
+ROOMS.append(Room("Barracks", 4, 20, r"""
 #################
 #################
 ####t#b#E#b#t####
@@ -60,7 +60,7 @@ ROOMS.append(Room("Barracks", 4, 25, r"""
 
 # Den: the troll sleeps in the middle of its cave. It is slow and tough: bombs that grow back by the entrance
 # take three lives at a blast, and the life crossbow keeps shooting while the player keeps away.
-ROOMS.append(Room("Den", 4, 28, r"""
+ROOMS.append(Room("Den", 4, 27, r"""
 #################
 #################
 ######t#E#t######
@@ -93,7 +93,7 @@ ROOMS.append(Room("Den", 4, 28, r"""
 # Oratory: the warlock dozes at the altar end of a long nave of pews; its slow fireballs grow as they fly.
 # Twin portals at the back of the side aisles carry the player up beside it, and the pedestals hand out psy
 # runes to throw at it.
-ROOMS.append(Room("Oratory", 4, 26, r"""
+ROOMS.append(Room("Oratory", 4, 24, r"""
 ###############
 ###############
 ###t#b#E#b#t###
@@ -128,7 +128,7 @@ ROOMS.append(Room("Oratory", 4, 26, r"""
 
 # Throne: the knight and the troll together, one on each side of the throne; the chest waits for both. Bombs
 # and a crossbow that grow back, and the twin portal behind the throne takes the player clear of them both.
-ROOMS.append(Room("Throne", 4, 34, r"""
+ROOMS.append(Room("Throne", 4, 38, r"""
 #################
 #################
 ####t#b#E#b#t####
@@ -162,7 +162,7 @@ ROOMS.append(Room("Throne", 4, 34, r"""
 
 # Gauntlet: every trial of the dungeon in one climb: a crate wall to blast, pits of elemental dummies whose
 # kills open the chest with the key, braziers swinging over the last stretch and a locked door at the top.
-ROOMS.append(Room("Gauntlet", 4, 32, r"""
+ROOMS.append(Room("Gauntlet", 4, 23, r"""
 #################
 #################
 ####t#b#E#b#t####
@@ -197,7 +197,7 @@ ROOMS.append(Room("Gauntlet", 4, 32, r"""
 
 # Siege: the troll holds the keep at the top behind two walls of crates, with candles on the battlements and
 # a pit that keeps sending bombers, whose blasts break crates as well as anything else.
-ROOMS.append(Room("Siege", 4, 34, r"""
+ROOMS.append(Room("Siege", 4, 23, r"""
 #################
 #################
 ####t#b#E#b#t####
@@ -223,7 +223,7 @@ ROOMS.append(Room("Siege", 4, 34, r"""
     "c": "Candle",
     "H": chest(3),
     "C": "Crate", "o": "Pot",
-    "@": {"t": "Spawner", "p": {"MonsterSpawn.type": "Bomber", "MonsterSpawn.fCoolDownTime": 6.0,
+    "@": {"t": "Spawner", "p": {"MonsterSpawn.type": "Bomber", "MonsterSpawn.fCoolDownTime": 4.0,
                                 "MonsterSpawn.forward": [0, 1, 0]}},
     "B": respawning("BombPickup", 3),
     "L": [{"t": "LifeCrossBowPickup", "v": "Arms/Life", **respawning("LifeCrossBowPickup", 7)},
@@ -233,7 +233,7 @@ ROOMS.append(Room("Siege", 4, 34, r"""
 # Labyrinth: the warlock waits in the heart of a maze whose carts follow the player round its turns. A weight
 # pushed up its dead-end groove onto the step lifts the barrier before the exit, and a twin portal is the way
 # back out of the heart.
-ROOMS.append(Room("Labyrinth", 4, 25, r"""
+ROOMS.append(Room("Labyrinth", 4, 16, r"""
 #################
 #################
 ####t#b#E#b#t####
@@ -265,13 +265,14 @@ ROOMS.append(Room("Labyrinth", 4, 25, r"""
 })))
 
 # Crucible: the knight paces a ring of fire: braziers circle the four corners of its forge, a pit sends psy
-# dummies, and the water portal by the entrance opens to a water wave for the bold to leave at once.
-ROOMS.append(Room("Crucible", 4, 30, r"""
+# dummies, and the water portal by the entrance opens to the wave of the water rune that lies beyond them all,
+# for the bold who would rather run there and back than fight.
+ROOMS.append(Room("Crucible", 4, 23, r"""
 #################
 #################
 ####t#b#E#b#t####
 ###.....D.....###
-###...........###
+###W..........###
 ##...1.....2...##
 ##.............##
 ##......P......##
@@ -280,7 +281,7 @@ ROOMS.append(Room("Crucible", 4, 30, r"""
 ##.............##
 ##$.....@.....$##
 ###...........###
-###.H.......W.###
+###.H.........###
 ###...........###
 ###.C...S...X.###
 ###...........###
