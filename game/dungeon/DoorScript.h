@@ -46,6 +46,7 @@ class PortalDoorScript : public eng::Component {
 
     // The tag that opens the portal: the element's tag, "Finish" for a value outside the five.
     [[nodiscard]] std::string_view GetTag() const { return AssetManager::ElementTag(element); }
+    [[nodiscard]] AssetManager::RuneIDs Element() const { return element; }
     void OpenPortal();
     void ClosePortal();
 

@@ -17,6 +17,9 @@ class BreakableObject : public eng::Component {
     void Die();
     // The wave of `element`: FireWave for Fire and for any value outside the five.
     [[nodiscard]] AssetManager::EffectIDs ElementalEffect() const;
+    [[nodiscard]] bool IsBreakable() const { return breakable; }
+    [[nodiscard]] bool IsElemental() const { return elemental; }
+    [[nodiscard]] AssetManager::RuneIDs Element() const { return element; }
 
   protected:
     // Each trigger contact that begins: an "Explosion" breaks a breakable object; nothing else does anything.

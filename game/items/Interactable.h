@@ -61,6 +61,7 @@ class ItemSpawn : public eng::Component {
   public:
     void UpdateTimer();
     void Spawn();
+    [[nodiscard]] AssetManager::ItemIDs ItemType() const { return type; }
 
   protected:
     void OnActivate() override { timer = 0.0f; }
@@ -88,6 +89,9 @@ class ChestScript : public eng::Component {
 
     void CheckNumber();
     void SpawnReward();
+    [[nodiscard]] AssetManager::ItemIDs Reward() const { return reward; }
+    // The authored kills, used when no monster is placed inside the chest.
+    [[nodiscard]] int32_t MonsterCount() const { return iMonsterCount; }
 
   protected:
     void OnSetUp() override;

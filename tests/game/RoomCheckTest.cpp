@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "game/dungeon/RoomCheck.h"
+#include "tests/app/RunedashProcess.h"
+#include "tests/engine/TempFolder.h"
+#include "tests/game/GameTestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kRooms = std::string(RUNEDASH_ASSET_DIR) + "/rooms";
+
+// A room drawn in characters, one a cell: '#' wall, '.' floor, 'E' the entrance, 'X' the exit, and letters
+// for objects by the templates in `kinds`. `variants` are the layers of one organizer "Props", each drawn the
+// same way over the room (only their letters count). Steps ('S') flip the barrier or chasm ('B') of the map.
+struct Sketch {
+    std::vector<std::string> rows;
+    std::vector<std::pair<std::string, std::vector<std::string>>> variants;
+};
+
+const std::map<char, std::string> kinds = {{'E', "Entrance"},
+                                           {'X', "Exit"},
+                                           {'c', "Coin"},
+                                           {'W', "Weight"},
+                                           {'S', "Step"},
+                                           {'B', "Barrier"},
+                                           {'p', "Pot"},
+                                           {'x', "Crate"},
+                                           {'P', "EnergyPortal"},
+                                           {'r', "EnergyRunePickup"},
+                                           {'f', "FireRunePickup"},
+                                           {'K', "KeyPickup"},
+                                           {'D', "LockedDoor"},
+                                           {'C', "Chest"},
+                                           {'m', "Dummy"},
+                                           {'b', "BombPickup"}};
+
+std::string WriteRoom(const TempFolder& folder, const std::string& name, const Sketch& sketch) {
+    const int h = static_cast<int>(sketch.rows.size());
+    const int w = static_cast<int>(sketch.rows[0].size());
+    json floor = json::array(), walls = json::array();
+    int nextId = 1;
+    int entrance = 0, barrier = 0;
+    std::vector<json*> steps;
+    auto objects = [&](const std::vector<std::string>& rows) {
+        json list = json::array();
+        for (int r = 0; r < h; ++r) {
+            for (int c = 0; c < w; ++c) {
+                const auto kind = kinds.find(rows[static_cast<size_t>(r)][static_cast<size_t>(c)]);
+                if (kind == kinds.end()) continue;
+                const int id = nextId++;
+                list.push_back({{"id", id},
+                                {"name", kind->second == "Entrance" ? "Entrance" : ""},
+                                {"type", kind->second},
+                                {"point", true},
+                                {"x", c * 16 + 8},
+                                {"y", r * 16 + 8}});
+                if (kind->first == 'E') entrance = id;
+                if (kind->first == 'B') barrier = id;
+            }
+        }
+        return list;
+    };
+    for (const std::string& row : sketch.rows) {
+        for (char ch : row) {
+            floor.push_back(ch == '#' ? 0 : 1);
+            walls.push_back(ch == '#' ? 6 : 0);
+        }
+    }
+    json layers = json::array();
+    layers.push_back({{"id", 1},
+                      {"name", "Floor"},
+                      {"type", "tilelayer"},
+                      {"width", w},
+                      {"height", h},
+                      {"x", 0},
+                      {"y", 0},
+                      {"opacity", 1},
+                      {"visible", true},
+                      {"data", floor}});
+    layers.push_back({{"id", 2},
+                      {"name", "Walls"},
+                      {"type", "tilelayer"},
+                      {"width", w},
+                      {"height", h},
+                      {"x", 0},
+                      {"y", 0},
+                      {"opacity", 1},
+                      {"visible", true},
+                      {"data", walls}});
+    json main = objects(sketch.rows);
+    json group = json::array();
+    for (const auto& [variant, rows] : sketch.variants) {
+        group.push_back({{"id", 10 + static_cast<int>(group.size())},
+                         {"name", variant},
+                         {"type", "objectgroup"},
+                         {"opacity", 1},
+                         {"visible", true},
+                         {"x", 0},
+                         {"y", 0},
+                         {"properties", {{{"name", "template"}, {"type", "string"}, {"value", "Variant"}}}},
+                         {"objects", objects(rows)}});
+    }
+    for (json& o : main) {
+        if (o["type"] == "Step")
+            o["properties"] = {{{"name", "StepScript.SwitchObject"}, {"type", "object"}, {"value", barrier}}};
+    }
+    layers.push_back({{"id", 3},
+                      {"name", "Objects"},
+                      {"type", "objectgroup"},
+                      {"opacity", 1},
+                      {"visible", true},
+                      {"x", 0},
+                      {"y", 0},
+                      {"objects", main}});
+    if (!group.empty()) {
+        layers.push_back(
+            {{"id", 4},
+             {"name", "Props"},
+             {"type", "group"},
+             {"opacity", 1},
+             {"visible", true},
+             {"x", 0},
+             {"y", 0},
+             {"properties", {{{"name", "template"}, {"type", "string"}, {"value", "Organizer"}}}},
+             {"layers", group}});
+    }
+    const json map = {{"type", "map"},
+                      {"version", "1.8"},
+                      {"orientation", "orthogonal"},
+                      {"renderorder", "right-down"},
+                      {"width", w},
+                      {"height", h},
+                      {"tilewidth", 16},
+                      {"tileheight", 16},
+                      {"infinite", false},
+                      {"nextlayerid", 20},
+                      {"nextobjectid", nextId},
+                      {"tilesets", {{{"firstgid", 1}, {"source", "dungeon.tsj"}}}},
+                      {"properties",
+                       {{{"name", "template"}, {"type", "string"}, {"value", "Room"}},
+                        {{"name", "entrance"}, {"type", "object"}, {"value", entrance}},
+                        {{"name", "iDifficulty"}, {"type", "int"}, {"value", 0}},
+                        {{"name", "fTime"}, {"type", "float"}, {"value", 20.0}}}},
+                      {"layers", layers}};
+    if (!fs::exists(folder / "dungeon.tsj")) {
+        fs::copy_file(kRooms + "/dungeon.tsj", folder / "dungeon.tsj");
+        fs::copy_file(kRooms + "/dungeon.png", folder / "dungeon.png");
+    }
+    const std::string file = folder / (name + ".tmj");
+    std::ofstream(file) << map.dump(1);
+    return file;
+}
+
+class RoomCheckTest : public GameTestWorld {
+  protected:
+    // The problems found, without the map's path.
+    std::vector<std::string> Check(const std::string& name, const Sketch& sketch) {
+        const std::string file = WriteRoom(folder, name, sketch);
+        std::vector<std::string> lines = game::CheckRoomMap(world, file, json::array()).lines;
+        for (std::string& line : lines)
+            line = line.substr(file.size() + 2);
+        return lines;
+    }
+    TempFolder folder;
+};
+
+// Each sketch shows one fault (or none) and the one line that names it.
+TEST_F(RoomCheckTest, EachFaultIsOneLineNamingTheVariantAndTheCell) {
+    struct Case {
+        const char* name;
+        Sketch sketch;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"Clean", {{"#####", "#.X.#", "#.c.#", "#.E.#", "#####"}, {}}, {}},
+        {"Walled",
+         {{"#####", "#.X.#", "#####", "#cE.#", "#####"}, {}},
+         {"the only variant: cell (2, 1): the exit cannot be reached"}},
+        // A crate of one variant fills the corridor; the other variant is clean.
+        {"Variants",
+         {{"#####", "#.X.#", "##.##", "#.E.#", "#####"},
+          {{"A", {".....", ".....", "..x..", ".....", "....."}},
+           {"B", {".....", ".....", ".....", ".x...", "....."}}}},
+         {"variant Props A: cell (2, 1): the exit cannot be reached"}},
+        // The portal is the exit; its rune lies behind a wall.
+        {"NoRune",
+         {{"#####", "#.P.#", "#...#", "#.E##", "###r#", "#####"}, {}},
+         {"the only variant: cell (3, 4): EnergyRunePickup cannot be reached",
+          "the only variant: cell (2, 1): EnergyPortal: no Energy rune or crossbow can be had in the room"}},
+        {"Rune", {{"#####", "#.P.#", "#...#", "#.Er#", "#####"}, {}}, {}},
+        // A key opens the door from below, never from beside.
+        {"Door", {{"#####", "##X##", "##D##", "#KE.#", "#####"}, {}}, {}},
+        {"DoorFromBeside",
+         {{"######", "#X####", "#D..K#", "####E#", "######"}, {}},
+         {"the only variant: cell (1, 1): the exit cannot be reached",
+          "the only variant: cell (1, 2): LockedDoor cannot be opened: it needs a key the player can pick up "
+          "and "
+          "the cell below it reached"}},
+        // The chest closes the only way, and the one monster that could open it is not enough.
+        {"Chest",
+         {{"#####", "#.X.#", "##C##", "#mE.#", "#####"}, {}},
+         {"the only variant: cell (2, 1): the exit cannot be reached",
+          "the only variant: cell (2, 2): Chest opens after 2 kills but only 1 monster can get to the "
+          "player"}},
+        // A weight pushed left onto its step lifts the barrier on the only way to the exit.
+        {"Guard", {{"########", "##X#####", "##B#####", "##..####", "##S.W.E#", "########"}, {}}, {}},
+        // The same with a way round the barrier.
+        {"Around",
+         {{"########", "##X...##", "##B##.##", "##..#.##", "##S.W.E#", "########"}, {}},
+         {"the only variant: cell (2, 2): Barrier can be walked around: the exit is reached without pressing "
+          "the "
+          "step at (2, 4)"}},
+        // Pushed up out of its lane, the weight never comes back to the step below it.
+        {"Lane",
+         {{"#######", "###X###", "###B###", "#.....#", "#.#W#.#", "#.#.#.#", "#.#S#.#", "#.#E..#", "#######"},
+          {}},
+         {"the only variant: cell (3, 4): Weight can be pushed where it never again reaches a step: 4 cells, "
+          "(1, 3), "
+          "(2, 3), (3, 3), (3, 7)"}},
+        // A pot before the exit breaks with a bomb that can be picked up.
+        {"Bomb", {{"#####", "#.X.#", "##p##", "#bE.#", "#####"}, {}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Check(c.name, c.sketch), c.expected);
+    }
+}
+
+// The game's own rooms, through the checker as a designer runs it: every room and variant can be finished.
+TEST(RoomCheckToolTest, EveryRoomOfTheGameCanBeFinishedInEveryVariant) {
+    const RunResult r = Runedash({kRooms}, "", RUNEDASH_CHECK_ROOMS);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("variants, no problems"), std::string::npos) << r.out;
+}
+
+}  // namespace
