@@ -118,7 +118,8 @@ class RoomModel {
     std::vector<Portal> portals;
     std::vector<Spawn> itemSpawns;
     std::vector<int> weights;
-    std::vector<int> breakableCells;  // by breakable number
+    std::vector<int> breakableCells;       // by breakable number
+    std::vector<Runes> breakableElements;  // the wave a broken one releases, flying up; nIDs for bricks
     std::vector<int> monsters, spawners,
         bombers;  // cells; bombers: monsters that blow up, and their spawners
     std::vector<Runes> drops;
@@ -397,6 +398,7 @@ class ModelBuilder {
             breakable && breakable->IsBreakable()) {
             marked_[&o] = NewBlocker(BlockKind::Breakable, static_cast<int>(model_.breakableCells.size()));
             model_.breakableCells.push_back(cell);
+            model_.breakableElements.push_back(breakable->IsElemental() ? breakable->Element() : Runes::nIDs);
         }
         if (const auto* step = o.GetComponent<StepScript>()) {
             Step s{cell, -1, o.name(), "", -1};
@@ -509,6 +511,7 @@ class VariantCheck {
         for (const Portal& portal : room_.portals) {
             const std::string element = eng::EnumNames<Runes>::names[static_cast<int>(portal.element)];
             if (!at(portal.cell)) report(portal.cell, portal.name + " cannot be reached");
+            if (Burst(portal, p, weights)) continue;
             if (!Element(portal.element, p, reached)) {
                 report(portal.cell,
                        portal.name + ": no " + element + " rune or crossbow can be had in the room");
@@ -663,8 +666,9 @@ class VariantCheck {
         }
         for (const Portal& portal : room_.portals) {
             if (plainOnly) break;
-            if (portal.cell >= 0 && reached[static_cast<size_t>(portal.cell)] &&
-                Element(portal.element, p, reached) && WaveReaches(portal.cell, p, weights, reached))
+            if (portal.cell < 0 || !reached[static_cast<size_t>(portal.cell)]) continue;
+            if (Burst(portal, p, weights) ||
+                (Element(portal.element, p, reached) && WaveReaches(portal.cell, p, weights, reached)))
                 return true;
         }
         return false;
@@ -700,6 +704,23 @@ class VariantCheck {
                 cell = room_.Next(cell, d);
                 if (cell < 0 || !search_.Free(cell, p, weights, -1)) break;
                 if (reached[static_cast<size_t>(cell)]) return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether a broken elemental pot or crate of the portal's element lies below it, close enough for its
+    // wave (which flies up) to reach it through free cells.
+    bool Burst(const Portal& portal, const Progress& p, const std::vector<char>& weights) const {
+        for (size_t b = 0; b < room_.blockers.size(); ++b) {
+            const Blocker& blocker = room_.blockers[b];
+            if (blocker.kind != BlockKind::Breakable || !p.open[b]) continue;
+            if (room_.breakableElements[static_cast<size_t>(blocker.index)] != portal.element) continue;
+            int cell = room_.breakableCells[static_cast<size_t>(blocker.index)];
+            for (int k = 0; k < kWaveCells && cell >= 0; ++k) {
+                cell = room_.Next(cell, 0);
+                if (cell == portal.cell) return true;
+                if (cell < 0 || !search_.Free(cell, p, weights, -1)) break;
             }
         }
         return false;

@@ -36,7 +36,8 @@ struct RoomCheckResult {
 // - a pickup, key, chest, weight, step, portal or twin end that cannot be reached;
 // - a chest that asks more kills than the room has monsters;
 // - an elemental portal whose element cannot be had in the room (a rune or crossbow of it, lying or from a
-//   chest or an item spawner), or that no wave can reach from a cell the player stands on;
+//   chest or an item spawner), or that no wave can reach from a cell the player stands on; a broken
+//   elemental pot or crate of its element just below it opens it too (its wave flies up);
 // - a step that neither the player nor a weight can reach;
 // - a cell where a weight can be pushed and from where it can never reach a step again;
 // - a step barrier or chasm that the player can walk around: the exit is reached without ever opening it.

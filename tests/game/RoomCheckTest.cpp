@@ -42,7 +42,9 @@ const std::map<char, std::string> kinds = {{'E', "Entrance"},
                                            {'D', "LockedDoor"},
                                            {'C', "Chest"},
                                            {'m', "Dummy"},
-                                           {'b', "BombPickup"}};
+                                           {'b', "BombPickup"},
+                                           {'F', "FirePortal"},
+                                           {'q', "Pot"}};
 
 std::string WriteRoom(const TempFolder& folder, const std::string& name, const Sketch& sketch) {
     const int h = static_cast<int>(sketch.rows.size());
@@ -64,6 +66,11 @@ std::string WriteRoom(const TempFolder& folder, const std::string& name, const S
                                 {"point", true},
                                 {"x", c * 16 + 8},
                                 {"y", r * 16 + 8}});
+                if (kind->first == 'q') {  // an elemental pot: breaking it sends a fire wave up
+                    list.back()["properties"] = {
+                        {{"name", "BreakableObject.elemental"}, {"type", "bool"}, {"value", true}},
+                        {{"name", "BreakableObject.element"}, {"type", "string"}, {"value", "Fire"}}};
+                }
                 if (kind->first == 'E') entrance = id;
                 if (kind->first == 'B') barrier = id;
             }
@@ -198,6 +205,11 @@ TEST_F(RoomCheckTest, EachFaultIsOneLineNamingTheVariantAndTheCell) {
          {"the only variant: cell (3, 4): EnergyRunePickup cannot be reached",
           "the only variant: cell (2, 1): EnergyPortal: no Energy rune or crossbow can be had in the room"}},
         {"Rune", {{"#####", "#.P.#", "#...#", "#.Er#", "#####"}, {}}, {}},
+        // A fire pot below the fire portal bursts into the wave that opens it, once a bomb breaks it.
+        {"Burst", {{"#####", "#.F.#", "#.q.#", "#bE.#", "#####"}, {}}, {}},
+        {"NoBomb",
+         {{"#####", "#.F.#", "#.q.#", "#.E.#", "#####"}, {}},
+         {"the only variant: cell (2, 1): FirePortal: no Fire rune or crossbow can be had in the room"}},
         // A key opens the door from below, never from beside.
         {"Door", {{"#####", "##X##", "##D##", "#KE.#", "#####"}, {}}, {}},
         {"DoorFromBeside",
