@@ -34,6 +34,7 @@ void RegisterDungeonComponents(eng::Registry& registry) {
         .Field("SwitchObject", &StepScript::SwitchObject, nullptr)
         .Field("activeState", &StepScript::activeState, nullptr)
         .Field("nonActiveState", &StepScript::nonActiveState, nullptr);
+    registry.Register<WeightScript>("WeightScript");
     registry.Register<TwinScript>("TwinScript");
     registry.Register<TwinPortalScript>("TwinPortalScript")
         .Field("A", &TwinPortalScript::A, nullptr)

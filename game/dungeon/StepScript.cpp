@@ -32,6 +32,7 @@ void StepScript::OnActivate() {
 }
 
 void StepScript::OnSetUp() {
+    weights.reserve(2);
     if (eng::SceneObject* pressed = activeState.get()) pressed->SetActive(false);
     nSteps = 0;
     activity = false;
@@ -45,6 +46,9 @@ void StepScript::OnDeactivate() {
     }
     for (eng::SceneObject* rider : riders)
         rider->SetParent(PoolParent());
+    for (const eng::Ref<WeightScript>& weight : weights) {
+        if (weight) weight->Home();
+    }
     if (activity) Switch();
 }
 
@@ -78,6 +82,11 @@ void StepScript::OnTriggerBegin(eng::Collider& other) {
     } else if (IsCarried(o)) {
         ++nSteps;
         o.SetParent(&object());
+        WeightScript* weight = o.GetComponent<WeightScript>();
+        if (weight && std::none_of(weights.begin(), weights.end(),
+                                   [weight](const eng::Ref<WeightScript>& w) { return w.get() == weight; })) {
+            weights.emplace_back(weight);
+        }
     }
     if (nSteps > 0 && !activity) Switch();
 }
@@ -93,6 +102,23 @@ void StepScript::OnTriggerEnd(eng::Collider& other) {
         o.SetParent(PoolParent());
     }
     if (nSteps <= 0 && activity) Switch();
+}
+
+void WeightScript::OnSetUp() {
+    home = eng::Ref<eng::SceneObject>(object().parent());
+    homePosition = object().localPosition();
+    placed = true;
+}
+
+void WeightScript::OnActivate() {
+    if (placed) Home();
+}
+
+void WeightScript::Home() {
+    if (!placed) return;
+    eng::SceneObject* room = home.get();
+    if (room && object().parent() != room) object().SetParent(room);
+    object().SetLocalPosition(homePosition);
 }
 
 }  // namespace game

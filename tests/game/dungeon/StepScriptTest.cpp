@@ -140,6 +140,37 @@ TEST_F(StepScriptTest, AWeightPushedOnRidesTheStepAndGoesUnderThePoolParentWhenP
     ExpectPressed(false);
 }
 
+// A weight pushed off its step is under the pool parent, outside its room; when the room is put away it goes
+// home, and each entry of the room starts it at its authored place, whether it left the step, still rode it,
+// or was only pushed about.
+TEST_F(StepScriptTest, AWeightPushedOffItsStepGoesBackToItsRoomAndItsPlaceWhenTheRoomComesBack) {
+    Load();
+    eng::SceneObject& weight = *world.Find("Room/Weight");
+    eng::SceneObject& room = *world.Find("Room");
+    const eng::Vec3 authored{4.0f, 0.0f, 0.0f};
+    for (const char* left : {"pushed off", "on the step", "pushed about"}) {
+        SCOPED_TRACE(left);
+        if (std::string(left) != "pushed about") {
+            weight.Teleport(kOn);
+            Frames(2);
+            ASSERT_EQ(weight.parent(), world.Find("Room/Step"));
+        }
+        if (std::string(left) != "on the step") {
+            weight.Teleport(eng::Vec3(-5.0f, 3.0f, 0.0f));
+            Frames(2);
+        }
+        room.SetActive(false);
+        EXPECT_FALSE(weight.activeInHierarchy()) << "nothing of the room stays in play";
+        room.SetActive(true);
+        Frames(2);
+        EXPECT_EQ(weight.parent(), &room);
+        EXPECT_TRUE(weight.activeInHierarchy());
+        EXPECT_EQ(weight.position(), authored);
+        EXPECT_EQ(step().nSteps, 0);
+        ExpectPressed(false);
+    }
+}
+
 TEST_F(StepScriptTest, ACarriedPlayerStaysInPlayWhenItsRoomIsPutAwayAndTheRoomComesBackReleased) {
     Load();
     MovePlayer(kOn);
