@@ -3,8 +3,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "engine/core/DataError.h"
@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/data/JsonReader.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PolygonCollider.h"
 #include "engine/render/SpriteNameSetting.h"
 #include "engine/render/TileLayerRenderer.h"
 #include "engine/rooms/TiledMap.h"
@@ -34,7 +35,8 @@ std::vector<CellRect> MergeSolidCells(const std::vector<bool>& solid, int width,
                 continue;
             }
             int end = x;
-            while (end < width && solid[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(end)])
+            while (end < width &&
+                   solid[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(end)])
                 ++end;
             const auto run = std::make_pair(x, end);
             if (const auto it = open.find(run); it != open.end()) {
@@ -49,6 +51,35 @@ std::vector<CellRect> MergeSolidCells(const std::vector<bool>& solid, int width,
         open.swap(next);
     }
     return out;
+}
+
+std::vector<uint8_t> DoorwayCorners(const std::vector<bool>& solid, int width, int height) {
+    std::vector<uint8_t> corners(solid.size(), 0);
+    const auto at = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               solid[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    };
+    const auto mark = [&](int x, int y, uint8_t corner) {
+        corners[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] |= corner;
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (at(x, y)) continue;
+            if (at(x - 1, y) && at(x + 1, y)) {  // a gap in a row: the way through runs up and down
+                if (!at(x - 1, y - 1) && !at(x, y - 1)) mark(x - 1, y, kCornerTopRight);
+                if (!at(x - 1, y + 1) && !at(x, y + 1)) mark(x - 1, y, kCornerBottomRight);
+                if (!at(x + 1, y - 1) && !at(x, y - 1)) mark(x + 1, y, kCornerTopLeft);
+                if (!at(x + 1, y + 1) && !at(x, y + 1)) mark(x + 1, y, kCornerBottomLeft);
+            }
+            if (at(x, y - 1) && at(x, y + 1)) {  // a gap in a column: the way through runs left and right
+                if (!at(x - 1, y - 1) && !at(x - 1, y)) mark(x, y - 1, kCornerBottomLeft);
+                if (!at(x + 1, y - 1) && !at(x + 1, y)) mark(x, y - 1, kCornerBottomRight);
+                if (!at(x - 1, y + 1) && !at(x - 1, y)) mark(x, y + 1, kCornerTopLeft);
+                if (!at(x + 1, y + 1) && !at(x + 1, y)) mark(x, y + 1, kCornerTopRight);
+            }
+        }
+    }
+    return corners;
 }
 
 namespace {
@@ -177,10 +208,12 @@ SceneObject& RoomBuilder::Build(const TiledMap& map, SceneObject* parent) {
     const TiledProperty* templateProperty = FindProperty(map.properties, "template");
     if (templateProperty && !templateProperty->value.is_string())
         ctx.Fail(templateProperty->path, "the map property \"template\" must be a string");
-    const std::string templateName = templateProperty ? templateProperty->value.get<std::string>() : map.className;
+    const std::string templateName =
+        templateProperty ? templateProperty->value.get<std::string>() : map.className;
     if (templateProperty && !map.className.empty() && map.className != templateName) {
-        ctx.Fail(templateProperty->path, "the map's class \"" + map.className + "\" and its property \"template\" name "
-                                         "different templates");
+        ctx.Fail(templateProperty->path, "the map's class \"" + map.className +
+                                             "\" and its property \"template\" name "
+                                             "different templates");
     }
     if (!templateName.empty()) {
         const Template* t =
@@ -281,8 +314,9 @@ void RoomBuilder::BuildTiles(const TiledLayer& layer, SceneObject& object, LoadC
                                      " (" + std::filesystem::path(set->file).filename().string() + ")";
         const std::string cellPath = JsonPathAppend(dataPath, i);
         if (tile.sprite.empty()) {
-            ctx.Fail(cellPath, "the cell at column " + std::to_string(column) + ", row " + std::to_string(row) +
-                                   " uses " + describe + ", which has no image (give the tile a \"sprite\" property)");
+            ctx.Fail(cellPath, "the cell at column " + std::to_string(column) + ", row " +
+                                   std::to_string(row) + " uses " + describe +
+                                   ", which has no image (give the tile a \"sprite\" property)");
         }
         auto found = spriteOf.find(id);
         if (found == spriteOf.end()) {
@@ -310,18 +344,51 @@ void RoomBuilder::BuildTiles(const TiledLayer& layer, SceneObject& object, LoadC
             const float boxH = static_cast<float>(diagonal ? set->tileWidth : set->tileHeight);
             if (flips & TileLayerRenderer::kFlipX) x = boxW - x - w;
             if (flips & TileLayerRenderer::kFlipY) y = boxH - y - h;
-            boxes.push_back({{origin.x + (x + w * 0.5f) / tw, origin.y + (boxH - y - h * 0.5f) / th},
-                             {w / tw, h / th}});
+            boxes.push_back(
+                {{origin.x + (x + w * 0.5f) / tw, origin.y + (boxH - y - h * 0.5f) / th}, {w / tw, h / th}});
         }
     }
     if (!tiles.empty()) {
-        auto& renderer = static_cast<TileLayerRenderer&>(
-            AddComponent(object, "TileLayerRenderer"));
+        auto& renderer = static_cast<TileLayerRenderer&>(AddComponent(object, "TileLayerRenderer"));
         renderer.SetTiles(std::move(sprites), std::move(tiles));
         renderer.SetPixelsPerUnit({tw, th});
         renderer.SetColor({layer.tint.r, layer.tint.g, layer.tint.b, layer.tint.a * layer.opacity});
     }
-    for (const CellRect& r : MergeSolidCells(solid, layer.width, layer.height)) {
+    // Wall cells beside one-tile openings become polygons with bevelled corners; the rest merge into boxes.
+    const std::vector<uint8_t> corners = DoorwayCorners(solid, layer.width, layer.height);
+    std::vector<bool> merged = solid;
+    for (size_t i = 0; i < solid.size(); ++i) {
+        if (!solid[i] || corners[i] == 0) continue;
+        merged[i] = false;
+        const int column = static_cast<int>(i % static_cast<size_t>(layer.width));
+        const int row = static_cast<int>(i / static_cast<size_t>(layer.width));
+        const Vec2 tl = ToRoom(map, static_cast<float>(column) * tw, static_cast<float>(row) * th);
+        const float l = tl.x, r = tl.x + 1.0f, t = tl.y, b = tl.y - 1.0f, c = kDoorwayBevel;
+        std::vector<Vec2> points;
+        // Clockwise from the top-left, each bevelled corner replaced by the two ends of its cut.
+        if (corners[i] & kCornerTopLeft) {
+            points.insert(points.end(), {{l, t - c}, {l + c, t}});
+        } else {
+            points.push_back({l, t});
+        }
+        if (corners[i] & kCornerTopRight) {
+            points.insert(points.end(), {{r - c, t}, {r, t - c}});
+        } else {
+            points.push_back({r, t});
+        }
+        if (corners[i] & kCornerBottomRight) {
+            points.insert(points.end(), {{r, b + c}, {r - c, b}});
+        } else {
+            points.push_back({r, b});
+        }
+        if (corners[i] & kCornerBottomLeft) {
+            points.insert(points.end(), {{l + c, b}, {l, b + c}});
+        } else {
+            points.push_back({l, b});
+        }
+        static_cast<PolygonCollider&>(AddComponent(object, "PolygonCollider")).SetPoints(std::move(points));
+    }
+    for (const CellRect& r : MergeSolidCells(merged, layer.width, layer.height)) {
         const Vec2 topLeft = ToRoom(map, static_cast<float>(r.x) * tw, static_cast<float>(r.y) * th);
         const Vec2 size{static_cast<float>(r.width), static_cast<float>(r.height)};
         boxes.push_back({{topLeft.x + size.x * 0.5f, topLeft.y - size.y * 0.5f}, size});
@@ -403,7 +470,9 @@ void RoomBuilder::ApplyProperty(SceneObject& root, const TiledProperty& p, LoadC
     if (const size_t slash = key.rfind('/'); slash != std::string::npos) {
         const std::string child = key.substr(0, slash);
         target = root.FindChild(child);
-        if (!target) ctx.Fail(p.path, "property " + Quoted(p.name) + ": no child " + Quoted(child) + " in " + Quoted(root.name()));
+        if (!target)
+            ctx.Fail(p.path, "property " + Quoted(p.name) + ": no child " + Quoted(child) + " in " +
+                                 Quoted(root.name()));
         key = key.substr(slash + 1);
     }
     const json value = SettingValue(p, ctx);
@@ -423,9 +492,13 @@ void RoomBuilder::ApplyProperty(SceneObject& root, const TiledProperty& p, LoadC
         const ClassInfo* info = world_.registry().Find(type);
         if (!info) ctx.Fail(p.path, "property " + Quoted(p.name) + ": unknown component " + Quoted(type));
         component = FirstComponentOf(*target, info);
-        if (!component) ctx.Fail(p.path, "property " + Quoted(p.name) + ": " + Quoted(target->name()) + " has no " + type);
+        if (!component)
+            ctx.Fail(p.path,
+                     "property " + Quoted(p.name) + ": " + Quoted(target->name()) + " has no " + type);
         setting = info->FindSetting(field);
-        if (!setting) ctx.Fail(p.path, "unknown property " + Quoted(p.name) + ": " + type + " has no setting " + Quoted(field));
+        if (!setting)
+            ctx.Fail(p.path,
+                     "unknown property " + Quoted(p.name) + ": " + type + " has no setting " + Quoted(field));
     } else {
         for (const auto& c : target->components_) {
             const ClassInfo* info = c->classInfo();
@@ -441,8 +514,8 @@ void RoomBuilder::ApplyProperty(SceneObject& root, const TiledProperty& p, LoadC
             setting = s;
         }
         if (!component) {
-            ctx.Fail(p.path, "unknown property " + Quoted(p.name) + ": no component of " + Quoted(target->name()) +
-                                 " has a setting of that name");
+            ctx.Fail(p.path, "unknown property " + Quoted(p.name) + ": no component of " +
+                                 Quoted(target->name()) + " has a setting of that name");
         }
     }
     setting->Read(*component, value, ctx, p.path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,21 +26,35 @@ struct CellRect {
     }
 };
 
-// Covers the set cells of a width x height grid (row-major, top row first) with few rectangles: each row's runs
-// of set cells, a run joined to the rectangle above it when that rectangle spans exactly the same columns.
+// Covers the set cells of a width x height grid (row-major, top row first) with few rectangles: each row's
+// runs of set cells, a run joined to the rectangle above it when that rectangle spans exactly the same
+// columns.
 std::vector<CellRect> MergeSolidCells(const std::vector<bool>& solid, int width, int height);
+
+// The corners of wall cells that a walker bumps into on its way through a one-tile opening: for every
+// non-solid cell with solid cells on both sides (left and right, or above and below), the corners of those
+// two cells that face the opening and are convex (the cell beyond the corner, across from the opening, is not
+// solid either; outside the grid counts as not solid). One byte per cell, row-major, top row first, of
+// kCornerTopLeft | kCornerTopRight | kCornerBottomRight | kCornerBottomLeft; 0 for a cell with none.
+enum : uint8_t { kCornerTopLeft = 1, kCornerTopRight = 2, kCornerBottomRight = 4, kCornerBottomLeft = 8 };
+std::vector<uint8_t> DoorwayCorners(const std::vector<bool>& solid, int width, int height);
+// How far along each of its two sides a doorway corner is cut off (a 45-degree bevel), in cells: half a cell,
+// so that a character of radius 0.4 walking straight at a one-tile opening up to 0.7 off its middle meets the
+// slope (or its end) rather than the flat face, and slides in.
+inline constexpr float kDoorwayBevel = 0.5f;
 
 // Builds the scene objects of a room from its map (see TiledMap), without running any callbacks, as the scene
 // builder does for the rest of a scene file. The room's root is named after the map file: a plain object, or,
-// when the map property "template" (or the map's class, in editors after 1.8) names a template, a copy of that
-// template; under it one object per layer, in the editor's order and with the layer's name, likewise a copy of
-// the template that the layer property "template" names (a variant organizer and its variants), else a plain
-// object:
+// when the map property "template" (or the map's class, in editors after 1.8) names a template, a copy of
+// that template; under it one object per layer, in the editor's order and with the layer's name, likewise a
+// copy of the template that the layer property "template" names (a variant organizer and its variants), else
+// a plain object:
 // - a tile layer draws all its tiles with one TileLayerRenderer (sprite frames from the tiles' "sprite"
 //   property) and carries the layer's walls as a few static BoxColliders: the cells whose tile blocks
 //   ("collision" property or a whole-tile collision rectangle) merged into rectangles, plus one box per
-//   smaller collision rectangle drawn on a tile. Layer properties: "sortingOrder", "sortingLayer" (int),
-//   "tag" (string), "layer" (int), "template".
+//   smaller collision rectangle drawn on a tile. A wall cell beside a one-tile opening is a polygon of its
+//   own instead, its corners facing the opening bevelled (DoorwayCorners, kDoorwayBevel). Layer properties:
+//   "sortingOrder", "sortingLayer" (int), "tag" (string), "layer" (int), "template".
 // - an object layer holds one object per map object, a copy of the template its class names (an object
 //   without a class is a plain object), named as in the editor (the template's name when unnamed). Its custom
 //   properties override the copy's settings at any depth: "[child/path/]Component.setting" or

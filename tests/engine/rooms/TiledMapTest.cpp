@@ -1,5 +1,3 @@
-#include "engine/rooms/TiledMap.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "engine/core/DataError.h"
 #include "engine/render/TileLayerRenderer.h"
 #include "engine/rooms/RoomBuilder.h"
+#include "engine/rooms/TiledMap.h"
 
 namespace {
 
@@ -63,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, TileDataFormatTest, ::testing::Values("csv", "
 
 // A minimal map text around one tile layer of 2 x 1 cells.
 std::string MapWith(const std::string& layerData, const std::string& extra = "") {
-    return R"({"orientation": "orthogonal", "width": 2, "height": 1, "tilewidth": 16, "tileheight": 16,)" + extra +
+    return R"({"orientation": "orthogonal", "width": 2, "height": 1, "tilewidth": 16, "tileheight": 16,)" +
+           extra +
            R"( "tilesets": [{"firstgid": 1, "name": "t", "tilewidth": 16, "tileheight": 16, "tilecount": 1,
                             "tiles": [{"id": 0, "properties": [{"name": "sprite", "type": "string", "value": "a/b"}]}]}],
               "layers": [{"id": 7, "name": "Ground", "type": "tilelayer", "width": 2, "height": 1, )" +
@@ -81,13 +81,16 @@ TEST(TiledMapTest, WhatTheLoaderCannotReadIsOneClearError) {
          "/orientation: the map is isometric; rooms must be orthogonal maps"},
         {MapWith(R"("data": "AQAAAA==", "encoding": "base64", "compression": "zstd")"),
          "/layers/0/data: layer 7 \"Ground\": tile data compression \"zstd\" is not supported"},
-        {MapWith(R"("data": "AQAAAA==", "encoding": "base64")"), "the tile data holds 1 cells, the layer has 2"},
-        {MapWith(R"("data": "eJwTZmBgEEbDjBDcAOOLQPgLQGwAIMwB0A==", "encoding": "base64", "compression": "zlib")"),
+        {MapWith(R"("data": "AQAAAA==", "encoding": "base64")"),
+         "the tile data holds 1 cells, the layer has 2"},
+        {MapWith(
+             R"("data": "eJwTZmBgEEbDjBDcAOOLQPgLQGwAIMwB0A==", "encoding": "base64", "compression": "zlib")"),
          "the tile data holds more than the layer's cells"},
         {MapWith(R"("data": "eJwAAAAA", "encoding": "base64", "compression": "zlib")"),
          "the compressed tile data is damaged"},
         {MapWith(R"("data": "!!!!", "encoding": "base64")"), "tile data is not valid base64"},
-        {MapWith(R"("data": [1, 9])"), "the cell at column 1, row 0 has tile id 9, which no tileset of the map holds"},
+        {MapWith(R"("data": [1, 9])"),
+         "the cell at column 1, row 0 has tile id 9, which no tileset of the map holds"},
         {MapWith(R"("data": [1])"), "/layers/0/data: layer 7 \"Ground\": the tile data holds 1 cells"},
         {MapWith(R"("data": [1, 1], "parallaxx": 0.5)"), "parallax layers are not supported"},
         {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
@@ -107,8 +110,8 @@ TEST(TiledMapTest, WhatTheLoaderCannotReadIsOneClearError) {
 TEST(TileCornersTest, FlipFlagsMirrorAndTurnTheFrameOnItsCell) {
     using Tile = eng::TileLayerRenderer::Tile;
     using R = eng::TileLayerRenderer;
-    // A 16 x 8 frame on the cell whose bottom-left corner is (2, 3), 16 pixels to the unit. The corners listed
-    // are where the frame's bottom-left, bottom-right, top-right and top-left corners land.
+    // A 16 x 8 frame on the cell whose bottom-left corner is (2, 3), 16 pixels to the unit. The corners
+    // listed are where the frame's bottom-left, bottom-right, top-right and top-left corners land.
     struct Case {
         int flips;
         eng::Vec2 expected[4];
@@ -133,11 +136,7 @@ TEST(TileCornersTest, FlipFlagsMirrorAndTurnTheFrameOnItsCell) {
 TEST(MergeSolidCellsTest, RowRunsJoinTheSameRunsBelowThem) {
     // A ring of walls with a pillar: the top and bottom rows, the two sides and the pillar.
     const char* rows[] = {
-        "#######",
-        "#.....#",
-        "#.#...#",
-        "#.#...#",
-        "#######",
+        "#######", "#.....#", "#.#...#", "#.#...#", "#######",
     };
     std::vector<bool> solid;
     for (const char* row : rows) {
@@ -149,6 +148,31 @@ TEST(MergeSolidCellsTest, RowRunsJoinTheSameRunsBelowThem) {
         {0, 0, 7, 1}, {0, 1, 1, 3}, {6, 1, 1, 3}, {2, 2, 1, 2}, {0, 4, 7, 1}};
     EXPECT_EQ(rects, expected);
     EXPECT_TRUE(eng::MergeSolidCells(std::vector<bool>(6, false), 3, 2).empty());
+}
+
+TEST(DoorwayCornersTest, TheConvexCornersFacingAOneTileOpeningAndNoOthers) {
+    // An exit notch in the top wall (column 3), a one-tile gap in the west wall (row 3), and a gap of two
+    // tiles in the bottom wall, which is wide enough to need nothing.
+    const char* rows[] = {
+        "#######", "### ###", "#.....#", "......#", "#.....#", "##..###",
+    };
+    std::vector<bool> solid;
+    for (const char* row : rows) {
+        for (const char* c = row; *c; ++c)
+            solid.push_back(*c == '#');
+    }
+    const std::vector<uint8_t> corners = eng::DoorwayCorners(solid, 7, 6);
+    const auto at = [&](int x, int y) { return corners[static_cast<size_t>(y * 7 + x)]; };
+    // Beside the notch: only the lower corners face the room (above the notch is wall).
+    EXPECT_EQ(at(2, 1), eng::kCornerBottomRight);
+    EXPECT_EQ(at(4, 1), eng::kCornerBottomLeft);
+    // Above and below the west gap: the corners on the room's side and on the outside, both open.
+    EXPECT_EQ(at(0, 2), eng::kCornerBottomLeft | eng::kCornerBottomRight);
+    EXPECT_EQ(at(0, 4), eng::kCornerTopLeft | eng::kCornerTopRight);
+    int marked = 0;
+    for (const uint8_t c : corners)
+        marked += c != 0;
+    EXPECT_EQ(marked, 4);
 }
 
 }  // namespace
