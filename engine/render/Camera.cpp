@@ -39,6 +39,11 @@ float Camera::HalfHeight(Vec2 screenSize) const {
     return aspect < minAspect_ ? halfHeight * minAspect_ / aspect : halfHeight;
 }
 
+Vec3 Camera::ViewCenter(Vec2 screenSize) const {
+    const Vec3 eye = object().position();
+    return {eye.x, eye.y + lensShift_ * HalfHeight(screenSize), 0.0f};
+}
+
 float Camera::PixelsPerUnit(Vec2 screenSize) const {
     return screenSize.y / (2.0f * HalfHeight(screenSize));
 }
@@ -60,7 +65,7 @@ void Camera::DrawBackground(DrawContext& context) const {
     const Vec2 screen = context.screenSize();
     const float halfH = HalfHeight(screen);
     const float halfW = halfH * screen.x / std::max(screen.y, 1.0f);
-    const Vec3 eye = object().position();
+    const Vec3 eye = ViewCenter(screen);
     // One tile more on every side than the view needs, so no edge ever shows while the view slides.
     const int x0 = static_cast<int>(std::floor((eye.x - halfW) / tileW)) - 1;
     const int x1 = static_cast<int>(std::ceil((eye.x + halfW) / tileW)) + 1;
@@ -69,12 +74,13 @@ void Camera::DrawBackground(DrawContext& context) const {
     for (int j = y0; j <= y1; ++j) {
         for (int i = x0; i <= x1; ++i) {
             const float x = static_cast<float>(i) * tileW, y = static_cast<float>(j) * tileH;
-            const Quad q{{context.WorldToOutput(x + left, y + bottom), context.WorldToOutput(x + right, y + bottom),
-                          context.WorldToOutput(x + right, y + top), context.WorldToOutput(x + left, y + top)},
-                         region.u0,
-                         region.v0,
-                         region.u1,
-                         region.v1};
+            const Quad q{
+                {context.WorldToOutput(x + left, y + bottom), context.WorldToOutput(x + right, y + bottom),
+                 context.WorldToOutput(x + right, y + top), context.WorldToOutput(x + left, y + top)},
+                region.u0,
+                region.v0,
+                region.u1,
+                region.v1};
             context.AddQuad(region, q, Color{});
         }
     }
@@ -90,14 +96,14 @@ Vec2 Camera::WorldToScreenPoint(Vec3 worldPoint) const {
 
 Vec3 Camera::ScreenToWorldPoint(Vec2 screenPixels, Vec2 screenSize) const {
     const float ppu = PixelsPerUnit(screenSize);
-    const Vec3 eye = object().position();
+    const Vec3 eye = ViewCenter(screenSize);
     return {eye.x + (screenPixels.x - screenSize.x * 0.5f) / ppu,
             eye.y + (screenPixels.y - screenSize.y * 0.5f) / ppu, 0.0f};
 }
 
 Vec2 Camera::WorldToScreenPoint(Vec3 worldPoint, Vec2 screenSize) const {
     const float ppu = PixelsPerUnit(screenSize);
-    const Vec3 eye = object().position();
+    const Vec3 eye = ViewCenter(screenSize);
     return {(worldPoint.x - eye.x) * ppu + screenSize.x * 0.5f,
             (worldPoint.y - eye.y) * ppu + screenSize.y * 0.5f};
 }

@@ -19,13 +19,17 @@ class Registry;
 // screen size is the one the platform set on the world's Input.
 //
 // The main camera also draws the background behind the world: the view is cleared to "backgroundColor" and,
-// when "backgroundSprite" is set, tiled with that sprite on the world's grid (one tile per sprite size, placed
-// as a SpriteRenderer at integer multiples of it would be), so the background fills any screen shape and lines
-// up with tiles of the same sprite placed in the world.
+// when "backgroundSprite" is set, tiled with that sprite on the world's grid (one tile per sprite size,
+// placed as a SpriteRenderer at integer multiples of it would be), so the background fills any screen shape
+// and lines up with tiles of the same sprite placed in the world.
+//
+// A lens shift moves the view up (or down) from the camera's position without moving the camera: the view is
+// centred "lensShift" half heights above the object, so what the camera follows sits below the screen's
+// centre and more lies ahead of it above.
 //
 // Settings (defaults and units in the table in RenderComponents.cpp): "orthographicSize" (half the view
-// height), "minAspect" (width / height; 0 = always keep the height), "backgroundColor", "backgroundSprite"
-// (sprite name; empty = none).
+// height), "minAspect" (width / height; 0 = always keep the height), "lensShift" (fraction of the half
+// height, -1 to 1), "backgroundColor", "backgroundSprite" (sprite name; empty = none).
 class Camera final : public Component {
   public:
     // The first active camera in scene order, or nullptr.
@@ -35,6 +39,8 @@ class Camera final : public Component {
     void SetOrthographicSize(float halfHeight) { orthographicSize_ = halfHeight; }
     [[nodiscard]] float minAspect() const { return minAspect_; }
     void SetMinAspect(float aspect) { minAspect_ = aspect; }
+    [[nodiscard]] float lensShift() const { return lensShift_; }
+    void SetLensShift(float fractionOfHalfHeight) { lensShift_ = fractionOfHalfHeight; }
     [[nodiscard]] Color backgroundColor() const { return backgroundColor_; }
     void SetBackgroundColor(Color c) { backgroundColor_ = c; }
     [[nodiscard]] const std::string& backgroundSprite() const { return backgroundSprite_.name(); }
@@ -42,6 +48,9 @@ class Camera final : public Component {
 
     // Half the view's height in world units on a screen of `screenSize` pixels (see minAspect).
     [[nodiscard]] float HalfHeight(Vec2 screenSize) const;
+    // The world point at the centre of the view (z = 0) on a screen of `screenSize` pixels: the camera's
+    // position moved up by the lens shift.
+    [[nodiscard]] Vec3 ViewCenter(Vec2 screenSize) const;
     // Screen pixels per world unit on a screen of `screenSize` pixels.
     [[nodiscard]] float PixelsPerUnit(Vec2 screenSize) const;
     // Screen pixel to world point (z = 0) and back, for the world's current screen size.
@@ -60,6 +69,7 @@ class Camera final : public Component {
 
     float orthographicSize_{};
     float minAspect_{};
+    float lensShift_{};
     Color backgroundColor_;
     SpriteName backgroundSprite_;
 };

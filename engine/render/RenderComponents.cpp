@@ -23,6 +23,9 @@ void RegisterRenderComponents(Registry& registry) {
     camera.Checked("minAspect", &Camera::minAspect_, 0.0f, [](const float& v) {
         return v >= 0.0f ? std::string() : std::string("expected a number of at least 0");
     });
+    camera.Checked("lensShift", &Camera::lensShift_, 0.0f, [](const float& v) {
+        return v >= -1.0f && v <= 1.0f ? std::string() : std::string("expected a number from -1 to 1");
+    });
     camera.Field("backgroundColor", &Camera::backgroundColor_, Color{0.1f, 0.1f, 0.12f, 1.0f});
     AddSpriteSetting(camera, "backgroundSprite",
                      [](Camera& c, const std::string& name) { c.SetBackgroundSprite(name); });

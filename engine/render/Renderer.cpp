@@ -337,7 +337,7 @@ void Renderer::Render(World& world) {
         context_.ppu_ = camera->PixelsPerUnit(screen_);
         // The view moves in whole output pixels, so a following camera does not make the pixel art
         // shimmer: everything in the world keeps its pixel pattern while the view slides over it.
-        const Vec3 eye = camera->object().position();
+        const Vec3 eye = camera->ViewCenter(screen_);
         const float outX = context_.ppu_ * output_.x / screen_.x,
                     outY = context_.ppu_ * output_.y / screen_.y;
         context_.eye_ = {std::round(eye.x * outX) / outX, std::round(eye.y * outY) / outY};

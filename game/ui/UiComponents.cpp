@@ -2,12 +2,14 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/core/CoreComponents.h"
 #include "game/ui/ClosetManager.h"
 #include "game/ui/HealthbarScript.h"
 #include "game/ui/HomeScreenManager.h"
 #include "game/ui/LifeBarScript.h"
+#include "game/ui/RoomWipe.h"
 #include "game/ui/SortingScript.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TutManager.h"
@@ -39,6 +41,10 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Field("h3", &HealthbarScript::h3, eng::Ref<Heart>());
     registry.Register<Heart>("Heart").Op("Die", &Heart::DieIfStillLost);
     registry.Register<LifeBarScript>("LifeBarScript");
+    registry.Register<RoomWipe>("RoomWipe")
+        .Field("veil", &RoomWipe::veil, eng::Ref<eng::UiImage>())
+        .Field("fClearDistance", &RoomWipe::fClearDistance, 0.6f, eng::Unit::Units)
+        .Field("fCoverDistance", &RoomWipe::fCoverDistance, 5.0f, eng::Unit::Units);
     using Source = eng::Ref<eng::AudioSource>;
     registry.Register<SoundManager>("SoundManager")
         .Field("bg", &SoundManager::bg, Source())

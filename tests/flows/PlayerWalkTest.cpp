@@ -73,7 +73,10 @@ TEST_F(PlayerWalkTest, ADragWalksThePlayerUpThenIntoTheEastWallAndTheCameraSettl
         maxX = std::max(maxX, player.position().x);
         maxLag = std::max(maxLag, eng::Distance(camera.position().xy(), player.position().xy()));
     });
-    EXPECT_GT(maxLag, 1.0f);  // the camera glides after a walking player
+    // The camera glides after a walking player, close behind it (the game's camera is quick, so that a room
+    // change is over in a moment).
+    EXPECT_GT(maxLag, 0.1f);
+    EXPECT_LT(maxLag, 0.5f);
     EXPECT_NEAR(player.position().x, 4.1f, 0.02f);
     const eng::Vec3 atWall = player.position();
     PlayUntil(4.0, [&] { maxX = std::max(maxX, player.position().x); });

@@ -168,6 +168,28 @@ TEST_F(RendererTest, DrawsThroughTheMainCamera) {
     EXPECT_EQ(At(image, 50, 50), (Rgba8{0, 0, 0, 255}));
 }
 
+TEST_F(RendererTest, ALensShiftMovesTheViewUpWithoutMovingTheCamera) {
+    // 20 pixels per unit on 100 x 100; the view is centred 0.4 half heights (1 unit) above the camera at
+    // (3, -2), so a sprite at the camera's position is drawn 20 pixels below the screen's middle, and touches
+    // map through the same view.
+    Load(R"({"objects": [
+        {"name": "Camera", "position": [3, -2], "components": [{"type": "Camera", "orthographicSize": 2.5,
+                                                                "lensShift": 0.4, "backgroundColor": "#000000"}]},
+        {"name": "S", "position": [3, -2], "components": [{"type": "SpriteRenderer", "sprite": "t/red"}]}]})");
+    const eng::Camera* camera = eng::Camera::Main(world);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->ViewCenter({100.0f, 100.0f}), (eng::Vec3{3.0f, -1.0f, 0.0f}));
+    const eng::Vec2 screen = camera->WorldToScreenPoint({3, -2, 0});
+    EXPECT_FLOAT_EQ(screen.x, 50.0f);
+    EXPECT_FLOAT_EQ(screen.y, 30.0f);
+    const eng::Vec3 back = camera->ScreenToWorldPoint(screen);
+    EXPECT_FLOAT_EQ(back.x, 3.0f);
+    EXPECT_FLOAT_EQ(back.y, -2.0f);
+    const eng::Image image = Draw();
+    EXPECT_EQ(At(image, 50, 30), kRed);
+    EXPECT_EQ(At(image, 50, 50), (Rgba8{0, 0, 0, 255}));
+}
+
 TEST_F(RendererTest, TheViewMovesInWholePixels) {
     // The turned sprite goes through the triangle rasteriser, which samples at pixel centres.
     Load(Scene(Sprite("A", "t/half", 0.37f, 0.21f) + ", " + Sprite("B", "t/frame", -1.52f, 1.13f) +
