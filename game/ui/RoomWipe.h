@@ -16,8 +16,8 @@ namespace game {
 // dark passage from one room into the next instead of a slide over empty ground. It decides nothing: it only
 // compares where the camera and the player are, each frame, paused or not (the camera follows while paused).
 //
-// The veil is an image among the object's children; it is switched off while clear, so it costs nothing in
-// play.
+// The veil is an image of the HUD canvas, drawn under the HUD; it is switched off while clear, so it costs
+// nothing in play.
 //
 // Settings (defaults and units in UiComponents.cpp): "veil" (the image), "fClearDistance" (the camera's
 // distance from the player at and below which the veil is clear), "fCoverDistance" (at and beyond which it is

@@ -104,15 +104,15 @@ class DoorwayTest : public GameTestWorld {
             }
         }
     }
-    // Walks the player from two cells before the doorway's middle, `offset` units to the side, straight along
-    // `dir`; true when the exit took it on or it got past the middle of the (unlocked) door.
-    bool WalkThrough(const Doorway& doorway, eng::Vec3 dir, float offset) {
+    // Walks the player from `back` units before the doorway's middle, `offset` units to the side, straight
+    // along `dir`; true when the exit took it on or it got past the middle of the (unlocked) door.
+    bool WalkThrough(const Doorway& doorway, eng::Vec3 dir, float offset, float back) {
         ClearRoom(*doorway.object);
         if (doorway.locked) doorway.object->GetComponent<game::DoorScript>()->Lock(false);
         const int score = hub().stats->iScore;
         const eng::Vec3 centre = doorway.object->position();
         const eng::Vec3 sideways(dir.y, -dir.x, 0.0f);
-        eng::Vec3 start = centre - dir * 2.0f + sideways * offset;
+        eng::Vec3 start = centre - dir * back + sideways * offset;
         start.z = 0.0f;
         eng::SceneObject& player = *hub().assets->player;
         player.Teleport(start);
@@ -166,7 +166,10 @@ TEST_F(DoorwayTest, APlayerWalkingStraightAtEveryDoorwayUpToSevenTenthsOffItsMid
                 // From the open cell at (cx + dx, cy + dy) towards the doorway; it must be a one-tile
                 // opening: walls on both sides across the way.
                 const int ox = cx + side.dx, oy = cy + side.dy;
-                if (grid.Solid(ox, oy) || grid.Solid(ox + side.dx, oy + side.dy)) continue;
+                if (grid.Solid(ox, oy)) continue;
+                // Two cells back where the floor runs on straight, else from the middle of the cell before it
+                // (a doorway off a corridor).
+                const float back = grid.Solid(ox + side.dx, oy + side.dy) ? 1.0f : 2.0f;
                 // An exit is walked into through its one-tile opening (walls on both sides across the way); a
                 // locked door, once unlocked, is walked through from any side with open floor beyond it.
                 const bool across = side.dx == 0 ? grid.Solid(cx - 1, cy) && grid.Solid(cx + 1, cy)
@@ -181,7 +184,7 @@ TEST_F(DoorwayTest, APlayerWalkingStraightAtEveryDoorwayUpToSevenTenthsOffItsMid
                     SCOPED_TRACE(fs::path(map).filename().string() + " " + doorway.name + " from cell (" +
                                  std::to_string(ox) + ", " + std::to_string(oy) + ") at offset " +
                                  std::to_string(offset));
-                    EXPECT_TRUE(WalkThrough(doorway, dir, offset));
+                    EXPECT_TRUE(WalkThrough(doorway, dir, offset, back));
                     ++walks;
                 }
             }
