@@ -170,11 +170,14 @@ TEST_F(DoorwayTest, APlayerWalkingStraightAtEveryDoorwayUpToSevenTenthsOffItsMid
                 // Two cells back where the floor runs on straight, else from the middle of the cell before it
                 // (a doorway off a corridor).
                 const float back = grid.Solid(ox + side.dx, oy + side.dy) ? 1.0f : 2.0f;
-                // An exit is walked into through its one-tile opening (walls on both sides across the way); a
-                // locked door, once unlocked, is walked through from any side with open floor beyond it.
+                // An exit in a one-tile opening (walls on both sides across the way) is walked into along the
+                // opening, any other exit from every side with open floor; a locked door, once unlocked, is
+                // walked through from any side with open floor beyond it.
                 const bool across = side.dx == 0 ? grid.Solid(cx - 1, cy) && grid.Solid(cx + 1, cy)
                                                  : grid.Solid(cx, cy - 1) && grid.Solid(cx, cy + 1);
-                if (doorway.locked ? grid.Solid(cx - side.dx, cy - side.dy) : !across) continue;
+                const bool inOpening = (grid.Solid(cx - 1, cy) && grid.Solid(cx + 1, cy)) ||
+                                       (grid.Solid(cx, cy - 1) && grid.Solid(cx, cy + 1));
+                if (doorway.locked ? grid.Solid(cx - side.dx, cy - side.dy) : inOpening && !across) continue;
                 ++ways;
                 // The walk's direction in the world (rows grow downwards).
                 const eng::Vec3 dir(static_cast<float>(-side.dx), static_cast<float>(side.dy), 0.0f);
