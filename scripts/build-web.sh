@@ -50,11 +50,28 @@ for f in lib/libSDL2.a lib/libbox2d.a lib/libz.a share/cmake/nlohmann_json/nlohm
     [[ -f $PREFIX/$f ]] || die "$PREFIX/$f is missing; run scripts/build-web-deps.sh first"
 done
 
+# The JavaScript optimiser for the page glue (emcc --closure 1), from the npm registry at the version in
+# tools/web/package-lock.json. npm ci runs only when the lock file changed since the last install.
+install_closure() {
+    local dir=$REPO_ROOT/tools/web
+    if ! cmp -s "$dir/package-lock.json" "$dir/node_modules/.installed-package-lock.json"; then
+        command -v npm >/dev/null 2>&1 || die "'npm' not found; run scripts/install-web-deps.sh first"
+        (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error) ||
+            die "installing the JavaScript optimiser (npm ci in tools/web) failed"
+        cp "$dir/package-lock.json" "$dir/node_modules/.installed-package-lock.json"
+    fi
+    export EM_CLOSURE_COMPILER=$dir/node_modules/google-closure-compiler-linux/compiler
+}
+if [[ $build_type != Debug ]]; then
+    install_closure
+fi
+
 if [[ -f $BUILD_DIR/CMakeCache.txt ]] && ! grep -q '^CMAKE_TOOLCHAIN_FILE:.*Emscripten\.cmake' "$BUILD_DIR/CMakeCache.txt"; then
     die "$BUILD_DIR was configured without the Emscripten toolchain; remove it or set WEB_BUILD_DIR"
 fi
 emcmake cmake -S "$REPO_ROOT" -B "$BUILD_DIR" \
     -DCMAKE_BUILD_TYPE="$build_type" \
+    -DRUNEDASH_WEB_CLOSURE="$([[ $build_type != Debug ]] && echo ON || echo OFF)" \
     -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
     -DRUNEDASH_TESTS=OFF -DRUNEDASH_BENCH=OFF -DRUNEDASH_SANITIZE=OFF >/dev/null ||
     die "configuring $BUILD_DIR failed"

@@ -19,7 +19,7 @@ bool g_persistent = false;
 // clang-format off
 EM_JS(void, runedash_js_mount_persistent, (const char* path_ptr), {
     const path = UTF8ToString(path_ptr);
-    const state = Module.runedashPersistent = { path: path, running: false, queued: false };
+    const state = Module['runedashPersistent'] = { path: path, running: false, queued: false };
     try {
         FS.mkdirTree(path);
         FS.mount(IDBFS, {}, path);
@@ -35,7 +35,7 @@ EM_JS(void, runedash_js_mount_persistent, (const char* path_ptr), {
 });
 
 EM_JS(void, runedash_js_sync_persistent, (void), {
-    const state = Module.runedashPersistent;
+    const state = Module['runedashPersistent'];
     if (!state) return;
     if (state.running) {
         state.queued = true;
@@ -54,18 +54,18 @@ EM_JS(void, runedash_js_sync_persistent, (void), {
 });
 
 EM_JS(int, runedash_js_syncing, (void), {
-    const state = Module.runedashPersistent;
+    const state = Module['runedashPersistent'];
     return state && (state.running || state.queued) ? 1 : 0;
 });
 
 EM_JS(void, runedash_js_signal_ready, (void), {
-    if (Module.onGameReady) Module.onGameReady();
+    if (Module['onGameReady']) Module['onGameReady']();
 });
 
 EM_JS(void, runedash_js_signal_failed, (const char* message), {
     const text = UTF8ToString(message);
     console.error('runedash: ' + text);
-    if (Module.onGameFailed) Module.onGameFailed(text);
+    if (Module['onGameFailed']) Module['onGameFailed'](text);
 });
 // clang-format on
 

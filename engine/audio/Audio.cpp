@@ -40,8 +40,9 @@ EM_JS(int, runedash_audio_open, (int sampleRate), {
     return 0;
   }
   if (!context.audioWorklet) return 0;
-  const out = { context: context, node: null, pushed: 0, played: 0, peak: 0 };
-  Module.runedashAudio = out;
+  // Quoted names: the page and its tests read these, and the optimiser must not rename them.
+  const out = { 'context': context, 'node': null, 'pushed': 0, 'played': 0, 'peak': 0 };
+  Module['runedashAudio'] = out;
   const processor = `
 class RunedashOutput extends AudioWorkletProcessor {
   constructor() {
@@ -83,11 +84,11 @@ registerProcessor('runedash-output', RunedashOutput);`;
   const url = URL.createObjectURL(new Blob([processor], { type: 'application/javascript' }));
   context.audioWorklet.addModule(url)
     .then(() => {
-      if (Module.runedashAudio !== out) return;  // closed meanwhile
+      if (Module['runedashAudio'] !== out) return;  // closed meanwhile
       const node = new AudioWorkletNode(context, 'runedash-output', { numberOfInputs: 0, outputChannelCount: [2] });
-      node.port.onmessage = (e) => { out.played = e.data; };
+      node.port.onmessage = (e) => { out['played'] = e.data; };
       node.connect(context.destination);
-      out.node = node;
+      out['node'] = node;
     })
     .catch((e) => console.error('runedash: the sound output could not start: ' + e))
     .finally(() => URL.revokeObjectURL(url));
@@ -95,30 +96,30 @@ registerProcessor('runedash-output', RunedashOutput);`;
 });
 
 EM_JS(void, runedash_audio_close, (), {
-  const out = Module.runedashAudio;
+  const out = Module['runedashAudio'];
   if (!out) return;
-  Module.runedashAudio = null;
-  if (out.node) out.node.disconnect();
-  out.context.close();
+  Module['runedashAudio'] = null;
+  if (out['node']) out['node'].disconnect();
+  out['context'].close();
 });
 
 // Frames the worklet needs now to stay `lead` frames ahead (at most `most`); 0 while it is not running.
 EM_JS(int, runedash_audio_wanted, (int lead, int most), {
-  const out = Module.runedashAudio;
-  if (!out || !out.node || out.context.state !== 'running') return 0;
-  const queued = out.pushed - out.played;
+  const out = Module['runedashAudio'];
+  if (!out || !out['node'] || out['context'].state !== 'running') return 0;
+  const queued = out['pushed'] - out['played'];
   return Math.max(0, Math.min(most, lead - queued));
 });
 
 EM_JS(void, runedash_audio_push, (const float* samples, int frames), {
-  const out = Module.runedashAudio;
-  if (!out || !out.node) return;
+  const out = Module['runedashAudio'];
+  if (!out || !out['node']) return;
   const block = HEAPF32.slice(samples >> 2, (samples >> 2) + 2 * frames);
   let peak = 0;
   for (let i = 0; i < block.length; ++i) peak = Math.max(peak, Math.abs(block[i]));
-  out.peak = peak;
-  out.pushed += frames;
-  out.node.port.postMessage(block, [block.buffer]);
+  out['peak'] = peak;
+  out['pushed'] += frames;
+  out['node'].port.postMessage(block, [block.buffer]);
 });
 // clang-format on
 #endif
