@@ -104,6 +104,7 @@ TouchScript TouchScript::Parse(const std::string& text, const std::string& file)
     std::istringstream in(text);
     std::string raw;
     int line = 0;
+    bool sawCoords = false;
     while (std::getline(in, raw)) {
         ++line;
         const size_t hash = raw.find('#');
@@ -113,6 +114,17 @@ TouchScript TouchScript::Parse(const std::string& text, const std::string& file)
         for (std::string w; words >> w;)
             tokens.push_back(w);
         if (tokens.empty()) continue;
+        if (tokens[0] == "coords") {
+            if (sawCoords || !script.commands_.empty()) {
+                Fail(file, line, "the coords line comes once, before the first command");
+            }
+            if (tokens.size() != 2 || (tokens[1] != "top-left" && tokens[1] != "bottom-left")) {
+                Fail(file, line, "expected coords top-left or coords bottom-left");
+            }
+            sawCoords = true;
+            script.topLeft_ = tokens[1] == "top-left";
+            continue;
+        }
         script.commands_.push_back(ParseLine(tokens, file, line));
     }
 
@@ -160,7 +172,8 @@ TouchScript TouchScript::Parse(const std::string& text, const std::string& file)
 }
 
 TouchScript TouchScript::Load(const std::string& path) {
-    // Checked before opening: a FIFO or device would block the game or never end, and a folder cannot be read.
+    // Checked before opening: a FIFO or device would block the game or never end, and a folder cannot be
+    // read.
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) throw DataError(path + ": no such file");
@@ -172,6 +185,10 @@ TouchScript TouchScript::Load(const std::string& path) {
                         std::to_string(kMaxFileBytes));
     }
     return Parse(ReadTextFile(path), path);
+}
+
+Vec2 TouchScript::ToInput(Vec2 p, const Input& input) const {
+    return topLeft_ ? Vec2{p.x, input.screenSize().y - p.y} : p;
 }
 
 double TouchScript::endTime() const {
@@ -187,12 +204,12 @@ void TouchScript::Feed(Input& input, double now) {
         const Event& e = events_[next_];
         switch (e.action) {
             case Action::Down:
-                input.FingerDown(e.finger, e.position);
+                input.FingerDown(e.finger, ToInput(e.position, input));
                 down_.emplace_back(e.finger, e.position);
                 if (e.drag >= 0) drags_.push_back({e.drag, e.finger});
                 break;
             case Action::Move: {
-                input.FingerMove(e.finger, e.position);
+                input.FingerMove(e.finger, ToInput(e.position, input));
                 auto it = downIt(e.finger);
                 if (it != down_.end()) it->second = e.position;
                 break;
@@ -201,7 +218,7 @@ void TouchScript::Feed(Input& input, double now) {
             case Action::Drag: {
                 auto it = downIt(e.finger);
                 const Vec2 at = e.hasPosition || it == down_.end() ? e.position : it->second;
-                input.FingerUp(e.finger, at);
+                input.FingerUp(e.finger, ToInput(at, input));
                 if (it != down_.end()) down_.erase(it);
                 if (e.drag >= 0) {
                     drags_.erase(std::remove_if(drags_.begin(), drags_.end(),
@@ -217,7 +234,7 @@ void TouchScript::Feed(Input& input, double now) {
         const double t = c.duration > 0.0 ? std::clamp((now - c.time) / c.duration, 0.0, 1.0) : 1.0;
         const Vec2 at{c.from.x + static_cast<float>(t) * (c.to.x - c.from.x),
                       c.from.y + static_cast<float>(t) * (c.to.y - c.from.y)};
-        input.FingerMove(d.finger, at);
+        input.FingerMove(d.finger, ToInput(at, input));
         auto it = downIt(d.finger);
         if (it != down_.end()) it->second = at;
     }

@@ -28,8 +28,13 @@ class Input;
 // played in time order, lines of equal time in file order. Finger numbers are integers from 0 to 2^32 - 1
 // and name one finger while it is down (real fingers get numbers above them, so both can play at once); the
 // same number may be used again after it lifts. Positions are screen pixels with the origin at the bottom
-// left and y up (the Input convention). The script must make sense as a sequence: a finger goes down before
-// it moves or lifts, does not go down twice, and is not moved by other lines while it is dragged.
+// left and y up (the Input convention), unless the script starts with the line
+//
+//   coords top-left
+//
+// before its first command: then y counts down from the top edge, as in screenshots and screen tools
+// (`coords bottom-left` states the default). The script must make sense as a sequence: a finger goes down
+// before it moves or lifts, does not go down twice, and is not moved by other lines while it is dragged.
 class TouchScript {
   public:
     enum class Action { Down, Move, Up, Drag };
@@ -65,6 +70,8 @@ class TouchScript {
     // Game time of the last event (0 for an empty script).
     [[nodiscard]] double endTime() const;
     [[nodiscard]] const std::vector<Command>& commands() const { return commands_; }
+    // The positions count y down from the top edge (`coords top-left`).
+    [[nodiscard]] bool topLeft() const { return topLeft_; }
 
   private:
     // One finger event of the timeline; drags become a down, per-frame moves and an up.
@@ -82,6 +89,10 @@ class TouchScript {
         long long finger;
     };
 
+    // The position an Input gets for `p` of the script.
+    [[nodiscard]] Vec2 ToInput(Vec2 p, const Input& input) const;
+
+    bool topLeft_ = false;
     std::vector<Command> commands_;  // as written
     std::vector<Event> events_;      // in play order
     size_t next_ = 0;

@@ -51,6 +51,11 @@ TEST(TouchScriptTest, BadLinesNameTheFileAndLine) {
         {"0.5 up 1 10", "touches.txt: line 1: expected TIME up FINGER [X Y]"},
         {"0.5 drag 1 0 0 10 10", "touches.txt: line 1: expected TIME drag FINGER X0 Y0 X1 Y1 SECONDS"},
         {"0.5 drag 1 0 0 10 10 -1", "touches.txt: line 1: drag duration must be >= 0"},
+        {"coords top-right", "touches.txt: line 1: expected coords top-left or coords bottom-left"},
+        {"coords", "touches.txt: line 1: expected coords top-left"},
+        {"0.5 down 1 10 10\ncoords top-left",
+         "touches.txt: line 2: the coords line comes once, before the first"},
+        {"coords top-left\ncoords top-left", "touches.txt: line 2: the coords line comes once"},
     };
     for (const Case& c : cases) {
         const std::string error = ParseError(c.text);
@@ -150,6 +155,29 @@ TEST(TouchScriptTest, TwoFingersKeepTheirOwnTimelines) {
     ASSERT_EQ(frames[2].size(), 1u);
     EXPECT_EQ(frames[2][0].phase, TouchPhase::Ended);
     EXPECT_EQ(frames[2][0].position, (Vec2{50, 60}));
+}
+
+TEST(TouchScriptTest, TopLeftCoordinatesCountYDownFromTheTopEdge) {
+    const char* moves = "0.00 down 1 100 50\n0.05 move 1 120 60\n0.10 drag 2 0 0 0 100 0.1\n0.30 up 1\n";
+    TouchScript bottomLeft = TouchScript::Parse(moves, "bl.touch");
+    TouchScript topLeft = TouchScript::Parse(std::string("# header\ncoords top-left\n") + moves, "tl.touch");
+    EXPECT_FALSE(bottomLeft.topLeft());
+    EXPECT_TRUE(topLeft.topLeft());
+    const auto up = Play(bottomLeft, 20);
+    const auto down = Play(topLeft, 20);  // the Input's screen is 540x960
+    ASSERT_EQ(up.size(), down.size());
+    int compared = 0;
+    for (size_t f = 0; f < up.size(); ++f) {
+        ASSERT_EQ(up[f].size(), down[f].size()) << "frame " << f;
+        for (size_t i = 0; i < up[f].size(); ++i) {
+            EXPECT_EQ(down[f][i].phase, up[f][i].phase);
+            EXPECT_EQ(down[f][i].position.x, up[f][i].position.x);
+            EXPECT_EQ(down[f][i].position.y, 960.0f - up[f][i].position.y) << "frame " << f;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 15);
+    EXPECT_FALSE(TouchScript::Parse("coords bottom-left\n0 down 1 1 1\n", "x").topLeft());
 }
 
 TEST(TouchScriptTest, MissingFileIsADataError) {

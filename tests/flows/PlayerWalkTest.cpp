@@ -20,13 +20,14 @@
 namespace {
 
 // The test room in the game's room preview (the game hub, camera and HUD) with real physics, played
-// headlessly by a scripted finger at 60 frames a second.
-class PlayerWalkTest : public GameTestWorld {
+// headlessly by a scripted finger at 60 frames a second. The same walk is written twice: from the
+// bottom-left corner (y up, the default) and from the top-left corner (y down, `coords top-left`).
+class PlayerWalkTest : public GameTestWorld, public ::testing::WithParamInterface<const char*> {
   protected:
     PlayerWalkTest() {
         world.LoadSceneFromJson(game::RoomPreviewScene("TestRoom"), "the preview scene of TestRoom",
                                 "RoomPreview");
-        script = eng::TouchScript::Load(std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/PlayerWalk.touch");
+        script = eng::TouchScript::Load(std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/" + GetParam());
     }
     // Plays frames until game time `until`, calling `each` after every frame.
     template <class F>
@@ -47,7 +48,7 @@ class PlayerWalkTest : public GameTestWorld {
     double now = 0.0;
 };
 
-TEST_F(PlayerWalkTest, ADragWalksThePlayerUpThenIntoTheEastWallAndTheCameraSettlesOnIt) {
+TEST_P(PlayerWalkTest, ADragWalksThePlayerUpThenIntoTheEastWallAndTheCameraSettlesOnIt) {
     game::AssetManager& assets = *game::GameMaster::master->assets;
     ASSERT_TRUE(assets.player);
     ASSERT_TRUE(assets.mainCam);
@@ -92,6 +93,9 @@ TEST_F(PlayerWalkTest, ADragWalksThePlayerUpThenIntoTheEastWallAndTheCameraSettl
     EXPECT_LE(eng::Distance(camera.position().xy(), player.position().xy()), 0.1f + 1e-4f);
     EXPECT_EQ(camera.position().z, cameraDepth);
 }
+
+INSTANTIATE_TEST_SUITE_P(Coordinates, PlayerWalkTest,
+                         ::testing::Values("PlayerWalk.touch", "PlayerWalkTopLeft.touch"));
 
 // Both playable scenes on a phone-sized screen: the joystick goes on the scene's HUD canvas (not on the
 // transitions' overlay, which is a canvas too) and so grows with the canvas scale like the rest of the HUD.
