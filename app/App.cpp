@@ -11,8 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
+#include <sstream>
 #include <stdexcept>
 
+#include "app/StateDigest.h"
 #include "engine/Host.h"
 #include "engine/ads/TestAdService.h"
 #include "engine/audio/Audio.h"
@@ -21,8 +24,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Warning.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonReader.h"
 #include "engine/platform/GameLoop.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Replay.h"
 #include "engine/platform/TouchScript.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
@@ -31,6 +36,7 @@
 #include "engine/storage/Storage.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Game.h"
+#include "game/core/SaveManager.h"
 
 namespace app {
 
@@ -89,6 +95,8 @@ App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
     loop_.reset();
+    recorder_.reset();
+    recordOut_.reset();
     touchScript_.reset();
     host_.reset();
     if (!tempSaveFolder_.empty()) {
@@ -117,18 +125,79 @@ eng::Platform& App::platform() {
     return *host_->platform();
 }
 
+std::string App::MakeTempSaveFolder() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "runedash-save-XXXXXX").string();
+    if (ec) pattern = "/tmp/runedash-save-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary save folder");
+    tempSaveFolder_ = pattern;
+    return pattern;
+}
+
 std::string App::DefaultSaveFolder() {
-    if (options_.headless) {
-        // A headless run must neither read nor change the player's progress: it gets a fresh folder, so it
-        // also starts like a first start every time.
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "runedash-save-XXXXXX").string();
-        if (ec) pattern = "/tmp/runedash-save-XXXXXX";
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary save folder");
-        tempSaveFolder_ = pattern;
-        return pattern;
-    }
+    // A headless run must neither read nor change the player's progress: it gets a fresh folder, so it
+    // also starts like a first start every time.
+    if (options_.headless) return MakeTempSaveFolder();
     return PlayerSaveFolder();
+}
+
+void App::LoadReplay() {
+    eng::Replay replay = eng::Replay::Load(options_.replay);
+    const std::string& file = options_.replay;
+    // The settings a session was recorded with, read as the command line reads them.
+    for (const eng::Replay::Option& o : replay.options) {
+        const std::string name = "--" + o.name;
+        if (name != "--scene" && name != "--ad-mode" && name != "--show-ad") {
+            throw eng::DataError(file + ": line " + std::to_string(o.line) + ": unknown option " +
+                                 eng::QuoteForMessage(o.name) + " (scene, ad-mode or show-ad)");
+        }
+        const char* args[] = {name.c_str(), o.value.c_str()};
+        const ParseResult parsed = ParseOptions(2, args);
+        if (!parsed.error.empty()) {
+            throw eng::DataError(file + ": line " + std::to_string(o.line) + ": " + parsed.error);
+        }
+        if (name == "--scene") options_.scene = parsed.options.scene;
+        if (name == "--show-ad") options_.showAd = parsed.options.showAd;
+        if (name == "--ad-mode") options_.adModes.push_back(parsed.options.adModes.front());
+    }
+    options_.seed = replay.seed;
+    options_.width = std::clamp(static_cast<int>(std::lround(replay.screen.x)), 64, 8192);
+    options_.height = std::clamp(static_cast<int>(std::lround(replay.screen.y)), 64, 8192);
+    // The session's saved progress in a folder of its own: a replay never reads or changes the player's.
+    const std::string folder = MakeTempSaveFolder();
+    options_.saveDir = folder;
+    eng::Storage storage(folder);
+    for (const eng::Replay::File& f : replay.files) {
+        if (!storage.Write(f.name, f.bytes))
+            throw std::runtime_error("cannot write " + folder + "/" + f.name);
+    }
+    player_ = std::make_unique<eng::ReplayPlayer>(std::move(replay), file, options_.replayCheck);
+}
+
+void App::BeginRecording(uint32_t seed) {
+    eng::Replay header;
+    header.seed = seed;
+    if (!options_.scene.empty()) header.options.push_back({"scene", options_.scene, 0});
+    for (const auto& [placement, mode] : options_.adModes)
+        header.options.push_back({"ad-mode", placement + "=" + mode, 0});
+    if (!options_.showAd.empty()) header.options.push_back({"show-ad", options_.showAd, 0});
+    // The save as the session finds it, and its backup, which a damaged save falls back to.
+    if (eng::Storage* storage = host_->storage()) {
+        for (const std::string& name : {std::string(game::SaveManager::kFileName),
+                                        eng::Storage::BackupName(game::SaveManager::kFileName)}) {
+            if (auto bytes = storage->Read(name)) header.files.push_back({name, std::move(*bytes)});
+        }
+    }
+    header.screen = input().screenSize();
+    header.insets = input().safeAreaInsets();
+    if (recordInMemory_) {
+        recordOut_ = std::make_unique<std::ostringstream>();
+    } else {
+        auto out = std::make_unique<std::ofstream>(options_.record, std::ios::binary | std::ios::trunc);
+        if (!*out) throw std::runtime_error("--record: cannot write " + options_.record);
+        recordOut_ = std::move(out);
+    }
+    recorder_ = std::make_unique<eng::ReplayRecorder>(*recordOut_, header);
 }
 
 std::string App::PlayerSaveFolder() {
@@ -175,6 +244,10 @@ void App::Start() {
     if (options_.screenshotEvery > 0) {
         CheckWritable("--screenshot-every", options_.screenshotPrefix + "00000.png");
     }
+    if (!options_.record.empty()) CheckWritable("--record", options_.record);
+    // A bad replay stops the run before a window opens.
+    if (!options_.replay.empty()) LoadReplay();
+    const bool recording = !options_.record.empty() || recordInMemory_;
     assetRoot_ = options_.assets.empty() ? BuiltInAssetFolder() : options_.assets;
     {
         std::error_code ec;
@@ -195,8 +268,9 @@ void App::Start() {
     config.saveFolder = options_.saveDir.empty() ? DefaultSaveFolder() : options_.saveDir;
     config.assetRoot = assetRoot_;
     config.registerComponents = game::RegisterAll;
-    // Headless runs repeat exactly: the tick count is virtual, so seeding from it is reproducible too.
-    config.virtualClock = options_.headless;
+    // Headless runs, recordings and replays repeat exactly: the tick count is virtual, so seeding from it
+    // is reproducible too.
+    config.virtualClock = options_.headless || recording || player_;
     host_ = std::make_unique<eng::Host>(std::move(config));
     eng::SetWarningSink([](const std::string& message) { std::cerr << "runedash: " << message << "\n"; });
     eng::World& world = host_->world();
@@ -219,10 +293,13 @@ void App::Start() {
         });
     }
 
+    // A recording always has a seed: the one asked for, or a fresh one it keeps.
+    if (recording && !options_.seed) options_.seed = std::random_device{}();
     if (options_.seed) {
         eng::Random::SetFixedSeed(true, *options_.seed);
         eng::Random::Seed(*options_.seed);
     }
+    if (recording) BeginRecording(*options_.seed);
 
     if (!options_.room.empty()) {
         OpenRoomPreview();
@@ -238,7 +315,10 @@ void App::Start() {
     parts.audio = &audio;
     parts.renderer = host_->renderer();
     parts.touchScript = touchScript_.get();
+    parts.recorder = recorder_.get();
+    parts.player = player_.get();
     loop_ = std::make_unique<eng::GameLoop>(parts);
+    if (recorder_ || player_) loop_->SetStateDigest([&world] { return GameStateDigest(world); });
     // Nobody sees a headless frame that is not captured, so only those are drawn (Finish draws the last).
     if (options_.headless) loop_->SetDrawEvery(options_.screenshotEvery);
     if (options_.screenshotEvery > 0) {
@@ -305,6 +385,7 @@ long long App::framesRun() const {
 bool App::done() const {
     if (!started_) return true;
     if (host_->platform()->quitRequested()) return true;
+    if (player_ && player_->finished()) return true;
     return options_.frames > 0 && loop_->framesRun() >= options_.frames;
 }
 
@@ -319,8 +400,23 @@ void App::WriteScreenshot(const std::string& path) {
     if (!eng::WritePng(image, path, &error)) throw std::runtime_error(error);
 }
 
+std::string App::StopRecording() {
+    if (!recorder_) return "";
+    recorder_->End(Summary());
+    // The loop lets go of the recorder before it goes.
+    loop_->StopRecording();
+    recorder_.reset();
+    std::string text;
+    if (auto* memory = dynamic_cast<std::ostringstream*>(recordOut_.get())) text = memory->str();
+    recordOut_.reset();
+    return text;
+}
+
 void App::Finish() {
-    if (!started_ || options_.screenshot.empty()) return;
+    if (!started_) return;
+    if (recorder_) StopRecording();
+    if (player_ && player_->finished()) player_->CheckSummary(Summary());
+    if (options_.screenshot.empty()) return;
     // The final state drawn (a headless run has not drawn every frame), read back before presenting.
     loop_->Draw();
     WriteScreenshot(options_.screenshot);

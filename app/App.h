@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class GameLoop;
 class Host;
 class Input;
 class Platform;
+class ReplayPlayer;
+class ReplayRecorder;
 class Storage;
 class TestAdService;
 class TouchScript;
@@ -66,8 +69,17 @@ class App {
     [[nodiscard]] bool paused() const;
     // The window was closed or the options' frame count has run.
     [[nodiscard]] bool done() const;
-    // Writes the final screenshot when one was asked for. Call once after the last frame.
+    // Writes the final screenshot when one was asked for, and the end of a recording. A checked replay that
+    // played to its end throws eng::ReplayMismatch here when the final line is not the recorded one. Call
+    // once after the last frame.
     void Finish();
+
+    // Records the session into memory instead of a file (the browser); call before Start.
+    void RecordInMemory() { recordInMemory_ = true; }
+    [[nodiscard]] bool recording() const { return recorder_ != nullptr; }
+    // Ends the recording with the summary line and stops it; the game plays on. Returns the replay text of a
+    // recording in memory (empty for one written to a file, or when nothing was recorded).
+    std::string StopRecording();
     // "runedash: scene Tutorial (from Homescreen), 120 frames, 2.0 s game time, player at (1.50, -2.00)".
     [[nodiscard]] std::string Summary() const;
     // Where the object tagged "Player" is, when the scene has one (with `activeOnly`, one that is active in
@@ -100,6 +112,11 @@ class App {
     // Loads the plain scene of Options::room with the player at the room's entrance.
     void OpenRoomPreview();
     [[nodiscard]] std::string DefaultSaveFolder();
+    [[nodiscard]] std::string MakeTempSaveFolder();
+    // --replay: the replay's settings over the options, its files in a fresh save folder, the player.
+    void LoadReplay();
+    // --record (or RecordInMemory): the header from the seed, the options and the save as it is now.
+    void BeginRecording(uint32_t seed);
 
     Options options_;
     std::string assetRoot_;
@@ -113,6 +130,10 @@ class App {
     // The services and the world; the loop and the script that use them go first.
     std::unique_ptr<eng::Host> host_;
     std::unique_ptr<eng::TouchScript> touchScript_;
+    std::unique_ptr<eng::ReplayPlayer> player_;
+    bool recordInMemory_ = false;
+    std::unique_ptr<std::ostream> recordOut_;
+    std::unique_ptr<eng::ReplayRecorder> recorder_;
     std::unique_ptr<eng::GameLoop> loop_;
     bool started_ = false;
 };

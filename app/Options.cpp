@@ -91,6 +91,12 @@ std::string Usage() {
            "                           write every Nth frame to PREFIX<frame>.png\n"
            "  --touch-script FILE      play the scripted touches of FILE (see "
            "engine/platform/TouchScript.h)\n"
+           "  --record FILE            write the session to the replay FILE (seed, starting save, frame\n"
+           "                           times, every input event, the state every 60 frames)\n"
+           "  --replay FILE            play the replay FILE again (windowed or with --headless); its own\n"
+           "                           seed, save, scene, screen size and adverts replace the options'\n"
+           "  --replay-check           with --replay: stop at the first recorded state or final line that\n"
+           "                           differs, naming the frame and what differs\n"
            "  --scene NAME             start in scene NAME instead of the first scene\n"
            "  --room MAP.tmj           preview the room map MAP.tmj in a plain scene, the player at its\n"
            "                           entrance (or its centre)\n"
@@ -162,9 +168,13 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             if (prefix && prefix->empty()) bad(*prefix, "a file name prefix");
             o.screenshotEvery = static_cast<int>(every);
             if (prefix) o.screenshotPrefix = *prefix;
-        } else if (arg == "--touch-script") {
+        } else if (arg == "--touch-script" || arg == "--record" || arg == "--replay") {
             auto v = value("a file name");
-            if (v) o.touchScript = *v;
+            if (v && v->empty()) bad(*v, "a file name");
+            std::string& field = arg == "--record" ? o.record : arg == "--replay" ? o.replay : o.touchScript;
+            if (v) field = *v;
+        } else if (arg == "--replay-check") {
+            o.replayCheck = true;
         } else if (arg == "--scene") {
             auto v = value("a scene name");
             if (v && !IsSceneName(*v)) bad(*v, "a scene name (letters, digits, '_' and '-')");
@@ -224,8 +234,24 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (r.error.empty() && saveWord && runOptions) r.error = "save takes no options but --save-dir";
     if (r.error.empty() && !o.room.empty() && !o.scene.empty())
         r.error = "--room and --scene cannot be combined";
+    if (r.error.empty() && !o.replay.empty()) {
+        // The session's own settings come from its file.
+        const char* clash = !o.record.empty()        ? "--record"
+                            : !o.touchScript.empty() ? "--touch-script"
+                            : o.seed                 ? "--seed"
+                            : !o.scene.empty()       ? "--scene"
+                            : !o.room.empty()        ? "--room"
+                            : !o.adModes.empty()     ? "--ad-mode"
+                            : !o.showAd.empty()      ? "--show-ad"
+                                                     : nullptr;
+        if (clash) r.error = std::string("--replay cannot be combined with ") + clash;
+    }
+    if (r.error.empty() && o.replayCheck && o.replay.empty()) r.error = "--replay-check needs --replay FILE";
+    if (r.error.empty() && !o.record.empty() && !o.room.empty())
+        r.error = "--record cannot be combined with --room";
     if (r.error.empty() && o.headless) {
-        if (o.frames == 0) o.frames = 120;  // not given: --frames takes 1 and up
+        // Not given: --frames takes 1 and up. A replay runs to its end.
+        if (o.frames == 0 && o.replay.empty()) o.frames = 120;
         if (!o.frameTime) o.frameTime = 1.0f / 60.0f;
     }
     return r;

@@ -20,10 +20,13 @@ struct Options {
     int screenshotEvery = 0;
     std::string screenshotPrefix;  // PREFIX00060.png every `screenshotEvery` frames
     std::string touchScript;
-    std::string scene;    // empty: the game's first scene
-    std::string room;     // a room map (.tmj) to preview in a plain scene instead of a scene
-    std::string assets;   // empty: the built-in asset folder
-    std::string saveDir;  // empty: the user's data folder (a fresh temporary one for headless runs)
+    std::string record;        // write the session to this replay file
+    std::string replay;        // play this replay file instead of the player's input
+    bool replayCheck = false;  // compare the replay's recorded state as it plays
+    std::string scene;         // empty: the game's first scene
+    std::string room;          // a room map (.tmj) to preview in a plain scene instead of a scene
+    std::string assets;        // empty: the built-in asset folder
+    std::string saveDir;       // empty: the user's data folder (a fresh temporary one for headless runs)
     // Window size in screen coordinates, or the headless canvas in pixels (portrait 9:16 by default).
     int width = 540;
     int height = 960;

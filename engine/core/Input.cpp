@@ -12,7 +12,76 @@ Input::Finger* Input::FindDown(long long id) {
     return nullptr;
 }
 
+namespace {
+
+InputEvent FingerEvent(InputEvent::Type type, long long id, Vec2 position) {
+    InputEvent e;
+    e.type = type;
+    e.finger = id;
+    e.position = position;
+    return e;
+}
+
+InputEvent KeyEvent(InputEvent::Type type, Key key) {
+    InputEvent e;
+    e.type = type;
+    e.key = key;
+    return e;
+}
+
+}  // namespace
+
+void InputEvent::DeliverTo(Input& input) const {
+    switch (type) {
+        case Type::FingerDown:
+            input.FingerDown(finger, position);
+            break;
+        case Type::FingerMove:
+            input.FingerMove(finger, position);
+            break;
+        case Type::FingerUp:
+            input.FingerUp(finger, position);
+            break;
+        case Type::CancelAll:
+            input.CancelAll();
+            break;
+        case Type::KeyDown:
+            input.KeyDown(key);
+            break;
+        case Type::KeyUp:
+            input.KeyUp(key);
+            break;
+        case Type::ScreenSize:
+            input.SetScreenSize(position);
+            break;
+        case Type::SafeArea:
+            input.SetSafeAreaInsets(insets);
+            break;
+    }
+}
+
+void Input::SetScreenSize(Vec2 size) {
+    if (size == screenSize_) return;
+    screenSize_ = size;
+    if (tap_) tap_(FingerEvent(InputEvent::Type::ScreenSize, 0, size));
+}
+
+void Input::SetSafeAreaInsets(Insets insets) {
+    if (insets.left == safeArea_.left && insets.right == safeArea_.right && insets.top == safeArea_.top &&
+        insets.bottom == safeArea_.bottom) {
+        return;
+    }
+    safeArea_ = insets;
+    if (tap_) {
+        InputEvent e;
+        e.type = InputEvent::Type::SafeArea;
+        e.insets = insets;
+        tap_(e);
+    }
+}
+
 void Input::FingerDown(long long id, Vec2 position) {
+    if (tap_) tap_(FingerEvent(InputEvent::Type::FingerDown, id, position));
     if (Finger* f = FindDown(id)) {  // a repeated down for a finger already down is a move
         f->position = position;
         f->moved = true;
@@ -23,12 +92,15 @@ void Input::FingerDown(long long id, Vec2 position) {
 
 void Input::FingerMove(long long id, Vec2 position) {
     if (Finger* f = FindDown(id)) {
-        if (f->position != position) f->moved = true;
+        if (f->position == position) return;
+        if (tap_) tap_(FingerEvent(InputEvent::Type::FingerMove, id, position));
+        f->moved = true;
         f->position = position;
     }
 }
 
 void Input::FingerUp(long long id, Vec2 position) {
+    if (tap_) tap_(FingerEvent(InputEvent::Type::FingerUp, id, position));
     if (Finger* f = FindDown(id)) {
         f->position = position;
         f->down = false;
@@ -36,6 +108,7 @@ void Input::FingerUp(long long id, Vec2 position) {
 }
 
 void Input::CancelAll() {
+    if (tap_) tap_(InputEvent{InputEvent::Type::CancelAll});
     for (Finger& f : fingers_) {
         if (f.down) {
             f.down = false;
@@ -46,6 +119,7 @@ void Input::CancelAll() {
 }
 
 void Input::KeyDown(Key key) {
+    if (tap_) tap_(KeyEvent(InputEvent::Type::KeyDown, key));
     if (key == Key::Back) {
         backPending_ = true;
     } else {
@@ -54,6 +128,7 @@ void Input::KeyDown(Key key) {
 }
 
 void Input::KeyUp(Key key) {
+    if (tap_) tap_(KeyEvent(InputEvent::Type::KeyUp, key));
     if (key != Key::Back) keysHeld_[static_cast<int>(key)] = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -17,6 +18,8 @@ struct Touch {
 
 // The keys a desktop player (or a phone's back gesture) gives besides the finger.
 enum class Key { Left, Right, Up, Down, Back };
+
+struct InputEvent;
 
 // The touches of the current frame, ordered by touch-down time. A lifted finger stays one frame with phase
 // Ended; a finger down and up within one frame shows once, as Ended. Filled by the platform (desktop, web,
@@ -49,7 +52,7 @@ class Input {
     [[nodiscard]] const std::vector<Touch>& touches() const { return touches_; }
 
     // Screen size in pixels, set by the platform.
-    void SetScreenSize(Vec2 size) { screenSize_ = size; }
+    void SetScreenSize(Vec2 size);
     [[nodiscard]] Vec2 screenSize() const { return screenSize_; }
     // Pixels at each edge covered by notches, rounded corners or system bars; the UI lays out inside them.
     struct Insets {
@@ -58,7 +61,7 @@ class Input {
         float top = 0.0f;
         float bottom = 0.0f;
     };
-    void SetSafeAreaInsets(Insets insets) { safeArea_ = insets; }
+    void SetSafeAreaInsets(Insets insets);
     [[nodiscard]] Insets safeAreaInsets() const { return safeArea_; }
 
     // While blocked (an advert is showing) the game sees no touches: from the next BeginFrame, the touches
@@ -73,6 +76,11 @@ class Input {
 
     // This frame's touches whether or not the game is blocked (the UI and the advert screen use them).
     [[nodiscard]] const std::vector<Touch>& rawTouches() const { return rawTouches_; }
+
+    // Sees every platform-side call that changes what the game will read, as it arrives, in order: finger
+    // events (moves that change nothing are left out), cancels, keys, and changes of the screen size and the
+    // safe area. The input recorder listens here; an empty function stops it.
+    void SetTap(std::function<void(const InputEvent&)> tap) { tap_ = std::move(tap); }
 
   private:
     struct Finger {
@@ -100,6 +108,20 @@ class Input {
     Insets safeArea_;
     bool blocked_ = false;
     bool covered_ = false;
+    std::function<void(const InputEvent&)> tap_;
+};
+
+// One platform-side call of Input, as the tap sees it and a replay delivers it again.
+struct InputEvent {
+    enum class Type { FingerDown, FingerMove, FingerUp, CancelAll, KeyDown, KeyUp, ScreenSize, SafeArea };
+    Type type = Type::FingerDown;
+    long long finger = 0;  // finger events
+    Vec2 position;         // finger events; the size for ScreenSize
+    Key key = Key::Back;   // key events
+    Input::Insets insets;  // SafeArea
+
+    // Makes the same call on `input`.
+    void DeliverTo(Input& input) const;
 };
 
 }  // namespace eng

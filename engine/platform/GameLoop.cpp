@@ -30,6 +30,22 @@ constexpr bool kSelfPaced = true;
 GameLoop::GameLoop(Parts parts) : parts_(parts) {
     scenes_.push_back(parts_.world->sceneName());
     scenesLoaded_ = parts_.world->scenesLoaded();
+    if (ReplayRecorder* recorder = parts_.recorder) {
+        parts_.world->input().SetTap([recorder](const InputEvent& e) { recorder->OnEvent(e); });
+    }
+}
+
+GameLoop::~GameLoop() {
+    StopRecording();
+}
+
+void GameLoop::StopRecording() {
+    if (parts_.recorder) parts_.world->input().SetTap({});
+    parts_.recorder = nullptr;
+}
+
+Input& GameLoop::PlatformInput() {
+    return parts_.player ? ignored_ : parts_.world->input();
 }
 
 void GameLoop::UpdatePause() {
@@ -43,7 +59,7 @@ void GameLoop::SetHidden(bool hidden) {
     hidden_ = hidden;
     UpdatePause();
     // A finger that was down may never send its lift.
-    if (hidden) parts_.platform->CancelTouches(parts_.world->input());
+    if (hidden) parts_.platform->CancelTouches(PlatformInput());
     // A hidden browser page gets no animation frames, so no Tick sees the pause: the clock restarts here.
     if (!hidden) lastTick_ = SDL_GetPerformanceCounter();
 }
@@ -55,7 +71,7 @@ void GameLoop::Draw() {
 bool GameLoop::Frame(float frameTime) {
     World& world = *parts_.world;
     Platform& platform = *parts_.platform;
-    platform.PumpEvents(world.input());
+    platform.PumpEvents(PlatformInput());
     UpdatePause();
     if (paused_) {
         // Keep an uncovered but unfocused window showing the game; nothing to draw while minimised.
@@ -66,13 +82,24 @@ bool GameLoop::Frame(float frameTime) {
         return false;
     }
 
+    if (parts_.player) {
+        if (parts_.player->finished()) return false;
+        frameTime = parts_.player->NextFrameTime();
+        parts_.player->BeginFrame(world.input());
+    }
     // Scripted touches by game time: everything due by the end of this frame goes in before it runs.
     if (parts_.touchScript) {
         parts_.touchScript->Feed(world.input(), world.time() + World::UsedFrameTime(frameTime));
     }
+    if (parts_.recorder) parts_.recorder->OnFrame(frameTime);
 
     world.RunFrame(frameTime);
     ++framesRun_;
+    if (digest_ && (parts_.recorder || parts_.player) && framesRun_ % Replay::kDigestEvery == 0) {
+        const StateFields state = digest_();
+        if (parts_.recorder) parts_.recorder->OnDigest(state);
+        if (parts_.player) parts_.player->CheckState(state);
+    }
     if (world.scenesLoaded() != scenesLoaded_) {
         scenesLoaded_ = world.scenesLoaded();
         scenes_.push_back(world.sceneName());

@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Input.h"
+#include "engine/platform/Replay.h"
+
 namespace eng {
 
 class Audio;
 class Platform;
 class Renderer;
+class ReplayPlayer;
+class ReplayRecorder;
 class TouchScript;
 class World;
 
@@ -21,6 +26,11 @@ class World;
 // stands still: no world frame runs, audio is paused, events are still read (so the resume is seen) and the
 // last picture is redrawn while it can be seen. Resuming continues where the game stopped, and the first
 // frame after it does not count the time spent paused.
+//
+// Recording and replaying: with a recorder, every input event that reaches the world's Input and the time
+// of every frame that runs go to it, and the state every Replay::kDigestEvery frames. With a player, the
+// frames take their time and their input from the replay instead: the platform's own touches and keys go
+// nowhere (closing the window and the pause still work), and the state is checked against the replay's.
 class GameLoop {
   public:
     struct Parts {
@@ -29,14 +39,24 @@ class GameLoop {
         Audio* audio = nullptr;        // paused with the game when present
         Renderer* renderer = nullptr;  // draws the frames (see SetDrawEvery) when present
         TouchScript* touchScript = nullptr;
+        ReplayRecorder* recorder = nullptr;
+        ReplayPlayer* player = nullptr;
     };
+    // The state a recorder stores and a player checks (see Replay); the app that knows the game gives it.
+    using StateDigest = std::function<StateFields()>;
     // Called after a frame is drawn and before it is presented, with the number of frames run so far (the
     // place to read the picture back, e.g. for screenshots).
     using DrawnHook = std::function<void(long long frame)>;
 
     explicit GameLoop(Parts parts);
+    ~GameLoop();
+    GameLoop(const GameLoop&) = delete;
+    GameLoop& operator=(const GameLoop&) = delete;
 
     void SetDrawnHook(DrawnHook hook) { drawn_ = std::move(hook); }
+    void SetStateDigest(StateDigest digest) { digest_ = std::move(digest); }
+    // Lets go of the recorder: nothing more is written to it.
+    void StopRecording();
     // Which frames are drawn and presented: every `n`th one (frame numbers counted from 1, as the drawn
     // hook sees them), none when 0. Every frame by default, as a window needs; a headless run draws only the
     // frames it captures, which is most of what a headless frame would cost. The simulation is the same
@@ -44,8 +64,9 @@ class GameLoop {
     void SetDrawEvery(int n) { drawEvery_ = n; }
     [[nodiscard]] long long framesDrawn() const { return framesDrawn_; }
 
-    // One frame of `frameTime` seconds of game time (see the class comment for pauses). Returns whether a
-    // world frame ran. DataError from a scene load the game asked for passes through.
+    // One frame of `frameTime` seconds of game time (see the class comment for pauses; a replay's frames
+    // take their own time). Returns whether a world frame ran. DataError from a scene load the game asked
+    // for passes through, and so does ReplayMismatch when a checked replay plays differently.
     bool Frame(float frameTime);
     // One frame timed by the clock: `fixedFrameTime` when given, else the real time since the previous Tick,
     // not counting time paused or spent loading a scene. A window's loop never runs faster than the
@@ -69,8 +90,13 @@ class GameLoop {
   private:
     void UpdatePause();
 
+    // Where the platform's events go: the world's input, or nowhere while a replay plays.
+    Input& PlatformInput();
+
     Parts parts_;
     DrawnHook drawn_;
+    StateDigest digest_;
+    Input ignored_;  // takes the platform's touches and keys while a replay plays
     bool hidden_ = false;
     bool paused_ = false;
     int drawEvery_ = 1;
