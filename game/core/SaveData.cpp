@@ -150,10 +150,12 @@ std::optional<bool> BoolField(const nrbf::Object& o, const char* name) {
 // is byte i of the elements' bytes in memory, as a field of the game's type would see that array. An array
 // of objects gives each element's truth; null, a single value, an array written in place of the reference
 // (which the reference reader does not assign) or an object that is no array give no skins.
-bool ReadSkins(const nrbf::Stream& stream, const nrbf::Object& root, std::vector<bool>* skins,
+bool ReadSkins(const nrbf::Stream& stream, const nrbf::Object& root, std::vector<bool>* skins, bool* null,
                std::string* why) {
     skins->clear();
     const nrbf::Object::MemberRef m = root.Find("OwningSkin");
+    *null = !m || m.value->kind == nrbf::Value::Kind::Null ||
+            (m.value->kind == nrbf::Value::Kind::Reference && m.value->inPlace);
     if (!m || m.value->kind != nrbf::Value::Kind::Reference || m.value->inPlace) return true;
     const nrbf::Object* array = stream.Find(m.value->id);
     if (!array ||
@@ -220,19 +222,25 @@ std::vector<uint8_t> SaveData::Encode() const {
     w.Int32(Coins);
     w.Int32(iterator);
     w.Boolean(tutorial);
-    w.MemberReference(kArrayId);
+    if (nullSkins) {
+        w.ObjectNull();
+    } else {
+        w.MemberReference(kArrayId);
+    }
     w.Boolean(mute);
     w.Boolean(joystick);
-    w.ArraySinglePrimitive(kArrayId, static_cast<int32_t>(OwningSkin.size()), PrimitiveType::Boolean);
-    for (const bool owned : OwningSkin)
-        w.Boolean(owned);
+    if (!nullSkins) {
+        w.ArraySinglePrimitive(kArrayId, static_cast<int32_t>(OwningSkin.size()), PrimitiveType::Boolean);
+        for (const bool owned : OwningSkin)
+            w.Boolean(owned);
+    }
     w.MessageEnd();
     return w.Take();
 }
 
 std::string SaveData::Describe() const {
     const auto flag = [](bool b) { return b ? "true" : "false"; };
-    std::string skins;
+    std::string skins = nullSkins ? "null" : "";
     for (const bool owned : OwningSkin)
         skins += owned ? '1' : '0';
     return "Highscore=" + std::to_string(Highscore) + " Coins=" + std::to_string(Coins) +
@@ -287,7 +295,7 @@ std::optional<SaveData> SaveData::Decode(const std::vector<uint8_t>& bytes, std:
         return std::nullopt;
     }
     SaveData data(0);
-    if (!ReadSkins(*stream, *root, &data.OwningSkin, why)) return std::nullopt;
+    if (!ReadSkins(*stream, *root, &data.OwningSkin, &data.nullSkins, why)) return std::nullopt;
     data.Highscore = *highscore;
     data.Coins = *coins;
     data.iterator = *skin;

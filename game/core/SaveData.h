@@ -18,6 +18,10 @@ struct SaveData {
     std::vector<bool> OwningSkin;
     bool mute = false;
     bool joystick = true;
+    // The file holds no skin array at all (a null, or none written), where the format's reference reader
+    // leaves the array null. The game owns the same skins as with an empty array; only Describe tells them
+    // apart.
+    bool nullSkins = false;
 
     // The record of a fresh install: nothing earned, sound and joystick on, the first of `nSkins` skins owned
     // and chosen.
@@ -26,7 +30,7 @@ struct SaveData {
     explicit SaveData(const GameManager& gm);
 
     // The save file for this record: an MS-NRBF stream of the header, the library, the SaveData class record
-    // with its seven members, the OwningSkin array and the message end.
+    // with its seven members, the OwningSkin array (a null in its place for nullSkins) and the message end.
     [[nodiscard]] std::vector<uint8_t> Encode() const;
     // The record a save file holds, read as the format's reference reader (.NET's BinaryFormatter) reads it
     // into the game's class: the root must be a SaveData record of the game's assembly (any version);
@@ -39,13 +43,14 @@ struct SaveData {
     [[nodiscard]] static std::optional<SaveData> Decode(const std::vector<uint8_t>& bytes, std::string* why);
 
     // The seven values on one line: "Highscore=0 Coins=0 iterator=0 tutorial=false OwningSkin=1000000000000
-    // mute=false joystick=true", one 0 or 1 per skin entry (nothing when there are none).
+    // mute=false joystick=true", one 0 or 1 per skin entry (nothing when there are none, "null" without an
+    // array).
     [[nodiscard]] std::string Describe() const;
 
     bool operator==(const SaveData& o) const {
         return Highscore == o.Highscore && Coins == o.Coins && iterator == o.iterator &&
                tutorial == o.tutorial && OwningSkin == o.OwningSkin && mute == o.mute &&
-               joystick == o.joystick;
+               joystick == o.joystick && nullSkins == o.nullSkins;
     }
 };
 

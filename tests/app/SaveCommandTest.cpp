@@ -44,6 +44,15 @@ TEST(SaveCommandTest, ShowPrintsTheSevenValuesOfTheOwnFileOrOfAnother) {
     EXPECT_EQ(other.exitCode, 0) << other.err;
     EXPECT_EQ(other.out,
               "Highscore=0 Coins=0 iterator=0 tutorial=false OwningSkin= mute=false joystick=true\n");
+
+    // A null in place of the skin array reads as the reference reader reads it, not as an empty array.
+    game::SaveData none(0);
+    none.nullSkins = true;
+    WriteFile(folder / "null.sav", none.Encode());
+    const RunResult null = Runedash({"save", "show", folder / "null.sav"});
+    EXPECT_EQ(null.exitCode, 0) << null.err;
+    EXPECT_EQ(null.out,
+              "Highscore=0 Coins=0 iterator=0 tutorial=false OwningSkin=null mute=false joystick=true\n");
 }
 
 TEST(SaveCommandTest, ShowSaysInOneLineWhyAFileCannotBeRead) {

@@ -90,11 +90,6 @@ std::vector<std::string> ReferenceReads(const std::vector<std::string>& files) {
     }
     EXPECT_EQ(lines.size(), files.size());
     lines.resize(files.size(), "error: no output");
-    // A null skin array reads here as no skins, which is what the game makes of either.
-    for (std::string& line : lines) {
-        const size_t at = line.find("OwningSkin=null");
-        if (at != std::string::npos) line.replace(at, 15, "OwningSkin=");
-    }
     return lines;
 }
 
@@ -122,7 +117,8 @@ SaveData Record(int highscore, int coins, int iterator, bool tutorial, const std
     d.Coins = coins;
     d.iterator = iterator;
     d.tutorial = tutorial;
-    for (const char c : skins)
+    d.nullSkins = skins == "null";
+    for (const char c : d.nullSkins ? std::string() : skins)
         d.OwningSkin.push_back(c == '1');
     d.mute = mute;
     d.joystick = joystick;
@@ -156,7 +152,10 @@ std::string WriteCommand(const std::string& version, const std::string& file, co
         skins += owned ? '1' : '0';
     return Probe(version) + " write " + Quote(file) + " " + std::to_string(d.Highscore) + " " +
            std::to_string(d.Coins) + " " + std::to_string(d.iterator) + " " + Flag(d.tutorial) + " " +
-           (skins.empty() ? "-" : skins) + " " + Flag(d.mute) + " " + Flag(d.joystick) + " " + style;
+           (d.nullSkins     ? "null"
+            : skins.empty() ? "-"
+                            : skins) +
+           " " + Flag(d.mute) + " " + Flag(d.joystick) + " " + style;
 }
 
 class SaveInteropTest : public ::testing::Test {
@@ -196,10 +195,10 @@ TEST_F(SaveInteropTest, FilesTheReferenceWritesAreReadToTheSameValues) {
             EXPECT_EQ(*read, records[i]) << command;
         }
     }
-    // A null skin array: no skins owned.
+    // A null skin array: no skins owned, told apart from an empty one.
     const std::string file = folder / "null.sav";
     ASSERT_EQ(Shell(Probe("current") + " write " + Quote(file) + " 5 6 1 true null false true").exitCode, 0);
-    EXPECT_EQ(SaveData::Decode(ReadBytes(file)), Record(5, 6, 1, true, "", false, true));
+    EXPECT_EQ(SaveData::Decode(ReadBytes(file)), Record(5, 6, 1, true, "null", false, true));
 }
 
 // Files written by earlier and later versions of the class are read here as the reference reads them into

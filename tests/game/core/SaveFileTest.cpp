@@ -121,11 +121,16 @@ TEST(SaveFileTest, StreamsWithOtherValidChoicesAreRead) {
          [] {
              SaveData d = Varied();
              d.OwningSkin = {};
+             d.nullSkins = true;  // the array is never assigned: the field stays null
              return d;
          }()},
         {"a null skin array",
          Join({kHeader, kLibrary, kClassStart, kTypes, "00000000 00000000 00000000 00 0A 00 01", kEnd}),
-         noSkins},
+         [&noSkins] {
+             SaveData d = noSkins;
+             d.nullSkins = true;
+             return d;
+         }()},
         {"the root a second record of the class, written with the first one's layout (record type 1)",
          Join({"00 05000000 FFFFFFFF 01000000 00000000", kLibrary, kClassStart, kTypes, kValues, kArray,
                "01 05000000 01000000  4D000000 00000000 02000000 01 09 06000000 01 01",
