@@ -348,6 +348,17 @@ void App::WatchStorage() {
         std::cerr << "runedash: cannot save progress: " << reason << "\n";
         saveNotice_.Show("Progress is not being saved");
     });
+    storage.SetAfterKeptAside([this, &storage](const std::string& name, const std::string& aside) {
+        std::cerr << "runedash: " << storage.folder() << "/" << name
+                  << " was damaged and no good copy of it could be read; it was kept as " << storage.folder()
+                  << "/" << aside << "\n";
+        if (!keptDamagedNotice_) {
+            keptDamagedNotice_ = true;
+            saveNotice_.Show(kDamagedNotice);
+            damagedNoticeUntil_ = host_->world().time() + kDamagedNoticeSeconds;
+        }
+        if (afterStorageWrite_) afterStorageWrite_();
+    });
     if (eng::Renderer* renderer = host_->renderer()) renderer->Add(saveNotice_);
 }
 
@@ -391,6 +402,9 @@ bool App::done() const {
 
 void App::Tick() {
     saveNotice_.SetTopInset(input().safeAreaInsets().top);
+    if (saveNotice_.shown() && saveNotice_.text() == kDamagedNotice &&
+        host_->world().time() >= damagedNoticeUntil_)
+        saveNotice_.Hide();
     loop_->Tick(options_.frameTime);
 }
 

@@ -101,13 +101,15 @@ class App {
     // "rewardedVideo Skipped" for each advert result so far, in order.
     [[nodiscard]] const std::vector<std::string>& advertResults() const;
 
-    // Shown while saved progress cannot be written.
+    // Shown while saved progress cannot be written, and for a few seconds after a damaged save file was kept
+    // aside.
     [[nodiscard]] const eng::ScreenNotice& saveNotice() const { return saveNotice_; }
 
   private:
     void WriteScreenshot(const std::string& path);
     // Tells the player, once per run of failures, that progress is not being saved (a line on stderr and the
-    // notice on screen), and takes the notice away once a write succeeds again.
+    // notice on screen), and takes the notice away once a write succeeds again; and, once, that a damaged
+    // save file was kept aside.
     void WatchStorage();
     // Loads the plain scene of Options::room with the player at the room's entrance.
     void OpenRoomPreview();
@@ -124,6 +126,11 @@ class App {
     std::function<void()> afterStorageWrite_;
     eng::ScreenNotice saveNotice_;
     bool saveFailing_ = false;
+    // A damaged save file kept aside is told once, on stderr and for a few seconds on screen.
+    static constexpr const char* kDamagedNotice = "Your progress file was damaged; a copy was kept";
+    static constexpr double kDamagedNoticeSeconds = 8.0;
+    bool keptDamagedNotice_ = false;
+    double damagedNoticeUntil_ = 0.0;
 
     class AdvertLog;
     std::unique_ptr<AdvertLog> advertLog_;

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace eng {
@@ -46,6 +48,18 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// Opens `path` for writing as a new file of our own: never an existing file, never through a link. A file or
+// link already there is left from a write that was cut short (a crash, a kill) or put there by someone
+// else; it is removed (a link itself, not what it points at) and the file made afresh, so it can neither
+// redirect the write nor hand its mode to the new file. -1 with errno set when that fails.
+int OpenFresh(const std::string& path) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    const int fd = ::open(path.c_str(), kFlags, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+    return ::open(path.c_str(), kFlags, 0644);
 }
 
 }  // namespace
@@ -114,20 +128,39 @@ bool Storage::EnsureFolder() {
     return false;
 }
 
-void Storage::SyncFolder() const {
+void Storage::SyncFolder(const std::string& folder) const {
     // Makes the rename itself durable. Best effort: some file systems refuse to sync a directory.
-    FileDescriptor dir(::open(folder_.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
+    FileDescriptor dir(
+        ::open((folder.empty() ? folder_ : folder).c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY));
     if (dir.valid()) ::fsync(dir.get());
 }
 
 bool Storage::ReplaceFile(const std::string& name, const Bytes& data) {
-    const std::string path = PathOf(name);
-    const std::string temp = path + ".tmp";
+    std::string path = PathOf(name);
     auto fail = [this](const std::string& file) {
         error_ = file + ": " + std::strerror(errno);
         return false;
     };
-    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // A file kept elsewhere through a link (a synced folder): the link stays, and the file it leads to is
+    // replaced the same way, by a temporary beside it. The link is resolved once, here; one that leads
+    // nowhere, or to something that is not a file, is not written through.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* target = ::realpath(path.c_str(), nullptr);
+        if (!target) {
+            error_ = path + ": a link to a file that cannot be reached (" + std::strerror(errno) + ")";
+            return false;
+        }
+        const std::string resolved = target;
+        std::free(target);
+        if (::stat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            error_ = path + ": a link to " + resolved + ", which is not a file";
+            return false;
+        }
+        path = resolved;
+    }
+    const std::string temp = path + ".tmp";
+    FileDescriptor fd(OpenFresh(temp));
     if (!fd.valid()) return fail(temp);
     if (!WriteAll(fd.get(), data.data(), data.size()) || ::fsync(fd.get()) != 0 || !fd.Close()) {
         fail(temp);  // a full disk shows up here
@@ -139,8 +172,33 @@ bool Storage::ReplaceFile(const std::string& name, const Bytes& data) {
         ::unlink(temp.c_str());
         return false;
     }
-    SyncFolder();
+    SyncFolder(path.substr(0, path.rfind('/')));
     return true;
+}
+
+std::optional<std::string> Storage::KeepAside(const std::string& name, const std::string& tag) {
+    if (!IsPlainName(name) || !Exists(name)) return std::nullopt;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = name + "." + tag + (n > 1 ? "-" + std::to_string(n) : std::string());
+        if (!IsPlainName(aside)) return std::nullopt;
+        // The new name is taken first, exclusively, so the move lands on an empty file of our own and never
+        // on one kept before.
+        FileDescriptor reserved(
+            ::open(PathOf(aside).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!reserved.valid()) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        reserved.Close();
+        if (::rename(PathOf(name).c_str(), PathOf(aside).c_str()) != 0) {
+            ::unlink(PathOf(aside).c_str());
+            return std::nullopt;
+        }
+        SyncFolder();
+        if (afterKeptAside_) afterKeptAside_(name, aside);
+        return aside;
+    }
+    return std::nullopt;
 }
 
 bool Storage::Failed() {

@@ -14,7 +14,10 @@ namespace eng {
 // preferences folder on desktop, an IndexedDB-backed mount on the web) or from a test.
 //
 // A write goes to "NAME.tmp" in the same folder, is flushed to the device and then renamed over NAME, so a
-// crash or power loss at any moment leaves either the old or the new file, never a torn one.
+// crash or power loss at any moment leaves either the old or the new file, never a torn one. The temporary
+// is always a new file of its own: whatever stands at its name (a stale temporary, a link) is removed first,
+// never followed or reused. When NAME is a link to a file elsewhere (a synced folder), the link stays and the
+// file it leads to is replaced the same way, by a temporary beside it; a link to nothing is not written.
 class Storage {
   public:
     using Bytes = std::vector<uint8_t>;
@@ -45,12 +48,23 @@ class Storage {
     // `data` durably; the after-write hook runs then.
     bool Write(const std::string& name, const Bytes& data, const Check& keepAsBackup = {});
 
+    // Moves NAME aside to a name that did not exist, "NAME.TAG" (or "NAME.TAG-2", "-3"...), so that what it
+    // holds outlives the next write of NAME: a damaged file kept for its owner. It never replaces another
+    // file. The name it now has, or empty when it could not be moved (the after-kept-aside hook runs on
+    // success).
+    std::optional<std::string> KeepAside(const std::string& name, const std::string& tag);
+
     // Runs after each successful write (the web build flushes the mount to IndexedDB here).
     void SetAfterWrite(std::function<void()> hook) { afterWrite_ = std::move(hook); }
     // Runs after each write that failed, with why: "FILE: Read-only file system", "FOLDER: not a folder".
     // The platform layer tells the player; the callers only see Write return false.
     void SetAfterFailedWrite(std::function<void(const std::string& reason)> hook) {
         afterFailedWrite_ = std::move(hook);
+    }
+
+    // Runs after a file has been kept aside, with its old and new names.
+    void SetAfterKeptAside(std::function<void(const std::string& name, const std::string& aside)> hook) {
+        afterKeptAside_ = std::move(hook);
     }
 
     // Successful writes since construction.
@@ -62,11 +76,13 @@ class Storage {
     bool ReplaceFile(const std::string& name, const Bytes& data);
     bool EnsureFolder();
     bool Failed();
-    void SyncFolder() const;
+    // Syncs `folder` (the storage's own when empty).
+    void SyncFolder(const std::string& folder = std::string()) const;
 
     std::string folder_;
     std::function<void()> afterWrite_;
     std::function<void(const std::string&)> afterFailedWrite_;
+    std::function<void(const std::string&, const std::string&)> afterKeptAside_;
     std::string error_;
     int writeCount_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "game/core/SaveManager.h"
 
+#include <ctime>
+#include <string>
+
 #include "engine/core/World.h"
 #include "engine/storage/Storage.h"
 #include "game/core/GameManager.h"
@@ -23,6 +26,21 @@ std::optional<game::SaveData> ReadRecord(const eng::Storage& storage, const std:
     const auto bytes = storage.Read(name, SaveManager::kMaxFileBytes);
     if (!bytes) return std::nullopt;
     return game::SaveData::Decode(*bytes);
+}
+
+// Save files that exist but hold no readable record, when neither the file nor its backup does: each is
+// moved aside under a name of its own ("sav.sav.damaged-20270104-061500"), so the next save, which has no
+// good copy to keep, cannot write over the last copy of that progress.
+void KeepDamagedAside(eng::Storage& storage) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "damaged-%Y%m%d-%H%M%S", &local);
+    for (const std::string& name :
+         {std::string(SaveManager::kFileName), eng::Storage::BackupName(SaveManager::kFileName)}) {
+        if (storage.Exists(name)) storage.KeepAside(name, stamp);
+    }
 }
 
 }  // namespace
@@ -50,7 +68,7 @@ bool SaveManager::SaveData(eng::Storage& storage, const game::SaveData& record) 
 std::optional<game::SaveData> SaveManager::LoadData() {
     if (!GameManager::gm) return game::SaveData();
     const int nSkins = GameManager::gm->nSkins;
-    const eng::Storage* storage = StorageOf(*GameManager::gm);
+    eng::Storage* storage = StorageOf(*GameManager::gm);
     // Without a persistent folder there is nothing to read: the manager keeps the values it has (the
     // fresh-install record at the first start).
     if (!storage) return std::nullopt;
@@ -58,7 +76,9 @@ std::optional<game::SaveData> SaveManager::LoadData() {
         if (gLastSaveFailed) return std::nullopt;
         return ReadRecord(*storage, kFileName);
     }
-    return LoadData(*storage, nSkins);
+    auto record = LoadData(*storage, nSkins);
+    if (!record) KeepDamagedAside(*storage);
+    return record;
 }
 
 std::optional<game::SaveData> SaveManager::LoadData(const eng::Storage& storage, int nSkins) {

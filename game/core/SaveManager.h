@@ -29,7 +29,9 @@ class SaveManager {
     // default record when neither file exists. Empty when files exist but none holds a readable record. Once
     // the persistent manager has saved, its values are the newest progress: the result is empty (the manager
     // keeps its values) when its last save failed or the file it wrote is no longer readable. Empty as well
-    // when the manager's world has no storage.
+    // when the manager's world has no storage. Before it has saved, files that hold no readable record when
+    // neither does are moved aside ("sav.sav.damaged-DATE-TIME", see Storage::KeepAside), never to be
+    // written over.
     static std::optional<game::SaveData> LoadData();
 
     // The same on a given storage.

@@ -12,10 +12,10 @@
 
 #include "engine/platform/TouchScript.h"
 #include "game/Game.h"
-
-#include "tests/support/StbImage.h"
+#include "game/core/SaveData.h"
 #include "tests/app/RunedashProcess.h"
 #include "tests/engine/TempFolder.h"
+#include "tests/support/StbImage.h"
 
 namespace {
 
@@ -326,6 +326,75 @@ TEST(RunedashTest, AnUnwritableSaveIsReportedOnceAndNoticedOnScreen) {
     }
     EXPECT_GT(top, 3000);  // a band a little taller than a line of small text and about half the width
     EXPECT_EQ(below, 0);
+}
+
+// A save file that cannot be read, with no backup: the game starts afresh but keeps the damaged file aside
+// under a name of its own, says so in one line on stderr and for a few seconds across the top of the
+// screen, and its next save writes a new file beside the kept one.
+TEST(RunedashTest, ADamagedSaveIsKeptAsideAndSaidOnceOnStderrAndOnScreen) {
+    TempFolder folder;
+    {
+        std::ofstream script(folder / "play.touch");
+        script << "0.2 down 1 270 165\n0.3 up 1\n";  // Play: the scene load saves
+    }
+    auto run = [&](const std::string& saves, int frames, const std::string& shot) {
+        std::filesystem::create_directories(saves);
+        return Runedash({"--headless", "--frames", std::to_string(frames), "--touch-script",
+                         folder / "play.touch", "--save-dir", saves, "--screenshot", shot});
+    };
+    std::filesystem::create_directories(folder / "damaged");
+    std::ofstream(folder / "damaged/sav.sav") << "not a save file";
+    const RunResult damaged = run(folder / "damaged", 150, folder / "damaged.png");
+    const RunResult good = run(folder / "good", 150, folder / "good.png");
+    ASSERT_EQ(damaged.exitCode, 0) << damaged.err;
+    ASSERT_EQ(good.exitCode, 0) << good.err;
+    std::string kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "damaged")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("sav.sav.damaged-", 0) == 0) kept = name;
+    }
+    ASSERT_FALSE(kept.empty()) << "the damaged file kept aside";
+    EXPECT_EQ(ReadFile(folder / "damaged/" + kept), "not a save file");
+    EXPECT_EQ(damaged.err, "runedash: " + folder / "damaged/sav.sav" +
+                               " was damaged and no good copy of it could be read; it was kept as " +
+                               folder / "damaged/" + kept + "\n");
+    EXPECT_EQ(good.err, "");
+    EXPECT_TRUE(game::SaveData::Decode([&] {
+        const std::string bytes = ReadFile(folder / "damaged/sav.sav");
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }()))
+        << "the next save wrote a new file";
+
+    // The same frame but for the notice across the top of the screen; gone after a few seconds.
+    const auto differing = [](const Picture& a, const Picture& b, int* top, int* below) {
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x) {
+                const size_t i = (static_cast<size_t>(y) * a.width + x) * 4;
+                if (std::equal(&a.rgba[i], &a.rgba[i] + 4, &b.rgba[i])) continue;
+                (y < a.height / 12 ? *top : *below) += 1;
+            }
+        }
+    };
+    const Picture d = LoadPng(folder / "damaged.png");
+    const Picture g = LoadPng(folder / "good.png");
+    ASSERT_EQ(d.width, 540);
+    ASSERT_EQ(g.rgba.size(), d.rgba.size());
+    int top = 0;
+    int below = 0;
+    differing(d, g, &top, &below);
+    EXPECT_GT(top, 3000);
+    EXPECT_EQ(below, 0);
+
+    std::filesystem::remove_all(folder / "damaged");
+    std::filesystem::remove_all(folder / "good");
+    std::filesystem::create_directories(folder / "damaged");
+    std::ofstream(folder / "damaged/sav.sav") << "not a save file";
+    const RunResult later = run(folder / "damaged", 660, folder / "later.png");
+    const RunResult plain = run(folder / "good", 660, folder / "plain.png");
+    ASSERT_EQ(later.exitCode, 0) << later.err;
+    top = below = 0;
+    differing(LoadPng(folder / "later.png"), LoadPng(folder / "plain.png"), &top, &below);
+    EXPECT_EQ(top + below, 0) << "the notice goes after a few seconds";
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/storage/Storage.h"
 #include "tests/engine/TempFolder.h"
@@ -146,15 +149,97 @@ TEST(StorageTest, AFailedWriteLeavesTheOldFileAndReportsFailure) {
     }
 }
 
+// A stale temporary from a crash, read-only or not, is removed and a new one made: its mode never passes to
+// the saved file.
 TEST(StorageTest, AStaleTemporaryFileFromACrashIsIgnoredAndReplaced) {
     TempFolder tmp;
     eng::Storage storage(tmp.path());
+    ASSERT_TRUE(storage.Write("sav.sav", B("first")));
+    struct stat before {};
+    ASSERT_EQ(::stat((tmp / "sav.sav").c_str(), &before), 0);
+    for (const mode_t mode : {0644, 0444}) {
+        ASSERT_TRUE(storage.Write("sav.sav", B("good")));
+        WriteRaw(tmp / "sav.sav.tmp", "torn wri");
+        ASSERT_EQ(::chmod((tmp / "sav.sav.tmp").c_str(), mode), 0);
+        EXPECT_EQ(storage.Read("sav.sav"), B("good"));
+        ASSERT_TRUE(storage.Write("sav.sav", B("newer")));
+        EXPECT_EQ(storage.Read("sav.sav"), B("newer"));
+        EXPECT_FALSE(std::filesystem::exists(tmp / "sav.sav.tmp"));
+        struct stat after {};
+        ASSERT_EQ(::stat((tmp / "sav.sav").c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << std::oct << mode;
+    }
+}
+
+// A link standing where the temporary goes is removed, not followed: the file it points at is untouched and
+// the saved file is a plain file.
+TEST(StorageTest, ALinkWhereTheTemporaryGoesIsNeverFollowed) {
+    TempFolder tmp;
+    std::filesystem::create_directory(tmp / "saves");
+    WriteRaw(tmp / "precious", "someone else's file");
+    eng::Storage storage(tmp / "saves");
     ASSERT_TRUE(storage.Write("sav.sav", B("good")));
-    WriteRaw(tmp / "sav.sav.tmp", "torn wri");
-    EXPECT_EQ(storage.Read("sav.sav"), B("good"));
+    std::filesystem::create_symlink(tmp / "precious", tmp / "saves/sav.sav.tmp");
     ASSERT_TRUE(storage.Write("sav.sav", B("newer")));
+    EXPECT_EQ(ReadRaw(tmp / "precious"), "someone else's file");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(tmp / "saves/sav.sav")));
     EXPECT_EQ(storage.Read("sav.sav"), B("newer"));
-    EXPECT_FALSE(std::filesystem::exists(tmp / "sav.sav.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmp / "saves/sav.sav.tmp")));
+}
+
+// A save file that is a link into another folder (a synced one) stays a link: the file it leads to gets the
+// new contents, by a temporary beside it, and the backup is kept in the storage's own folder. A link that
+// leads nowhere or to a folder is not written through: the write fails and says why.
+TEST(StorageTest, ASaveThatIsALinkIsWrittenWhereTheLinkLeads) {
+    TempFolder tmp;
+    std::filesystem::create_directory(tmp / "saves");
+    std::filesystem::create_directory(tmp / "synced");
+    WriteRaw(tmp / "synced/progress", "old");
+    std::filesystem::create_symlink("../synced/progress", tmp / "saves/sav.sav");
+    eng::Storage storage(tmp / "saves");
+    std::vector<std::string> failures;
+    storage.SetAfterFailedWrite([&](const std::string& reason) { failures.push_back(reason); });
+    ASSERT_TRUE(storage.Write("sav.sav", B("new")));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp / "saves/sav.sav"));
+    EXPECT_EQ(ReadRaw(tmp / "synced/progress"), "new");
+    EXPECT_EQ(storage.Read("sav.sav.bak"), B("old"));
+    EXPECT_EQ(FilesIn(tmp / "synced"), 1u) << "no temporary left beside the target";
+
+    std::filesystem::create_directory(tmp / "synced/folder");
+    const std::pair<std::string, std::string> bad[] = {
+        {tmp / "synced/missing",
+         "sav.sav: a link to a file that cannot be reached (No such file or directory)"},
+        {tmp / "synced/folder", "sav.sav: a link to " + tmp / "synced/folder" + ", which is not a file"},
+    };
+    for (const auto& [target, message] : bad) {
+        std::filesystem::remove(tmp / "saves/other");
+        std::filesystem::create_symlink(target, tmp / "saves/other");
+        failures.clear();
+        EXPECT_FALSE(storage.Write("other", B("new")));
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0], tmp / "saves/other" + message.substr(7)) << target;
+        EXPECT_TRUE(std::filesystem::is_symlink(tmp / "saves/other"));
+    }
+}
+
+// Keeping a file aside moves it to a name of its own and never replaces a file kept before.
+TEST(StorageTest, KeepingAFileAsideNeverReplacesOneKeptBefore) {
+    TempFolder tmp;
+    eng::Storage storage(tmp.path());
+    std::vector<std::string> told;
+    storage.SetAfterKeptAside(
+        [&](const std::string& name, const std::string& aside) { told.push_back(name + " -> " + aside); });
+    ASSERT_TRUE(storage.Write("sav.sav", B("first")));
+    EXPECT_EQ(storage.KeepAside("sav.sav", "damaged-1"), "sav.sav.damaged-1");
+    EXPECT_FALSE(storage.Exists("sav.sav"));
+    ASSERT_TRUE(storage.Write("sav.sav", B("second")));
+    EXPECT_EQ(storage.KeepAside("sav.sav", "damaged-1"), "sav.sav.damaged-1-2");
+    EXPECT_EQ(storage.Read("sav.sav.damaged-1"), B("first"));
+    EXPECT_EQ(storage.Read("sav.sav.damaged-1-2"), B("second"));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"sav.sav -> sav.sav.damaged-1", "sav.sav -> sav.sav.damaged-1-2"}));
+    EXPECT_EQ(storage.KeepAside("sav.sav", "damaged-1"), std::nullopt) << "nothing to keep";
+    EXPECT_EQ(storage.KeepAside("../sav.sav", "x"), std::nullopt);
 }
 
 // A writer process killed at arbitrary moments never leaves a mixed or torn file: the file always holds one

@@ -1,6 +1,11 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "game/core/GameManager.h"
@@ -232,6 +237,46 @@ TEST_F(GameManagerTest, ADamagedSaveFileNeverCostsProgress) {
     std::filesystem::remove(folder / "sav.sav.tmp");
     EXPECT_TRUE(game::SaveManager::SaveData());
     EXPECT_EQ(game::SaveManager::LoadData(storage, 13)->Coins, 700);
+}
+
+// The files (here "sav.sav.damaged-DATE-TIME" and its backup's) in the save folder whose names begin with
+// `prefix`, with their contents, by name.
+std::map<std::string, std::string> Kept(const std::string& folder, const std::string& prefix) {
+    std::map<std::string, std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        kept[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return kept;
+}
+
+// A start that finds the file and its backup damaged starts afresh, but first moves both aside, so the next
+// saves cannot write over them.
+TEST_F(GameManagerTest, ADamagedSaveWithoutAGoodBackupIsKeptAsideAndNeverWrittenOver) {
+    Overwrite(folder / "sav.sav", "the first damaged file");
+    Overwrite(folder / "sav.sav.bak", "its damaged backup");
+    std::vector<std::pair<std::string, std::string>> told;
+    storage.SetAfterKeptAside(
+        [&told](const std::string& name, const std::string& aside) { told.emplace_back(name, aside); });
+    world.LoadSceneNow("Homescreen");
+    EXPECT_EQ(game::SaveData(*GameManager::gm), game::SaveData(13));
+    const auto kept = Kept(folder.path(), "sav.sav.");
+    ASSERT_EQ(kept.size(), 2u);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(kept.at(told[0].second), "the first damaged file");
+    EXPECT_EQ(told[0].first, "sav.sav");
+    EXPECT_EQ(told[0].second.rfind("sav.sav.damaged-", 0), 0u) << told[0].second;
+    EXPECT_EQ(kept.at(told[1].second), "its damaged backup");
+    EXPECT_EQ(told[1].second.rfind("sav.sav.bak.damaged-", 0), 0u) << told[1].second;
+
+    GameManager::gm->Coins = 25;
+    GameManager::gm->Save();
+    GameManager::gm->Save();
+    world.LoadSceneNow("Homescreen");  // a scene load re-reads what it saved: nothing is damaged
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(Kept(folder.path(), "sav.sav.").size(), 3u) << "the kept files and the new backup";
 }
 
 TEST_F(GameManagerTest, ANextStartAfterDamageUsesTheBackup) {
