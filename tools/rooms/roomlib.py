@@ -21,6 +21,8 @@ import os
 import random
 
 TILE = 16
+# The tileset of each depth: the same tile ids, each depth's own look (README, Tilesets).
+DEPTH_TILESETS = ["dungeon.tsj", "moss.tsj", "bone.tsj", "ember.tsj", "violet.tsj"]
 FLOOR_TILES = [(1, 0.72), (2, 0.16), (3, 0.12)]
 WALL_TOP, WALL_FRONT = 5, 6
 TOP_N, TOP_S, TOP_E, TOP_W, TOP_NE, TOP_NW, TOP_SE, TOP_SW = 7, 8, 9, 10, 11, 12, 13, 14
@@ -266,7 +268,7 @@ class Room:
                 {"name": "fTime", "type": "float", "value": self.time},
             ],
             "renderorder": "right-down", "tiledversion": "1.8.2", "tileheight": TILE, "tilewidth": TILE,
-            "tilesets": [{"firstgid": 1, "source": "dungeon.tsj"}], "type": "map", "version": "1.8",
+            "tilesets": [{"firstgid": 1, "source": DEPTH_TILESETS[self.difficulty]}], "type": "map", "version": "1.8",
         }
 
     def write(self, folder):
