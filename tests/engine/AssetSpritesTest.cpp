@@ -65,7 +65,7 @@ const std::vector<SheetFrames> kRequired = {
      "coin_3 chest_closed chest_open shadow portal_fire_closed portal_fire_open portal_water_closed "
      "portal_water_open portal_life_closed portal_life_open portal_energy_closed portal_energy_open "
      "portal_psy_closed portal_psy_open step_up step_down wormhole_0 wormhole_1 wormhole_2 wormhole_3 "
-     "stairs torch_0 torch_1 crate pot sign turret_base spikes_0 spikes_1 pedestal bones barrier chasm "
+     "stairs torch_0 torch_1 crate pot sign turret_base spikes_0 spikes_1 pedestal bones cobweb banner barrier chasm "
      "bridge weight"},
     {"marks", "ice spark"},
     {"items",
