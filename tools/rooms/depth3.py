@@ -227,7 +227,8 @@ ROOMS.append(Room("Blastworks", 3, 18, r"""
 })))
 
 # Kiln: the exit lies at the end of the long way round, but a fire portal waits behind the row of pots by the
-# entrance: the red pots are fire pots, and a bomb that breaks one sends its fire wave up into the portal.
+# entrance: the red pots are fire pots, and a bomb that breaks one sends its fire wave up into the portal (a
+# fire rune half-way round the long way opens it too).
 ROOMS.append(Room("Kiln", 3, 14, r"""
 #################
 #################
@@ -238,7 +239,7 @@ ROOMS.append(Room("Kiln", 3, 14, r"""
 ###..#######..###
 ###..#     #..###
 ###..#######..###
-###$.........$###
+###$.........F###
 ###.....d.....###
 #######...#######
 ###...........###
@@ -255,6 +256,7 @@ ROOMS.append(Room("Kiln", 3, 14, r"""
                         "SpriteRenderer.color": "#ff8a6a"}},
     "r": "FirePortal",
     "B": respawning("BombPickup", 4),
+    "F": "FireRunePickup",
 })))
 
 # Stampede: boulders wander the open hall at random while two pits send bombers after the player; a boulder
