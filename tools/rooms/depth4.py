@@ -197,7 +197,7 @@ ROOMS.append(Room("Gauntlet", 4, 23, r"""
 
 # Siege: the troll holds the keep at the top behind two walls of crates, with candles on the battlements and
 # a pit that keeps sending bombers, whose blasts break crates as well as anything else.
-ROOMS.append(Room("Siege", 4, 23, r"""
+ROOMS.append(Room("Siege", 4, 28, r"""
 #################
 #################
 ####t#b#E#b#t####
