@@ -40,10 +40,6 @@ LAYERS = [
     ("Steps", {"Step", "Weight", "Barrier", "Chasm", "Bridge", "TwinEnd", "TwinPortal", "ItemSpawner"}),
 ]
 
-# What stands in the player's way, for the layout check below.
-BLOCKING = {"Crate", "Pot", "Chest", "Barrier", "Chasm", "LockedDoor", "Weight"}
-
-
 def layer_of(template):
     for name, members in LAYERS:
         if members is None:
@@ -278,32 +274,3 @@ class Room:
             json.dump(data, f, indent=1)
             f.write("\n")
         return path
-
-    # A first look at the layout: which variants leave the exit or a pickup out of the player's reach when
-    # nothing is opened, broken or pushed. The room checker does the full search on the written maps.
-    def report(self):
-        placed = self.objects()
-        variants = sorted({e["v"] for _, _, _, e in placed if "v" in e})
-        organizers = {}
-        for v in variants:
-            organizers.setdefault(v.split("/")[0], []).append(v)
-        combos = [[]]
-        for group in organizers.values():
-            combos = [c + [v] for c in combos for v in group]
-        notes = []
-        for combo in combos:
-            shown = [(x, y, e) for x, y, _, e in placed if e.get("v") is None or e["v"] in combo]
-            blocked = {(int(x), int(y)) for x, y, e in shown if e["t"] in BLOCKING}
-            start = next((int(x), int(y)) for x, y, e in shown if e["t"] == "Entrance")
-            seen, todo = {start}, [start]
-            while todo:
-                cx, cy = todo.pop()
-                for nx, ny in ((cx + 1, cy), (cx - 1, cy), (cx, cy + 1), (cx, cy - 1)):
-                    if (nx, ny) not in seen and self.cell(nx, ny) == "." and (nx, ny) not in blocked:
-                        seen.add((nx, ny))
-                        todo.append((nx, ny))
-            far = sorted({e["t"] for x, y, e in shown if (int(x), int(y)) not in seen and e["t"] not in BLOCKING
-                          and e["t"] not in ("Torch", "TwinPortal", "Brazier")})
-            notes.append(f"  {'+'.join(combo) or 'one look'}: walk reaches {len(seen)} tiles; "
-                         f"behind something: {', '.join(far) or 'nothing'}")
-        return "\n".join(notes)
