@@ -226,7 +226,7 @@ ROOMS.append(Room("Blastworks", 3, 18, r"""
     "d": [{"t": "DummyWater", "v": "Guard/Water"}, {"t": "DummyFire", "v": "Guard/Fire"}],
 })))
 
-# Kiln: the exit lies at the end of the long way round, but a fire portal waits behind the row of pots by the
+# Kiln: the exit lies at the end of the long way round a pool of lava, but a fire portal waits behind the row of pots by the
 # entrance: the red pots are fire pots, and a bomb that breaks one sends its fire wave up into the portal (a
 # fire rune half-way round the long way opens it too).
 ROOMS.append(Room("Kiln", 3, 11, r"""
@@ -236,9 +236,9 @@ ROOMS.append(Room("Kiln", 3, 11, r"""
 ###.....$.....###
 ###...........###
 ###.m.......m.###
-###..#######..###
-###..#     #..###
-###..#######..###
+###..~~~~~~~..###
+###..~~~~~~~..###
+###..~~~~~~~..###
 ###$.........F###
 ###.....d.....###
 #######...#######

@@ -10,6 +10,11 @@ def legend(extra):
     return out
 
 
+def pooled_brazier(angle):
+    """A brazier circling a pool of the deep's liquid."""
+    return [{"liquid": True}, brazier(angle)]
+
+
 def chest(kills, reward="Key"):
     return {"t": "Chest", "p": {"ChestScript.iMonsterCount": kills, "ChestScript.reward": reward}}
 
@@ -264,7 +269,7 @@ ROOMS.append(Room("Labyrinth", 4, 16, r"""
     "R": spawner("PsyRune", 5),
 })))
 
-# Crucible: the knight paces a ring of fire: braziers circle the four corners of its forge, a pit sends psy
+# Crucible: the knight paces a ring of fire: braziers circle four pools in the corners of its forge, a pit sends psy
 # dummies, and the water portal by the entrance opens to the wave of the water rune that lies beyond them all,
 # for the bold who would rather run there and back than fight.
 ROOMS.append(Room("Crucible", 4, 23, r"""
@@ -290,7 +295,7 @@ ROOMS.append(Room("Crucible", 4, 23, r"""
 """, legend({
     "D": "LockedDoor",
     "P": "Spear",
-    "1": brazier(0), "2": brazier(90), "3": brazier(270), "4": brazier(180),
+    "1": pooled_brazier(0), "2": pooled_brazier(90), "3": pooled_brazier(270), "4": pooled_brazier(180),
     "@": {"t": "Spawner", "p": {"MonsterSpawn.type": "DummyPsy", "MonsterSpawn.fCoolDownTime": 5.0,
                                 "MonsterSpawn.forward": [0, 1, 0]}},
     "H": chest(3),
