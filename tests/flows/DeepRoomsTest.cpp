@@ -90,7 +90,7 @@ TEST_F(KilnTest, ABombUnderTheFirePotsOpensTheFirePortal) {
     EXPECT_EQ(hub().stats->iHealth, 3);  // four units from the blast
 }
 
-// The barracks' boss: the psy crossbow from the pickup by the entrance, set up by a player three units below
+// The barracks' boss: the crossbow from the pickup by the entrance, set up by a player three units below
 // the sleeping knight, wakes it with its first arrow and kills it within the turret's life; the chest then
 // opens into the key.
 class BarracksTest : public DeepRoom {
@@ -102,7 +102,13 @@ TEST_F(BarracksTest, APsyCrossbowBelowTheKnightKillsItAndTheChestGivesTheKey) {
     PlayUntil(0.1);
     eng::SceneObject& knight = One("Spear");
     const eng::SceneObject& chest = One("Chest");
-    TakeFrom(One("PsyCrossBowPickup"));
+    // The crossbow of the variant drawn: psy or life, either costs the knight a life an arrow.
+    eng::SceneObject* crossbow = nullptr;
+    for (const char* kind : {"PsyCrossBowPickup", "LifeCrossBowPickup"})
+        for (eng::SceneObject* pickup : All(kind))
+            if (pickup->activeInHierarchy()) crossbow = pickup;
+    ASSERT_NE(crossbow, nullptr);
+    TakeFrom(*crossbow);
     player().Teleport(knight.position() + eng::Vec3(0.0f, -3.0f, 0.0f));
     hub().inventory->UseItemForPlayer();
 

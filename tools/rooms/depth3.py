@@ -166,7 +166,7 @@ ROOMS.append(Room("Shieldbearer", 3, 9, r"""
     "L": [{"t": "LifeRunePickup", "v": "Aid/Life"}, {"t": "HourglassPickup", "v": "Aid/Time"}],
 })))
 
-# Hatchery: three spawning pits keep the hall filling with dummies; the chest opens into the key of the
+# Hatchery: three spawning pits keep the hall filling with dummies (plain ones, or elemental ones); the chest opens into the key of the
 # locked exit after six kills. The life rune and the life crossbow by the walls turn dummies into eggs, and
 # both grow back for the next wave.
 ROOMS.append(Room("Hatchery", 3, 24, r"""
@@ -192,7 +192,11 @@ ROOMS.append(Room("Hatchery", 3, 24, r"""
 """, legend({
     "D": "LockedDoor",
     "H": {"t": "Chest", "p": {"ChestScript.iMonsterCount": 6, "ChestScript.reward": "Key"}},
-    "@": {"t": "Spawner", "p": {"MonsterSpawn.fCoolDownTime": 3.5, "MonsterSpawn.forward": [0, -1, 0]}},
+    "@": [{"t": "Spawner", "v": "Brood/Dummies",
+           "p": {"MonsterSpawn.fCoolDownTime": 3.5, "MonsterSpawn.forward": [0, -1, 0]}},
+          {"t": "Spawner", "v": "Brood/Elementals",
+           "p": {"MonsterSpawn.fCoolDownTime": 3.5, "MonsterSpawn.forward": [0, -1, 0],
+                 "MonsterSpawn.elemental": True}}],
     "F": respawning("LifeRunePickup", 3),
     "B": respawning("LifeCrossBowPickup", 8),
 })))

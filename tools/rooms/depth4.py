@@ -31,8 +31,8 @@ def twin(label, other):
 
 ROOMS = []
 
-# Barracks: the spear knight sleeps among the pillars of its drill hall. A psy crossbow that grows back by the
-# entrance and a pedestal that keeps handing out life runes wear it down; its chest holds the exit's key.
+# Barracks: the spear knight sleeps among the pillars of its drill hall. A psy or life crossbow that grows
+# back by the entrance and a pedestal that keeps handing out life runes wear it down; its chest holds the exit's key.
 ROOMS.append(Room("Barracks", 4, 20, r"""
 #################
 #################
@@ -60,11 +60,13 @@ ROOMS.append(Room("Barracks", 4, 20, r"""
     "P": "Spear",
     "H": chest(1),
     "R": spawner("LifeRune", 5),
-    "C": respawning("PsyCrossBowPickup", 8),
+    "C": [{"t": "PsyCrossBowPickup", "v": "Arms/Psy", **respawning("PsyCrossBowPickup", 8)},
+          {"t": "LifeCrossBowPickup", "v": "Arms/Life", **respawning("LifeCrossBowPickup", 8)}],
 })))
 
-# Den: the troll sleeps in the middle of its cave. It is slow and tough: bombs that grow back by the entrance
-# take three lives at a blast, and the life crossbow keeps shooting while the player keeps away.
+# Den: the troll sleeps in the middle of its cave. It is slow and tough: the life crossbow by the entrance
+# takes nearly all its lives while the player keeps away, and bombs (three lives a blast) or a fire crossbow
+# that grow back in the west nook finish it.
 ROOMS.append(Room("Den", 4, 27, r"""
 #################
 #################
@@ -91,7 +93,8 @@ ROOMS.append(Room("Den", 4, 27, r"""
     "D": "LockedDoor",
     "Z": "Sleeper",
     "H": chest(1),
-    "B": respawning("BombPickup", 3),
+    "B": [{"t": "BombPickup", "v": "Arms/Bombs", **respawning("BombPickup", 3)},
+          {"t": "FireCrossBowPickup", "v": "Arms/Fire", **respawning("FireCrossBowPickup", 6)}],
     "L": respawning("LifeCrossBowPickup", 6),
 })))
 
@@ -252,18 +255,20 @@ ROOMS.append(Room("Labyrinth", 4, 16, r"""
 ###.#.##.##.#.###
 ###.#.........###
 ###.#####.###.###
-###.c.........###
+###.c.......e.###
 ###.#.#####.#.###
 ###.....$...#.###
 #####.#.#.#.#.###
-###.....S.c.#R###
+###.....S.d.#R###
 ###.........#####
 #################
 #################
 """, legend({
     "B": "Barrier",
     "W": "Warlock",
-    "c": "HauntedCart",
+    "c": {"t": "HauntedCart", "v": "Carts/West"},
+    "d": {"t": "HauntedCart", "v": "Carts/South"},
+    "e": {"t": "HauntedCart", "v": "Carts/East"},
     "_": {"t": "Step", "p": {"StepScript.SwitchObject": "&B"}},
     "w": "Weight",
     "R": spawner("PsyRune", 5),
