@@ -61,11 +61,11 @@ RunResult RecordSession(const TempFolder& folder, const std::string& seed, const
 
 TEST(ReplayAppTest, ARecordedSessionReplaysToTheSameStatesAndFinalLine) {
     TempFolder folder;
-    const RunResult recorded = RecordSession(folder, "11", folder / "session.replay");
+    const RunResult recorded = RecordSession(folder, "4", folder / "session.replay");
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     EXPECT_EQ(recorded.err, "");
     const eng::Replay replay = eng::Replay::Load(folder / "session.replay");
-    EXPECT_EQ(replay.seed, 11u);
+    EXPECT_EQ(replay.seed, 4u);
     EXPECT_EQ(replay.frameCount(), 5400);
     ASSERT_EQ(replay.files.size(), 1u) << "the save, no backup yet";
     EXPECT_EQ(replay.files[0].name, "sav.sav");

@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "game/core/GameMaster.h"
 #include "game/dungeon/DoorScript.h"
+#include "game/dungeon/TimerManager.h"
 #include "game/items/AssetManager.h"
 #include "game/score/StatsManager.h"
 #include "tests/game/GameTestWorld.h"
@@ -109,6 +110,8 @@ class DoorwayTest : public GameTestWorld {
     bool WalkThrough(const Doorway& doorway, eng::Vec3 dir, float offset, float back) {
         ClearRoom(*doorway.object);
         if (doorway.locked) doorway.object->GetComponent<game::DoorScript>()->Lock(false);
+        // A room's clock is not meant for dozens of walks in a row: it must not end the run half-way.
+        hub().timer->SetTime(kRunTime);
         const int score = hub().stats->iScore;
         const eng::Vec3 centre = doorway.object->position();
         const eng::Vec3 sideways(dir.y, -dir.x, 0.0f);

@@ -38,13 +38,12 @@ class RoomsTest : public GameTestWorld {
 TEST_F(RoomsTest, TheGameSceneHasRoomsInEveryBucket) {
     world.LoadSceneNow("GameScene");
     const game::LevelManager& levels = *hub().levels;
-    EXPECT_GE(levels.RoomCount(), 28);
-    // The current room is still in its bucket.
-    EXPECT_GE(levels.Bucket(0).size(), 3u);
-    EXPECT_GE(levels.Bucket(1).size(), 5u);
-    EXPECT_GE(levels.Bucket(2).size(), 4u);
-    // From a score of 14 on the run draws from the deep buckets too: eight rooms each, so that a long run
-    // does not meet the same few rooms again and again.
+    EXPECT_GE(levels.RoomCount(), 40);
+    // Eight rooms in each bucket (the current room is still in its bucket), so that a run does not meet the
+    // same few rooms again and again at any depth.
+    EXPECT_GE(levels.Bucket(0).size(), 8u);
+    EXPECT_GE(levels.Bucket(1).size(), 8u);
+    EXPECT_GE(levels.Bucket(2).size(), 8u);
     EXPECT_GE(levels.Bucket(3).size(), 8u);
     EXPECT_GE(levels.Bucket(4).size(), 8u);
     EXPECT_EQ(levels.mo.size(), 1u);  // the threshold dressing, carried from room to room
@@ -77,7 +76,7 @@ TEST_F(RoomsTest, EveryRoomHasAnEntranceAndAnExitAndTheEasyOnesAStraightWayUp) {
         for (const game::LevelScript* room : AllRooms())
             names.emplace_back(room->object().name(), scene == std::string("GameScene"));
     }
-    ASSERT_GE(names.size(), 28u + 16u);
+    ASSERT_GE(names.size(), 40u + 16u);
     for (const auto& [name, game] : names) {
         SCOPED_TRACE(name);
         world.LoadSceneFromJson(game::RoomPreviewScene(name), "the preview of " + name, "RoomPreview");
