@@ -493,33 +493,24 @@ std::string Replay::Write() const {
     ReplayRecorder recorder(out, *this);
     size_t event = 0;
     size_t digest = 0;
-    long long frame = 0;  // frames written
+    long long frame = 0;
+    auto eventsBefore = [&](long long f) {
+        for (; event < events.size() && events[event].frame <= f; ++event)
+            recorder.OnEvent(events[event].event);
+    };
     for (const Run& run : runs) {
-        for (long long left = run.count; left > 0;) {
-            for (; event < events.size() && events[event].frame <= frame + 1; ++event)
-                recorder.OnEvent(events[event].event);
-            while (digest < digests.size() && digests[digest].frame <= frame)
-                ++digest;
-            // The frames up to the next event or digest, in one step.
-            long long until = frame + left;
-            if (event < events.size()) until = std::min(until, events[event].frame - 1);
-            if (digest < digests.size()) until = std::min(until, digests[digest].frame);
-            const long long n = std::max(1LL, until - frame);
-            recorder.OnFrames(run.time, n);
-            frame += n;
-            left -= n;
-            if (digest < digests.size() && digests[digest].frame == frame)
-                recorder.OnDigest(digests[digest].fields);
+        for (long long i = 0; i < run.count; ++i) {
+            eventsBefore(++frame);
+            recorder.OnFrame(run.time);
+            for (; digest < digests.size() && digests[digest].frame <= frame; ++digest) {
+                if (digests[digest].frame == frame) recorder.OnDigest(digests[digest].fields);
+            }
         }
     }
-    for (; event < events.size(); ++event)
-        recorder.OnEvent(events[event].event);
-    if (summary) {
-        recorder.End(*summary);
-    } else {
-        recorder.Flush();
-    }
-    return out.str();
+    eventsBefore(Replay::kMaxFrames + 1);
+    if (summary) recorder.End(*summary);
+    std::string text = out.str();
+    return text;
 }
 
 ReplayRecorder::ReplayRecorder(std::ostream& out, const Replay& header) : out_(out) {
@@ -544,12 +535,6 @@ void ReplayRecorder::FlushRun() {
     run_.count = 0;
 }
 
-void ReplayRecorder::Flush() {
-    if (ended_) return;
-    FlushRun();
-    out_.flush();
-}
-
 void ReplayRecorder::OnEvent(const InputEvent& event) {
     if (ended_) return;
     FlushRun();
@@ -557,15 +542,11 @@ void ReplayRecorder::OnEvent(const InputEvent& event) {
 }
 
 void ReplayRecorder::OnFrame(float frameTime) {
-    OnFrames(frameTime, 1);
-}
-
-void ReplayRecorder::OnFrames(float frameTime, long long count) {
-    if (ended_ || count <= 0) return;
+    if (ended_) return;
     if (run_.count > 0 && run_.time != frameTime) FlushRun();
     run_.time = frameTime;
-    run_.count += count;
-    frames_ += count;
+    ++run_.count;
+    ++frames_;
 }
 
 void ReplayRecorder::OnDigest(const StateFields& fields) {
@@ -621,22 +602,19 @@ void ReplayPlayer::CheckState(const StateFields& fields) const {
 
     std::string what;
     auto add = [&what](const std::string& s) { what += (what.empty() ? "" : "; ") + s; };
-    for (const auto& field : d.fields) {
-        const std::string& name = field.first;
-        const std::string& recorded = field.second;
+    for (const auto& [name, recorded] : d.fields) {
         const auto now =
-            std::find_if(fields.begin(), fields.end(), [&name](const auto& f) { return f.first == name; });
+            std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == name; });
         if (now == fields.end()) {
             add(name + " was recorded but is not in the game's state");
         } else if (CleanValue(now->second) != recorded) {
             add(name + " differs: recorded " + recorded + ", replayed " + CleanValue(now->second));
         }
     }
-    for (const auto& field : fields) {
-        const std::string& name = field.first;
+    for (const auto& [name, value] : fields) {
         const bool recorded =
-            std::any_of(d.fields.begin(), d.fields.end(), [&name](const auto& f) { return f.first == name; });
-        if (!recorded) add(name + "=" + CleanValue(field.second) + " was not recorded");
+            std::any_of(d.fields.begin(), d.fields.end(), [&](const auto& f) { return f.first == name; });
+        if (!recorded) add(name + "=" + CleanValue(value) + " was not recorded");
     }
     if (what.empty()) {
         what = "the state's hash differs (recorded " + HashText(d.hash) + ", replayed " + HashText(hash) +
