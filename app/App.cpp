@@ -16,6 +16,8 @@
 #include <stdexcept>
 
 #include "app/StateDigest.h"
+#include "app/bot/Bot.h"
+#include "app/bot/SoakWatch.h"
 #include "engine/Host.h"
 #include "engine/ads/TestAdService.h"
 #include "engine/audio/Audio.h"
@@ -94,6 +96,8 @@ class App::AdvertLog final : public eng::AdListener {
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+    soak_.reset();
+    bot_.reset();
     loop_.reset();
     recorder_.reset();
     recordOut_.reset();
@@ -329,6 +333,8 @@ void App::Start() {
             WriteScreenshot(options_.screenshotPrefix + number);
         });
     }
+    if (options_.bot) bot_ = std::make_unique<bot::Bot>(world, world.input(), options_.seed.value_or(1));
+    if (options_.soak) soak_ = std::make_unique<bot::SoakWatch>(world);
     started_ = true;
 }
 
@@ -397,7 +403,14 @@ bool App::done() const {
     if (!started_) return true;
     if (host_->platform()->quitRequested()) return true;
     if (player_ && player_->finished()) return true;
+    if (!failure().empty()) return true;
     return options_.frames > 0 && loop_->framesRun() >= options_.frames;
+}
+
+std::string App::failure() const {
+    if (bot_ && !bot_->failure().empty()) return bot_->failure();
+    if (soak_ && !soak_->failure().empty()) return soak_->failure();
+    return {};
 }
 
 void App::Tick() {
@@ -405,7 +418,14 @@ void App::Tick() {
     if (saveNotice_.shown() && saveNotice_.text() == kDamagedNotice &&
         host_->world().time() >= damagedNoticeUntil_)
         saveNotice_.Hide();
-    loop_->Tick(options_.frameTime);
+    if (bot_) bot_->BeforeFrame();
+    const bool ran = loop_->Tick(options_.frameTime);
+    if (bot_ && ran) {
+        bot_->AfterFrame();
+        for (const std::string& line : bot_->TakeReports())
+            std::cout << line << std::endl;
+    }
+    if (soak_ && ran) soak_->AfterFrame();
 }
 
 void App::WriteScreenshot(const std::string& path) {
@@ -427,6 +447,7 @@ std::string App::StopRecording() {
 }
 
 void App::Finish() {
+    if (soak_) soak_->Finish();
     if (!started_) return;
     if (recorder_) StopRecording();
     if (player_ && player_->finished()) player_->CheckSummary(Summary());
@@ -464,6 +485,8 @@ std::string App::Summary() const {
     if (const std::string run = game::DescribeRun(); !run.empty()) s += ", " + run;
     for (size_t i = 0; i < advertResults().size(); ++i)
         s += (i == 0 ? ", advert " : " then ") + advertResults()[i];
+    if (bot_) s += ", " + bot_->Describe();
+    if (soak_) s += ", " + soak_->Describe();
     return s;
 }
 

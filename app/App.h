@@ -26,6 +26,11 @@ class TouchScript;
 class World;
 }  // namespace eng
 
+namespace bot {
+class Bot;
+class SoakWatch;
+}  // namespace bot
+
 namespace app {
 
 // The running game, shared by the desktop and the browser main loops: the platform (window or off-screen
@@ -101,6 +106,9 @@ class App {
     // "rewardedVideo Skipped" for each advert result so far, in order.
     [[nodiscard]] const std::vector<std::string>& advertResults() const;
 
+    // Why a bot run failed (a stuck game, broken pools, memory growth); empty otherwise.
+    [[nodiscard]] std::string failure() const;
+
     // Shown while saved progress cannot be written, and for a few seconds after a damaged save file was kept
     // aside.
     [[nodiscard]] const eng::ScreenNotice& saveNotice() const { return saveNotice_; }
@@ -142,6 +150,8 @@ class App {
     std::unique_ptr<std::ostream> recordOut_;
     std::unique_ptr<eng::ReplayRecorder> recorder_;
     std::unique_ptr<eng::GameLoop> loop_;
+    std::unique_ptr<bot::Bot> bot_;
+    std::unique_ptr<bot::SoakWatch> soak_;
     bool started_ = false;
 };
 

@@ -108,6 +108,10 @@ std::string Usage() {
            "                           FinishAtOnce (any case; finish for short; repeatable; wins over\n"
            "                           the scene's setting)\n"
            "  --show-ad PLACEMENT      show a test advert of PLACEMENT from the first frame (a preview)\n"
+           "  --bot                    the bot plays: home screen, tutorial, runs, revivals, closet, again;\n"
+           "                           --seed also seeds its choices; the final line adds what it did\n"
+           "  --soak                   with --bot: check the object pools every frame and that memory\n"
+           "                           stays flat; exits with 1 and one line when either fails\n"
            "  --help                   show this text and the scenes\n"
            "  --version                show the version\n";
 }
@@ -133,6 +137,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
 
         if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--bot") {
+            o.bot = true;
+        } else if (arg == "--soak") {
+            o.soak = true;
         } else if (arg == "--trace-ui") {
             o.traceUi = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -231,6 +239,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         if (arg != "save" && arg != "--save-dir" && arg.rfind("-", 0) == 0) runOptions = true;
     }
     if (r.error.empty() && saveWord && runOptions) r.error = "save takes no options but --save-dir";
+    if (r.error.empty() && o.soak && !o.bot) r.error = "--soak needs --bot";
     if (r.error.empty() && !o.room.empty() && !o.scene.empty())
         r.error = "--room and --scene cannot be combined";
     if (r.error.empty() && !o.replay.empty()) {

@@ -34,6 +34,8 @@ struct Options {
     // The test advert service's modes by placement id ("rewardedVideo" -> "Fail"), over the scene's.
     std::vector<std::pair<std::string, std::string>> adModes;
     std::string showAd;  // a placement whose test advert shows from the first frame
+    bool bot = false;    // the bot plays (app/bot/)
+    bool soak = false;   // with the bot: pool invariants every frame, memory kept flat
     // `runedash save show [FILE]` and `runedash save reset`: a save-file command instead of a run.
     enum class SaveCommand { None, Show, Reset };
     SaveCommand saveCommand = SaveCommand::None;

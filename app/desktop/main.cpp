@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
             game.Tick();
         game.Finish();
         std::cout << game.Summary() << std::endl;
+        if (const std::string failure = game.failure(); !failure.empty()) {
+            std::cerr << "runedash: bot: " << failure << std::endl;
+            return 1;
+        }
     } catch (const std::exception& e) {
         // One line. Bad data names the file and the place in it; a missing display says what to do.
         std::cerr << "runedash: " << e.what() << std::endl;

@@ -1,6 +1,8 @@
 #include "game/items/PoolManager.h"
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
@@ -157,6 +159,41 @@ void PoolManager::Init() {
         if (!pool) pool = &object().AddComponent<Pool>();
         pool->Init(assets ? assets->*r.prefab : nullptr, iStdPoolSize);
     }
+}
+
+std::string PoolManager::CheckInvariants() const {
+    const GameMaster* hub = GameMaster::master.get();
+    const eng::SceneObject* parent = hub && hub->assets ? hub->assets->pools.get() : nullptr;
+    std::vector<const eng::SceneObject*> seen;
+    for (int p = 0; p < kPoolCount; ++p) {
+        const Pool* pool = pools_[static_cast<size_t>(p)];
+        if (!pool) continue;
+        auto where = [&](int i, const eng::SceneObject* copy) {
+            return "pool " + std::to_string(p) + " copy " + std::to_string(i) +
+                   (copy ? " (" + copy->name() + ")" : std::string());
+        };
+        if (pool->size() > 0 && (pool->next() < 0 || pool->next() >= pool->size()))
+            return "pool " + std::to_string(p) + " ring position " + std::to_string(pool->next()) +
+                   " names no copy";
+        for (int i = 0; i < pool->size(); ++i) {
+            const eng::SceneObject* copy = pool->copy(i);
+            if (!copy || !copy->IsAlive()) return where(i, nullptr) + " is gone";
+            seen.push_back(copy);
+            if (copy->activeSelf() && !copy->activeInHierarchy())
+                return where(i, copy) +
+                       " is in play below an inactive parent, out of sight and out of the ring";
+            if (!copy->activeSelf() && parent) {
+                bool below = false;
+                for (const eng::SceneObject* o = copy->parent(); o && !below; o = o->parent())
+                    below = o == parent;
+                if (!below) return where(i, copy) + " was put away outside the pool parent";
+            }
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    if (std::adjacent_find(seen.begin(), seen.end()) != seen.end())
+        return "a copy sits in two ring slots: " + (*std::adjacent_find(seen.begin(), seen.end()))->name();
+    return {};
 }
 
 PoolManager* PoolManager::Current() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
@@ -122,6 +123,11 @@ class PoolManager : public Manager {
     [[nodiscard]] Pool* PoolOf(MonsterIDs id) const;
     [[nodiscard]] Pool* PoolOf(ItemIDs id) const;
     [[nodiscard]] int stdPoolSize() const { return iStdPoolSize; }
+    // Checks that the pools hold together: every copy is alive and sits in exactly one ring slot (none is
+    // handed out twice), is either in play (active in the scene) or put away (inactive, below the pool
+    // parent), and no active copy is lost below an inactive parent; every ring position is a slot. Returns an
+    // empty string when all holds, else what is wrong ("fireWavePool copy 3 ..."). Soaks call it every frame.
+    [[nodiscard]] std::string CheckInvariants() const;
     // The pools of the live hub; nullptr while no game or tutorial scene is loaded.
     [[nodiscard]] static PoolManager* Current();
     // Whether a template field of the catalogue fills one of the pools.
