@@ -14,6 +14,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
 #include "game/dungeon/DoorScript.h"
+#include "game/dungeon/LevelScript.h"
 #include "game/dungeon/TwinPortalScript.h"
 #include "game/input/IconScript.h"
 #include "game/input/KeyButton.h"
@@ -24,7 +25,6 @@
 #include "game/ui/TutNotes.h"
 
 namespace bot {
-
 namespace {
 
 using Items = game::AssetManager::ItemIDs;
@@ -36,6 +36,7 @@ constexpr float kNodeStep = 0.25f;     // lattice spacing, world units
 constexpr float kClearance = 0.32f;    // free space a node needs around it
 constexpr float kHazardCost = 25.0f;   // fire, acid, explosions, fire traps
 constexpr float kWallCost = 0.3f;      // a node next to a blocked one
+constexpr float kMonsterCost = 4.0f;   // a node next to a monster
 constexpr double kGridEvery = 1.0;     // seconds between rebuilds of the lattice
 constexpr double kPlanEvery = 0.2;     // seconds between choices of where to go
 constexpr double kHoldToSteer = 0.25;  // a finger held this long has become the joystick
@@ -415,6 +416,7 @@ void Bot::BuildGrid(const GameView& view) {
     const eng::SceneObject* room = view.roomObject();
     gridAt_ = view.time();
     gridDirty_ = false;
+    ++gridSerial_;
     if (!room) {
         grid_.Reset({}, kNodeStep, 0, 0);
         return;
@@ -497,6 +499,8 @@ void Bot::BuildGrid(const GameView& view) {
     };
     for (const Thing& t : things_) {
         if (t.kind == kHazard) costAround(t.position, 0.9f, kHazardCost);
+        // A monster in a corridor is walked around when another way is not much longer.
+        if (t.kind == kMonster) costAround(t.position, 0.9f, kMonsterCost);
     }
     avoid_.erase(
         std::remove_if(avoid_.begin(), avoid_.end(), [&](const Avoid& a) { return a.until < gridAt_; }),
@@ -525,8 +529,9 @@ void Bot::BuildGrid(const GameView& view) {
 }
 
 void Bot::WalkTo(const GameView& view, const std::vector<int>& goals, double now) {
-    if (goals != targetNodes_ || planAt_ < 0.0) {
+    if (goals != targetNodes_ || targetGrid_ != gridSerial_) {
         targetNodes_ = goals;
+        targetGrid_ = gridSerial_;
         grid_.DistanceField(goals, toTarget_);
     }
     const eng::Vec2 p = view.playerPosition();
@@ -553,11 +558,14 @@ void Bot::WalkTo(const GameView& view, const std::vector<int>& goals, double now
         if (want.Length() < 0.05f) want = view.playerForward();
     }
     // The heading follows the stick with a lag: lead it by the part of the turn still to come.
+    // The heading turns toward the stick at a rate that grows with the angle between them: a stick a bit
+    // beyond the wanted direction turns faster, but never near the opposite of the heading, where the side
+    // to turn to is a toss-up. Facing nearly away, the turn keeps the side it began on.
     const float heading = Angle(view.playerForward());
-    const float target = Angle(want);
-    const float error = Wrap(target - heading);
-    const float lead = std::clamp(error, -1.0f, 1.0f);
-    Steer(FromAngle(target + lead), now);
+    float error = Wrap(Angle(want) - heading);
+    if (std::abs(error) > 2.6f) error = turnSide_ >= 0 ? std::abs(error) : -std::abs(error);
+    turnSide_ = error >= 0.0f ? 1 : -1;
+    Steer(FromAngle(heading + std::clamp(error * 1.6f, -2.6f, 2.6f)), now);
 }
 
 bool Bot::UseItems(const GameView& view, double now) {
@@ -630,9 +638,14 @@ void Bot::PlayRoom(const GameView& view, double now) {
         lastPosition_ = p;
         movedAt_ = now;
     } else if (steering_ && now - movedAt_ > 1.2) {
+        // Whatever holds the player up (a monster, a weight) is shunned for a while, and the player backs
+        // off a step.
         movedAt_ = now;
         unstickUntil_ = now + 0.4;
-        unstickDirection_ = FromAngle(std::uniform_real_distribution<float>(-3.14159f, 3.14159f)(random_));
+        const float away = Angle(view.playerForward()) + 3.14159f +
+                           std::uniform_real_distribution<float>(-0.8f, 0.8f)(random_);
+        unstickDirection_ = FromAngle(away);
+        avoid_.push_back({p + view.playerForward() * 0.7f, now + 4.0});
         gridDirty_ = true;
     }
     if (now < unstickUntil_) {
@@ -820,6 +833,7 @@ void Bot::Observe(const GameView& view) {
                                    std::to_string(score) +
                                    " rooms (depths: " + (depths.empty() ? "none" : depths) + "), by " +
                                    (hearts > 0 ? "time" : "damage") +
+                                   (view.room() ? " in " + view.room()->object().name() : std::string()) +
                                    (revivedThisRun_ > 0 ? ", revived once" : ""));
             }
         }

@@ -116,6 +116,8 @@ class Bot {
     PathGrid grid_;
     double gridAt_ = -1.0;
     bool gridDirty_ = true;
+    int gridSerial_ = 0;   // counts the lattice's rebuilds
+    int targetGrid_ = -1;  // the rebuild toTarget_ was made on
     std::vector<float> toExit_;
     std::vector<float> fromPlayer_;
     std::vector<float> toTarget_;
@@ -138,6 +140,7 @@ class Bot {
     double movedAt_ = 0.0;
     double unstickUntil_ = 0.0;
     eng::Vec2 unstickDirection_;
+    int turnSide_ = 1;
     double wanderUntil_ = 0.0;
     int wanderNode_ = -1;
 
