@@ -586,9 +586,11 @@ bool Bot::UseItems(const GameView& view, double now) {
     if (IsCrossBow(item)) {
         use = nearest < 7.0f;
     } else if (IsRune(item)) {
-        use = nearest < 2.5f;
+        // A wave rises from the player, widening as it goes: a monster or the rune's portal a little above.
         for (const Thing& t : things_) {
-            if (t.kind == kPortal && t.item == item && (t.position - p).Length() < 1.3f) use = true;
+            if (t.kind != kMonster && !(t.kind == kPortal && t.item == item)) continue;
+            const eng::Vec2 d = t.position - p;
+            if (d.y > 0.2f && d.y < 3.0f && std::abs(d.x) < 0.45f + 0.2f * d.y) use = true;
         }
     } else if (item == static_cast<int>(Items::BombN)) {
         use = nearest < 2.0f;
@@ -687,7 +689,7 @@ void Bot::PlayRoom(const GameView& view, double now) {
                                                    t.item == static_cast<int>(Items::Diamond))) ||
                             (t.kind == kKey && !view.hasKey());
         if (!wanted) continue;
-        const int n = grid_.NearestFree(t.position, 0.5f);
+        const int n = grid_.NearestFree(t.position, 0.75f);
         if (n < 0 || fromPlayer_[n] >= PathGrid::kUnreachable) continue;
         bool avoided = false;
         for (const Avoid& a : avoid_)
@@ -703,10 +705,10 @@ void Bot::PlayRoom(const GameView& view, double now) {
         }
     }
 
-    // A portal whose rune is in hand leads on too.
+    // A portal whose rune is in hand leads on too: the wave is sent up into it from just below.
     for (const Thing& t : things_) {
         if (t.kind != kPortal || t.item != held) continue;
-        const int n = grid_.NearestFree(t.position, 1.0f);
+        const int n = grid_.NearestFree(t.position - eng::Vec2(0.0f, 1.2f), 0.8f);
         if (n < 0 || fromPlayer_[n] >= PathGrid::kUnreachable) continue;
         if (!exitReachable || fromPlayer_[n] < toExit_[here] + 3.0f) {
             WalkTo(view, {n}, now);
@@ -747,11 +749,12 @@ void Bot::PlayRoom(const GameView& view, double now) {
             return;
         }
     }
-    // Otherwise a look around: monsters to fight when armed, else somewhere new.
+    // Otherwise a look around: monsters to fight when armed (a rune from below them), else somewhere new.
     if (held >= 0) {
         for (const Thing& t : things_) {
             if (t.kind != kMonster) continue;
-            const int n = grid_.NearestFree(t.position, 1.0f);
+            const eng::Vec2 spot = IsRune(held) ? t.position - eng::Vec2(0.0f, 1.6f) : t.position;
+            const int n = grid_.NearestFree(spot, 1.0f);
             if (n >= 0 && fromPlayer_[n] < PathGrid::kUnreachable) {
                 WalkTo(view, {n}, now);
                 return;

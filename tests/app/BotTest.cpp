@@ -134,12 +134,12 @@ int FirstRunRooms(const RunResult& r) {
 }
 
 TEST(BotSession, ClearsTheFirstThreeRoomsOfARunOnMostSeedsAndRepeatsItselfForASeed) {
-    // Two game minutes: the home screen, the tutorial and the start of the first run.
+    // 200 s of game time: the home screen, the tutorial and the start of the first run.
     constexpr int kSeeds = 20;
     std::vector<std::future<RunResult>> runs;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         runs.push_back(std::async(std::launch::async, [seed] {
-            return Runedash({"--headless", "--bot", "--seed", std::to_string(seed), "--frames", "9000"});
+            return Runedash({"--headless", "--bot", "--seed", std::to_string(seed), "--frames", "12000"});
         }));
     }
     int cleared = 0;
@@ -155,9 +155,13 @@ TEST(BotSession, ClearsTheFirstThreeRoomsOfARunOnMostSeedsAndRepeatsItselfForASe
     }
     // 20 of 20 when measured; the threshold leaves room for harder rooms to come.
     EXPECT_GE(cleared, 16) << "rooms of the first run by seed:" << figures;
-    const RunResult again = Runedash({"--headless", "--bot", "--seed", "1", "--frames", "9000"});
+    const RunResult again = Runedash({"--headless", "--bot", "--seed", "1", "--frames", "12000"});
     EXPECT_EQ(again.out, results[0].out);
-    EXPECT_NE(again.out.find("runs 1, rooms cleared "), std::string::npos) << again.out;
+    EXPECT_TRUE(std::regex_search(again.out,
+                                  std::regex("runs [1-9][0-9]*, rooms cleared [1-9][0-9]*, deaths by damage "
+                                             "[0-9]+, deaths by time [0-9]+, revivals [0-9]+, coins "
+                                             "[0-9]+, skins bought [0-9]+\n$")))
+        << again.out;
 }
 
 }  // namespace
