@@ -14,6 +14,7 @@
 #include "engine/ui/RectWidget.h"
 #include "game/actors/MonsterSpawn.h"
 #include "game/core/GameMaster.h"
+#include "game/dungeon/DoorScript.h"
 #include "game/dungeon/LevelManager.h"
 #include "game/dungeon/LevelScript.h"
 #include "game/items/AssetManager.h"
@@ -128,16 +129,36 @@ TEST_F(RoomChangeTest, FromTheHomeScreenIntoTheTutorialAndThroughItsRoomsEachNex
     while (world.sceneName() == "Tutorial" && changes < 10) {
         const game::LevelScript* room = hub().levels->CurrentRoom();
         ASSERT_NE(room, nullptr);
+        // The player has done what the room asks: its locked doors and portals are open.
+        std::vector<game::DoorScript*> doors;
+        room->object().GetComponentsInChildren(doors);
+        for (game::DoorScript* door : doors)
+            door->Lock(false);
+        std::vector<game::PortalDoorScript*> portals;
+        room->object().GetComponentsInChildren(portals);
+        for (game::PortalDoorScript* portal : portals)
+            portal->OpenPortal();
         const eng::SceneObject* exit = FindExit(room->object());
         ASSERT_NE(exit, nullptr) << room->object().name();
         hub().assets->player->Teleport(exit->position());
-        Step();
+        // The exit comes in the next physics step (a frame of 1/60 s holds at most one step of 0.02 s).
+        for (int i = 0; i < 3 && world.sceneName() == "Tutorial" && hub().levels->CurrentRoom() == room; ++i)
+            Step();
         if (world.sceneName() != "Tutorial" || hub().levels->CurrentRoom() == room) break;
+        if (!hub().levels->CurrentRoom()) break;  // the last exit: the tutorial ends, the game scene loads
         const double took = MeasureChange(room->object().name());
         EXPECT_LE(took, kMaxChange) << "after " << room->object().name();
         ++changes;
     }
-    EXPECT_GE(changes, 1);
+    // The rooms entered are the even ids: all but the last exit lead to another room of the tutorial.
+    EXPECT_EQ(changes, static_cast<int>(hub().levels->RoomCount() / 2) - 1);
+    // The last one ends the tutorial behind the scene load's wipe; the game's first room comes into view as
+    // quickly as any other.
+    while (world.sceneName() == "Tutorial" && now < 60.0)
+        Step();
+    ASSERT_EQ(world.sceneName(), "GameScene");
+    Step();
+    EXPECT_LE(MeasureChange("the game's first room"), kMaxChange);
 }
 
 TEST_F(RoomChangeTest, ThroughTheExitsOfAGameRunEachNextRoomIsInViewAtOnce) {
