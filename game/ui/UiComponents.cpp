@@ -2,10 +2,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/RectWidget.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/core/CoreComponents.h"
 #include "game/ui/ClosetManager.h"
+#include "game/ui/GoalArrow.h"
 #include "game/ui/HealthbarScript.h"
 #include "game/ui/HomeScreenManager.h"
 #include "game/ui/LifeBarScript.h"
@@ -41,6 +43,10 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Field("h3", &HealthbarScript::h3, eng::Ref<Heart>());
     registry.Register<Heart>("Heart").Op("Die", &Heart::DieIfStillLost);
     registry.Register<LifeBarScript>("LifeBarScript");
+    registry.Register<GoalArrow>("GoalArrow")
+        .Field("arrow", &GoalArrow::arrow, Object())
+        .Field("topBar", &GoalArrow::topBar, eng::Ref<eng::RectWidget>())
+        .Field("fMargin", &GoalArrow::fMargin, 36.0f, eng::Unit::Pixels);
     registry.Register<RoomWipe>("RoomWipe")
         .Field("veil", &RoomWipe::veil, eng::Ref<eng::UiImage>())
         .Field("fClearDistance", &RoomWipe::fClearDistance, 0.6f, eng::Unit::Units)

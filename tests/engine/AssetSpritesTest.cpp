@@ -67,7 +67,7 @@ const std::vector<SheetFrames> kRequired = {
      "portal_psy_closed portal_psy_open step_up step_down wormhole_0 wormhole_1 wormhole_2 wormhole_3 "
      "stairs torch_0 torch_1 crate pot wall_top_n wall_top_s wall_top_e wall_top_w wall_top_ne wall_top_nw "
      "wall_top_se wall_top_sw sign turret_base spikes_0 spikes_1 pedestal floor_3 bones cobweb banner barrier chasm bridge weight"},
-    {"marks", "ice spark"},
+    {"marks", "ice spark arrow"},
     {"items",
      "rune_fire rune_water rune_life rune_energy rune_psy crossbow_fire crossbow_water crossbow_life "
      "crossbow_energy crossbow_psy bomb instant_fire egg hourglass hourglass_super hourglass_ultra "

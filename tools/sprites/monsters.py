@@ -602,5 +602,15 @@ kyyyyk.
 .kyk...
 .kk....
 """)
+# The HUD's pointer to a goal off screen: a gold arrowhead pointing up (the object's up direction).
+MARK_ARROW = rows("""
+...k...
+..kyk..
+.kyyyk.
+kyyyyyk
+kkkykkk
+..kyk..
+..kkk..
+""")
 write(out_path("marks"), {"k": "#1a1423", "w": "#d8f4ff", "c": "#6fc8ff", "y": "#fff06a"},
-      {"ice": MARK_ICE, "spark": MARK_SPARK}, ppu=16, pivot=[3, 3])
+      {"ice": MARK_ICE, "spark": MARK_SPARK, "arrow": MARK_ARROW}, ppu=16, pivot=[3, 3])
