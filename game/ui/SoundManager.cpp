@@ -27,6 +27,10 @@ eng::AudioSource* SoundManager::Effect(SoundIDs id) const {
             return monsterDeathSound.get();
         case Explosion:
             return explosionSound.get();
+        case Tick:
+            return tickSound.get();
+        case TimeAdded:
+            return timeSound.get();
         case nIDs:
             break;
     }

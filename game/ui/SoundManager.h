@@ -17,11 +17,12 @@ namespace game {
 //
 // Settings: "bg" (path of the scene's music AudioSource; may be left out), and one AudioSource path per
 // sound effect: "hitSound", "pickupSound", "doorSound", "useSound", "gameOverSound", "monsterDeathSound",
-// "explosionSound" (each may be left out; the sources should not loop or play on awake).
+// "explosionSound", "tickSound" (a countdown second in the red), "timeSound" (time added) (each may be left
+// out; the sources should not loop or play on awake).
 class SoundManager : public Manager {
   public:
     // The sound effects, in the order of their settings.
-    enum SoundIDs { Hit, Pickup, Door, Use, GameOver, MonsterDeath, Explosion, nIDs };
+    enum SoundIDs { Hit, Pickup, Door, Use, GameOver, MonsterDeath, Explosion, Tick, TimeAdded, nIDs };
 
     eng::Ref<eng::AudioSource> bg;
     eng::Ref<eng::AudioSource> hitSound;
@@ -31,6 +32,8 @@ class SoundManager : public Manager {
     eng::Ref<eng::AudioSource> gameOverSound;
     eng::Ref<eng::AudioSource> monsterDeathSound;
     eng::Ref<eng::AudioSource> explosionSound;
+    eng::Ref<eng::AudioSource> tickSound;
+    eng::Ref<eng::AudioSource> timeSound;
 
     // Applies the persistent mute setting. Runs last in the hub's initialisation.
     void Init() override;
@@ -53,6 +56,6 @@ class SoundManager : public Manager {
 // The sound effects by the names data files use for them.
 template <>
 struct eng::EnumNames<game::SoundManager::SoundIDs> {
-    static constexpr const char* names[] = {"Hit",      "Pickup",       "Door",     "Use",
-                                            "GameOver", "MonsterDeath", "Explosion"};
+    static constexpr const char* names[] = {"Hit",          "Pickup",    "Door", "Use",      "GameOver",
+                                            "MonsterDeath", "Explosion", "Tick", "TimeAdded"};
 };

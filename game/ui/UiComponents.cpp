@@ -7,6 +7,7 @@
 #include "engine/ui/UiText.h"
 #include "game/core/CoreComponents.h"
 #include "game/ui/ClosetManager.h"
+#include "game/ui/CountdownReadout.h"
 #include "game/ui/GoalArrow.h"
 #include "game/ui/HealthbarScript.h"
 #include "game/ui/HomeScreenManager.h"
@@ -43,6 +44,11 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Field("h3", &HealthbarScript::h3, eng::Ref<Heart>());
     registry.Register<Heart>("Heart").Op("Die", &Heart::DieIfStillLost);
     registry.Register<LifeBarScript>("LifeBarScript");
+    registry.Register<CountdownReadout>("CountdownReadout")
+        .Field("fill", &CountdownReadout::fill, eng::Ref<eng::UiImage>())
+        .Field("popup", &CountdownReadout::popup, Text())
+        .Field("fPopupTime", &CountdownReadout::fPopupTime, 0.9f, eng::Unit::Seconds)
+        .Field("fPopupRise", &CountdownReadout::fPopupRise, 60.0f, eng::Unit::Pixels);
     registry.Register<GoalArrow>("GoalArrow")
         .Field("arrow", &GoalArrow::arrow, Object())
         .Field("topBar", &GoalArrow::topBar, eng::Ref<eng::RectWidget>())
@@ -61,6 +67,8 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Field("gameOverSound", &SoundManager::gameOverSound, Source())
         .Field("monsterDeathSound", &SoundManager::monsterDeathSound, Source())
         .Field("explosionSound", &SoundManager::explosionSound, Source())
+        .Field("tickSound", &SoundManager::tickSound, Source())
+        .Field("timeSound", &SoundManager::timeSound, Source())
         .Op("SoundButton", &SoundManager::SoundButton);
     registry.Register<SpriteSortingScript>("SpriteSortingScript")
         .Field("offset", static_cast<float SpriteSortingScript::*>(&SortingScript::offset), 0.0f,

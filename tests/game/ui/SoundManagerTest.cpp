@@ -34,10 +34,10 @@ class SoundManagerTest : public GameTestWorld {
 
     SoundManager& sound() { return *hub().sound; }
     eng::AudioSource& Effect(SoundManager::SoundIDs id) {
-        eng::AudioSource* const sources[] = {sound().hitSound.get(),      sound().pickupSound.get(),
-                                             sound().doorSound.get(),     sound().useSound.get(),
-                                             sound().gameOverSound.get(), sound().monsterDeathSound.get(),
-                                             sound().explosionSound.get()};
+        eng::AudioSource* const sources[] = {
+            sound().hitSound.get(),       sound().pickupSound.get(),   sound().doorSound.get(),
+            sound().useSound.get(),       sound().gameOverSound.get(), sound().monsterDeathSound.get(),
+            sound().explosionSound.get(), sound().tickSound.get(),     sound().timeSound.get()};
         return *sources[id];
     }
     std::string Label() { return hub().ui->Mute->GetComponentInChildren<eng::UiText>(true)->text(); }
