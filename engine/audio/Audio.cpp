@@ -3,6 +3,8 @@
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#elif defined(__linux__)
+#include <dlfcn.h>
 #endif
 
 #include <algorithm>
@@ -18,6 +20,26 @@ namespace eng {
 namespace {
 
 constexpr float kFadeStep = 1.0f / (Audio::kFadeSeconds * Audio::kSampleRate);
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA, one of the drivers SDL tries, writes several lines of its own to stderr when the machine has no sound
+// card; the game says once that it plays without sound instead. SDL loads the same library (by its soname),
+// whose message handler is global, so the handler set here covers SDL's use of it. The library stays loaded.
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaMessage);
+}
+#else
+void QuietAlsa() {}
+#endif
 
 #ifdef __EMSCRIPTEN__
 // The browser's output: an AudioWorkletNode whose processor plays the blocks of interleaved stereo that the
@@ -160,6 +182,7 @@ bool Audio::Open(const std::string& driver, std::string* error) {
     want.callback = &Audio::Callback;
     want.userdata = this;
 
+    QuietAlsa();
     auto tryDriver = [&](const std::string& name) -> bool {
         if (!name.empty()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;

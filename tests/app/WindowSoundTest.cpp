@@ -74,3 +74,27 @@ TEST(WindowSoundTest, MusicAndPickupsReachTheOutputUntilTheSoundButtonMutesThem)
 }
 
 }  // namespace
+
+namespace {
+
+// Without a sound card (here: ALSA asked for a card that does not exist, as on a machine with none), the
+// sound library's own complaints stay off stderr: the game's one notice is all a player sees there.
+TEST(WindowSoundTest, WithoutASoundCardStderrHoldsOnlyTheGamesOwnLines) {
+    TempFolder folder;
+    const RunResult run = Runedash({"--frames", "20", "--save-dir", folder / "save"},
+                                   "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa ALSA_CARD=NoSuchCard "
+                                   "LSAN_OPTIONS=detect_leaks=0");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    int notices = 0;
+    size_t at = 0;
+    while (at < run.err.size()) {
+        const size_t end = std::min(run.err.find('\n', at), run.err.size());
+        const std::string line = run.err.substr(at, end - at);
+        EXPECT_EQ(line.rfind("runedash: ", 0), 0u) << "a line that is not the game's: " << line;
+        if (line.find("without sound") != std::string::npos) ++notices;
+        at = end + 1;
+    }
+    EXPECT_EQ(notices, 1) << run.err;
+}
+
+}  // namespace
