@@ -268,7 +268,8 @@ void App::Start() {
     config.platform->headless = options_.headless;
     config.platform->width = options_.width;
     config.platform->height = options_.height;
-    config.audioDriver = options_.headless ? "dummy" : "";
+    // A headless run has no one to hear it: no device, and no music synthesised (about a third of its CPU).
+    config.audioDriver = options_.headless ? eng::Audio::kNoOutput : "";
     config.saveFolder = options_.saveDir.empty() ? DefaultSaveFolder() : options_.saveDir;
     config.assetRoot = assetRoot_;
     config.registerComponents = game::RegisterAll;

@@ -24,8 +24,8 @@ struct HostConfig {
     // The platform: a window or, headless, an off-screen canvas, with the Renderer drawing into it. Without
     // one there is no renderer and no SDL at all (tests of game logic).
     std::optional<PlatformConfig> platform;
-    // The sound output, opened with this driver ("" for SDL's choice, "dummy" for silence); no audio service
-    // when absent. A driver that does not open leaves a silent service and the reason in Host::audioError().
+    // The sound output, opened with this driver ("" for SDL's choice, "dummy" for a device that plays to
+    // nowhere, Audio::kNoOutput for no device and no synthesis); no audio service when absent. A driver that does not open leaves a silent service and the reason in Host::audioError().
     std::optional<std::string> audioDriver;
     // The persistent data folder (saved progress); no storage service when empty.
     std::string saveFolder;

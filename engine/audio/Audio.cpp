@@ -35,7 +35,8 @@ void QuietAlsa() {
     if (!alsa) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaMessage);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreAlsaMessage);
 }
 #else
 void QuietAlsa() {}
@@ -161,6 +162,16 @@ Audio::~Audio() {
 
 bool Audio::Open(const std::string& driver, std::string* error) {
     Close();
+    if (driver == kNoOutput) {
+        // Nothing is heard, so nothing is synthesised: voices are only kept track of (see Play).
+        silent_ = true;
+        driver_ = kNoOutput;
+        return true;
+    }
+    silent_ = false;
+    // Clips only checked while there was no output get rendered when next played.
+    for (auto it = clips_.begin(); it != clips_.end();)
+        it = it->second ? std::next(it) : clips_.erase(it);
 #ifdef __EMSCRIPTEN__
     // SDL's own browser output is a deprecated ScriptProcessorNode; the game feeds a worklet instead.
     (void)driver;
@@ -269,7 +280,21 @@ double Audio::ClipSeconds(const std::string& name) const {
 }
 
 Audio::VoiceId Audio::Play(const std::string& clip, float volume, bool loop) {
-    LoadClip(clip);
+    if (silent_) {
+        // The note file is still read once, so bad music data stops the run as it does with sound.
+        if (clips_.count(clip) == 0) {
+            if (!IsClipName(clip)) LoadClip(clip);  // throws, naming the clip
+            LoadMusic(clipFolder_ + "/" + clip + ".json");
+            clips_[clip] = nullptr;
+        }
+        if (!loop) {
+            // A sound effect that is not heard ends at once.
+            ++oneShotsStarted_;
+            return nextVoice_++;
+        }
+    } else {
+        LoadClip(clip);
+    }
     std::shared_ptr<const Clip> c = FindClip(clip);
     if (!loop) ++oneShotsStarted_;
     std::lock_guard<std::mutex> lock(mutex_);
@@ -280,6 +305,13 @@ Audio::VoiceId Audio::Play(const std::string& clip, float volume, bool loop) {
 
 void Audio::Stop(VoiceId voice) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (silent_) {
+        // Nothing mixes, so nothing fades: the voice goes at once.
+        voices_.erase(
+            std::remove_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; }),
+            voices_.end());
+        return;
+    }
     for (Voice& v : voices_) {
         if (v.id == voice) v.stopping = true;
     }

@@ -21,6 +21,7 @@ namespace eng {
 class Audio {
   public:
     static constexpr int kSampleRate = 44100;
+    static constexpr const char* kNoOutput = "none";
     // Starting, stopping and pausing fade over this long, so the output never clicks.
     static constexpr float kFadeSeconds = 0.01f;
 
@@ -31,9 +32,11 @@ class Audio {
     Audio& operator=(const Audio&) = delete;
     ~Audio();
 
-    // Opens the output device with `driver` ("dummy" for headless runs), or when empty SDL's default (or
-    // the one SDL_AUDIODRIVER names); when that fails, with the dummy driver. False, with the reason in
-    // *error, only when no driver opens; the service then stays usable but silent.
+    // Opens the output device with `driver` ("dummy" for a device that plays to nowhere), or when empty SDL's
+    // default (or the one SDL_AUDIODRIVER names); when that fails, with the dummy driver. False, with the
+    // reason in *error, only when no driver opens; the service then stays usable but silent.
+    // kNoOutput opens nothing and synthesises nothing (headless runs): clips are checked but not rendered,
+    // sound effects end as they start, loops play until stopped, and nothing is mixed.
     bool Open(const std::string& driver = "", std::string* error = nullptr);
     void Close();
     [[nodiscard]] bool isOpen() const { return device_ != 0; }
@@ -115,6 +118,7 @@ class Audio {
     std::vector<float> pumpBuffer_;  // Pump's mixing space, sized once when the output opens
     std::string driver_;
     bool paused_ = false;
+    bool silent_ = false;  // opened with kNoOutput
 };
 
 }  // namespace eng
