@@ -99,6 +99,8 @@ App::~App() {
     soak_.reset();
     bot_.reset();
     loop_.reset();
+    // A session that stopped on an error keeps what it recorded, for the bug report.
+    if (recorder_) recorder_->Flush();
     recorder_.reset();
     recordOut_.reset();
     touchScript_.reset();
@@ -298,6 +300,11 @@ void App::Start() {
         });
     }
 
+    // A replay's world sees the screen its recording started on, whatever size the canvas could take.
+    if (player_) {
+        input().SetScreenSize(player_->replay().screen);
+        input().SetSafeAreaInsets(player_->replay().insets);
+    }
     // A recording always has a seed: the one asked for, or a fresh one it keeps.
     if (recording && !options_.seed) options_.seed = std::random_device{}();
     if (options_.seed) {

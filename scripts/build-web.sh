@@ -31,6 +31,8 @@ usage() {
 }
 
 build_type=MinSizeRel
+# The size budget of runedash.wasm + runedash.js, gzipped (see the check at the end).
+WEB_SIZE_BUDGET_DEFAULT_KIB=480
 for arg in "$@"; do
     case "$arg" in
     --debug) build_type=Debug ;;
@@ -80,11 +82,20 @@ cmake --build "$BUILD_DIR" --target runedash --parallel "$JOBS" || die "building
 SITE=$BUILD_DIR/site
 rm -rf "$SITE"
 mkdir -p "$SITE"
-cp "$REPO_ROOT"/web/index.html "$REPO_ROOT"/web/page.js "$REPO_ROOT"/web/runedash.css "$SITE"/
+cp "$REPO_ROOT"/web/index.html "$REPO_ROOT"/web/page.js "$REPO_ROOT"/web/runedash.css \
+    "$REPO_ROOT"/web/manifest.webmanifest "$SITE"/
 for f in runedash.js runedash.wasm runedash.data; do
     [[ -f $BUILD_DIR/app/$f ]] || die "$BUILD_DIR/app/$f was not produced"
     cp "$BUILD_DIR/app/$f" "$SITE/"
 done
+python3 "$REPO_ROOT/tools/web/make-icons.py" "$SITE/icons" || die "drawing the app icons failed"
+
+# The service worker caches exactly these files, under a version that is a digest of them all, so any
+# change to any file is a new version.
+site_files=(./ $(cd "$SITE" && find . -type f ! -name sw.js | sed 's|^\./||' | LC_ALL=C sort))
+version=$(cd "$SITE" && find . -type f ! -name sw.js -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)
+file_list=$(printf "'%s', " "${site_files[@]}")
+sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${file_list%, }]|" "$REPO_ROOT/web/sw.js" >"$SITE/sw.js"
 
 gz_size() { gzip -9 -c "$1" | wc -c; }
 kib() { awk -v b="$1" 'BEGIN { printf "%.1f KiB", b / 1024 }'; }
@@ -92,6 +103,13 @@ js=$(gz_size "$SITE/runedash.js")
 wasm=$(gz_size "$SITE/runedash.wasm")
 data=$(gz_size "$SITE/runedash.data")
 page=$(($(gz_size "$SITE/index.html") + $(gz_size "$SITE/page.js") + $(gz_size "$SITE/runedash.css")))
-echo "build-web: site in $SITE ($build_type)"
+echo "build-web: site in $SITE ($build_type, version $version)"
 echo "build-web: gzipped: runedash.wasm $(kib "$wasm"), runedash.js $(kib "$js"), wasm+js $(kib $((wasm + js)));" \
     "runedash.data $(kib "$data"); page $(kib "$page")"
+# What a phone downloads before the first frame may not grow past the budget unnoticed: an optimised
+# build over it fails here (and so in CI). Raise it only on purpose, with the reason in the commit.
+if [[ $build_type != Debug ]]; then
+    budget_kib=${WEB_SIZE_BUDGET_KIB:-$WEB_SIZE_BUDGET_DEFAULT_KIB}
+    ((wasm + js <= budget_kib * 1024)) ||
+        die "wasm+js is $(kib $((wasm + js))) gzipped, over the budget of $budget_kib KiB (WEB_SIZE_BUDGET_KIB)"
+fi

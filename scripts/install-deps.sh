@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libbox2d-dev nlohmann-json3-dev libstb-dev zlib1g-dev fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool imagemagick
-  tiled
+  tiled python3
   mono-mcs mono-runtime
 )
 

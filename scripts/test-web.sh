@@ -45,8 +45,13 @@ run_test() {
     (cd "$REPO_ROOT/tests/web" && node web-test.js --site "$BUILD_DIR/site" --shots "$BUILD_DIR/web-test")
 }
 
+run_app_test() {
+    (cd "$REPO_ROOT/tests/web" && node app-test.js --site "$BUILD_DIR/site" --shots "$BUILD_DIR/app-test")
+}
+
 stage "installing the web toolchain and Chromium" "$SCRIPT_DIR/install-web-deps.sh" --browser
 stage "building SDL2 and Box2D for wasm" "$SCRIPT_DIR/build-web-deps.sh"
 stage "building the web version" "$SCRIPT_DIR/build-web.sh"
 stage "installing the test's npm packages" install_test_packages
 stage "running the browser test" run_test
+stage "running the installed-app test (offline, update, a slow phone)" run_app_test

@@ -11,6 +11,7 @@
   const safeAreaProbe = document.getElementById('safe-area-probe');
 
   let runtimeReady = false;  // the exported functions can be called
+  let firstFrameMs = null;   // when the game's first frame was on the screen, in ms from navigation
   let gameReady = false;     // the game has drawn its first frame
   let failed = false;
 
@@ -242,6 +243,10 @@
   }
 
   window.runedash = Object.freeze({
+    // Milliseconds from the navigation to the game's first frame on the screen (null before it).
+    firstFrameMs: () => firstFrameMs,
+    // Whether the screen is kept on now (while a run is played).
+    wakeLocked: () => wakeLock !== null,
     // True once the game runs and has drawn a frame.
     ready: () => gameReady,
     failed: () => failed,
@@ -300,6 +305,7 @@
     },
     // Called by the game once its first frame is on the screen.
     onGameReady: () => {
+      firstFrameMs = performance.now();
       setProgress(1);
       gameReady = true;
       loading.classList.add('done');
@@ -314,6 +320,46 @@
     onAbort: (what) => fail(String(what)),
   };
   setProgress(0.05, 'Loading…');
+
+  // The service worker (sw.js) keeps the site for playing offline and installs new versions for the next
+  // start. Only where the browser allows workers (https or localhost); the game plays the same without one.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.log(`runedash: no offline copy (${e})`));
+    });
+  }
+
+  // The screen stays on while a run is being played (a joystick finger does not count as activity on every
+  // phone); the lock goes while the game is paused, on the home screen or hidden, and comes back with play.
+  let wakeLock = null;
+  let wakeLockAsked = false;
+  function updateWakeLock() {
+    if (!('wakeLock' in navigator) || !runtimeReady || !gameReady) return;
+    const s = callJson('runedash_web_state');
+    const playing = document.visibilityState === 'visible' && s && !s.paused && !s.gamePaused &&
+      (s.scene === 'GameScene' || s.scene === 'Tutorial');
+    if (playing && !wakeLock && !wakeLockAsked) {
+      wakeLockAsked = true;
+      navigator.wakeLock
+        .request('screen')
+        .then((lock) => {
+          wakeLock = lock;
+          lock.addEventListener('release', () => {
+            if (wakeLock === lock) wakeLock = null;
+          });
+        })
+        .catch(() => {})
+        .finally(() => {
+          wakeLockAsked = false;
+        });
+    } else if (!playing && wakeLock) {
+      const lock = wakeLock;
+      wakeLock = null;
+      lock.release().catch(() => {});
+    }
+  }
+  setInterval(updateWakeLock, 1000);
+  document.addEventListener('visibilitychange', updateWakeLock);
 
   // The game's code, loaded after the Module object above exists.
   const script = document.createElement('script');

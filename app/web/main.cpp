@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +49,12 @@ struct WebGame {
     bool readySignalled = false;
     eng::Input::Insets insets;  // the page's latest, given to the game at its start and on each change
     double frameCpuMs = 0.0;    // moving average of the time a frame takes to run and draw
+    // The last kFrameSamples frame times (run and draw, in ms; frames that loaded a scene left out), for the
+    // 99th percentile that the page reports.
+    static constexpr int kFrameSamples = 600;
+    std::array<float, kFrameSamples> frameSamples{};
+    int frameSampleCount = 0;
+    int frameSampleNext = 0;
     std::string stateJson;
     std::string readBuffer;
 };
@@ -54,6 +62,16 @@ struct WebGame {
 WebGame& Game() {
     static WebGame game;
     return game;
+}
+
+// The 99th percentile of the sampled frame times; 0 before the first.
+double FrameTimeP99(const WebGame& g) {
+    if (g.frameSampleCount == 0) return 0.0;
+    std::array<float, WebGame::kFrameSamples> sorted = g.frameSamples;
+    const auto end = sorted.begin() + g.frameSampleCount;
+    const auto at = sorted.begin() + (g.frameSampleCount * 99) / 100;
+    std::nth_element(sorted.begin(), at, end);
+    return *at;
 }
 
 void Fail(const std::string& message) {
@@ -78,7 +96,11 @@ void Frame() {
     }
     // A frame that loaded a scene says nothing about what a frame of play costs.
     if (g.app->world().scenesLoaded() == scenesLoaded) {
-        g.frameCpuMs += (emscripten_get_now() - start - g.frameCpuMs) * 0.05;
+        const double ms = emscripten_get_now() - start;
+        g.frameCpuMs += (ms - g.frameCpuMs) * 0.05;
+        g.frameSamples[g.frameSampleNext] = static_cast<float>(ms);
+        g.frameSampleNext = (g.frameSampleNext + 1) % WebGame::kFrameSamples;
+        g.frameSampleCount = std::min(g.frameSampleCount + 1, WebGame::kFrameSamples);
     }
     if (!g.readySignalled) {
         g.readySignalled = true;
@@ -142,6 +164,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
         s["paused"] = a.paused();
         s["gamePaused"] = game::GameMaster::Paused();  // the game's own pause (back gesture, pause button)
         s["frameMs"] = g.frameCpuMs;
+        s["frameMsP99"] = FrameTimeP99(g);
+        s["frameSamples"] = g.frameSampleCount;
         const std::optional<eng::Vec3> p = a.PlayerPosition(/*activeOnly=*/true);
         s["player"] = p ? Json{{"x", p->x}, {"y", p->y}} : Json();
         s["touches"] = input.rawTouches().size();

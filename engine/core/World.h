@@ -39,7 +39,7 @@ struct Services {
     AdService* ads = nullptr;
     Storage* storage = nullptr;
     // Every sprite frame by name; checked against by sprite settings at load when present.
-    const SpriteLibrary* sprites = nullptr;
+    SpriteLibrary* sprites = nullptr;
 };
 
 // A platform service that takes part in the frame (physics, UI, rendering). The World calls the hooks at

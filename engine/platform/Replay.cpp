@@ -493,24 +493,33 @@ std::string Replay::Write() const {
     ReplayRecorder recorder(out, *this);
     size_t event = 0;
     size_t digest = 0;
-    long long frame = 0;
-    auto eventsBefore = [&](long long f) {
-        for (; event < events.size() && events[event].frame <= f; ++event)
-            recorder.OnEvent(events[event].event);
-    };
+    long long frame = 0;  // frames written
     for (const Run& run : runs) {
-        for (long long i = 0; i < run.count; ++i) {
-            eventsBefore(++frame);
-            recorder.OnFrame(run.time);
-            for (; digest < digests.size() && digests[digest].frame <= frame; ++digest) {
-                if (digests[digest].frame == frame) recorder.OnDigest(digests[digest].fields);
-            }
+        for (long long left = run.count; left > 0;) {
+            for (; event < events.size() && events[event].frame <= frame + 1; ++event)
+                recorder.OnEvent(events[event].event);
+            while (digest < digests.size() && digests[digest].frame <= frame)
+                ++digest;
+            // The frames up to the next event or digest, in one step.
+            long long until = frame + left;
+            if (event < events.size()) until = std::min(until, events[event].frame - 1);
+            if (digest < digests.size()) until = std::min(until, digests[digest].frame);
+            const long long n = std::max(1LL, until - frame);
+            recorder.OnFrames(run.time, n);
+            frame += n;
+            left -= n;
+            if (digest < digests.size() && digests[digest].frame == frame)
+                recorder.OnDigest(digests[digest].fields);
         }
     }
-    eventsBefore(Replay::kMaxFrames + 1);
-    if (summary) recorder.End(*summary);
-    std::string text = out.str();
-    return text;
+    for (; event < events.size(); ++event)
+        recorder.OnEvent(events[event].event);
+    if (summary) {
+        recorder.End(*summary);
+    } else {
+        recorder.Flush();
+    }
+    return out.str();
 }
 
 ReplayRecorder::ReplayRecorder(std::ostream& out, const Replay& header) : out_(out) {
@@ -535,6 +544,12 @@ void ReplayRecorder::FlushRun() {
     run_.count = 0;
 }
 
+void ReplayRecorder::Flush() {
+    if (ended_) return;
+    FlushRun();
+    out_.flush();
+}
+
 void ReplayRecorder::OnEvent(const InputEvent& event) {
     if (ended_) return;
     FlushRun();
@@ -542,11 +557,15 @@ void ReplayRecorder::OnEvent(const InputEvent& event) {
 }
 
 void ReplayRecorder::OnFrame(float frameTime) {
-    if (ended_) return;
+    OnFrames(frameTime, 1);
+}
+
+void ReplayRecorder::OnFrames(float frameTime, long long count) {
+    if (ended_ || count <= 0) return;
     if (run_.count > 0 && run_.time != frameTime) FlushRun();
     run_.time = frameTime;
-    ++run_.count;
-    ++frames_;
+    run_.count += count;
+    frames_ += count;
 }
 
 void ReplayRecorder::OnDigest(const StateFields& fields) {
@@ -602,19 +621,22 @@ void ReplayPlayer::CheckState(const StateFields& fields) const {
 
     std::string what;
     auto add = [&what](const std::string& s) { what += (what.empty() ? "" : "; ") + s; };
-    for (const auto& [name, recorded] : d.fields) {
+    for (const auto& field : d.fields) {
+        const std::string& name = field.first;
+        const std::string& recorded = field.second;
         const auto now =
-            std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == name; });
+            std::find_if(fields.begin(), fields.end(), [&name](const auto& f) { return f.first == name; });
         if (now == fields.end()) {
             add(name + " was recorded but is not in the game's state");
         } else if (CleanValue(now->second) != recorded) {
             add(name + " differs: recorded " + recorded + ", replayed " + CleanValue(now->second));
         }
     }
-    for (const auto& [name, value] : fields) {
+    for (const auto& field : fields) {
+        const std::string& name = field.first;
         const bool recorded =
-            std::any_of(d.fields.begin(), d.fields.end(), [&](const auto& f) { return f.first == name; });
-        if (!recorded) add(name + "=" + CleanValue(value) + " was not recorded");
+            std::any_of(d.fields.begin(), d.fields.end(), [&name](const auto& f) { return f.first == name; });
+        if (!recorded) add(name + "=" + CleanValue(field.second) + " was not recorded");
     }
     if (what.empty()) {
         what = "the state's hash differs (recorded " + HashText(d.hash) + ", replayed " + HashText(hash) +

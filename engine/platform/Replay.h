@@ -125,10 +125,14 @@ class ReplayRecorder {
     void OnEvent(const InputEvent& event);
     // A frame of `frameTime` seconds is about to run.
     void OnFrame(float frameTime);
+    // `count` frames of `frameTime` seconds each, with no events between them.
+    void OnFrames(float frameTime, long long count);
     // The state after the frames so far.
     void OnDigest(const StateFields& fields);
     // The last line; nothing is written after it.
     void End(const std::string& summary);
+    // Writes the frames not written yet and flushes the stream (a session cut short without its end).
+    void Flush();
 
     [[nodiscard]] long long frames() const { return frames_; }
     [[nodiscard]] bool ended() const { return ended_; }

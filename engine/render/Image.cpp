@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 // The writer's symbols stay private to this file, so no other library can clash with them.
 #define STB_IMAGE_WRITE_STATIC
@@ -13,6 +15,23 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #endif
 #include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+// The reader likewise, for PNG only (tileset images): the other formats would only add to the web build.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#include <stb/stb_image.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
@@ -59,6 +78,30 @@ bool WritePng(const Image& image, const std::string& path, std::string* error) {
     if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
         return fail(std::string("cannot write PNG: ") + (errno ? std::strerror(errno) : "write failed"));
     }
+    return true;
+}
+
+bool ReadPng(const std::string& path, Image* out, std::string* error) {
+    auto fail = [&](const std::string& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(std::string("cannot read it: ") + std::strerror(errno));
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return fail("cannot read it");
+    if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return fail("not a PNG image");
+    if (bytes.size() > static_cast<size_t>(1) << 30) return fail("too large");
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                            static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!pixels) return fail(std::string("damaged PNG image (") + stbi_failure_reason() + ")");
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(pixels);
+    *out = std::move(image);
     return true;
 }
 

@@ -29,4 +29,9 @@ struct Image {
 // message naming the file and the reason.
 bool WritePng(const Image& image, const std::string& path, std::string* error);
 
+// Decodes a PNG file (any colour type and bit depth) into 8-bit RGBA. On failure returns false and, if
+// `error` is given, stores the reason (without the path): the file cannot be read, is not a PNG, or is
+// damaged.
+bool ReadPng(const std::string& path, Image* out, std::string* error);
+
 }  // namespace eng

@@ -1,26 +1,56 @@
 #include "engine/render/TileLayerRenderer.h"
 
+#include <cmath>
+
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/render/DrawContext.h"
 
 namespace eng {
 
-void TileLayerRenderer::SetTiles(std::vector<std::string> sprites, std::vector<Tile> tiles) {
+void TileLayerRenderer::SetTiles(std::vector<std::string> sprites, std::vector<Tile> tiles,
+                                 std::vector<Animation> animations) {
     sprites_.clear();
     sprites_.resize(sprites.size());
     for (size_t i = 0; i < sprites.size(); ++i)
         sprites_[i].Set(sprites[i]);
     tiles_ = std::move(tiles);
+    animations_ = std::move(animations);
+    shown_.assign(animations_.size(), 0);
+}
+
+size_t TileLayerRenderer::FrameAt(const Animation& animation, double time) {
+    double total = 0.0;
+    for (float s : animation.seconds)
+        total += s;
+    if (animation.sprites.empty() || total <= 0.0) return 0;
+    double t = std::fmod(time, total);
+    if (t < 0.0) t += total;
+    for (size_t i = 0; i < animation.seconds.size(); ++i) {
+        t -= animation.seconds[i];
+        if (t < 0.0) return i;
+    }
+    return animation.seconds.size() - 1;
 }
 
 void TileLayerRenderer::Draw(DrawContext& context) const {
     const SpriteLibrary* library = context.sprites();
     if (!library) return;
     const SceneObject& o = object();
+    if (!animations_.empty()) {
+        const double time = o.world().time();
+        for (size_t i = 0; i < animations_.size(); ++i) {
+            const Animation& a = animations_[i];
+            shown_[i] = a.sprites.empty() ? 0 : a.sprites[FrameAt(a, time)];
+        }
+    }
     const Vec3 position = o.position();
     const Vec3 scale = o.lossyScale();
+    const float angle = o.rotation();
+    const float c = std::cos(angle), s = std::sin(angle);
     for (const Tile& tile : tiles_) {
-        const int index = ResolveSprite(*library, static_cast<size_t>(tile.sprite));
+        const int sprite = tile.animation >= 0 ? shown_[static_cast<size_t>(tile.animation)] : tile.sprite;
+        const int index = ResolveSprite(*library, static_cast<size_t>(sprite));
         TextureRegion region;
         if (!context.SpriteRegion(index, &region)) continue;
         const Image& image = library->Get(index).frame.image;
@@ -28,8 +58,10 @@ void TileLayerRenderer::Draw(DrawContext& context) const {
         Corners(tile, {static_cast<float>(image.width), static_cast<float>(image.height)}, pixelsPerUnit_,
                 corners);
         Quad q{};
-        for (int i = 0; i < 4; ++i)
-            q.p[i] = context.WorldToOutput(position.x + corners[i].x * scale.x, position.y + corners[i].y * scale.y);
+        for (int i = 0; i < 4; ++i) {
+            const float x = corners[i].x * scale.x, y = corners[i].y * scale.y;
+            q.p[i] = context.WorldToOutput(position.x + x * c - y * s, position.y + x * s + y * c);
+        }
         q.u0 = region.u0, q.v0 = region.v0, q.u1 = region.u1, q.v1 = region.v1;
         if (context.Visible(q)) context.AddQuad(region, q, color_);
     }

@@ -15,7 +15,7 @@
 #include "engine/data/JsonReader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PolygonCollider.h"
-#include "engine/render/SpriteNameSetting.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/render/TileLayerRenderer.h"
 #include "engine/rooms/TiledMap.h"
 
@@ -225,8 +225,9 @@ SceneObject& RoomBuilder::Build(const TiledMap& map, SceneObject* parent) {
         if (parent) root->Attach(parent);
     }
     ctx.SetTemplateRoot(root);
+    registered_.clear();
     for (const TiledLayer& layer : map.layers)
-        BuildLayer(layer, *root, ctx);
+        BuildLayer(layer, *root, ctx, Color{});
     ctx.SetPlace("");
     for (const TiledProperty& p : map.properties) {
         if (&p != templateProperty) ApplyProperty(*root, p, ctx);
@@ -235,7 +236,8 @@ SceneObject& RoomBuilder::Build(const TiledMap& map, SceneObject* parent) {
     return *root;
 }
 
-void RoomBuilder::BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadContext& ctx) {
+void RoomBuilder::BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadContext& ctx,
+                             Color inherited) {
     ctx.SetPlace(layer.Describe());
     const TiledProperty* templateProperty = FindProperty(layer.properties, "template");
     SceneObject& object = templateProperty ? BuildFromTemplate(*templateProperty, "layer", &parent, ctx)
@@ -248,53 +250,128 @@ void RoomBuilder::BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadC
     object.activeSelf_ = layer.visible;
     const Vec2 offset = OffsetToUnits(*map_, layer.offset);
     object.localPosition_ = {offset.x, offset.y, 0.0f};
-    int sortingOrder = 0, sortingLayer = 0;
+    // A group's tint and opacity carry over to the layers in it, as the editor shows them.
+    const Color color{inherited.r * layer.tint.r, inherited.g * layer.tint.g, inherited.b * layer.tint.b,
+                      inherited.a * layer.tint.a * layer.opacity};
+    LayerLook look{color, 0, 0};
     for (const TiledProperty& p : layer.properties) {
-        const bool tiles = layer.kind == TiledLayer::Kind::Tiles;
+        const bool drawn = layer.kind != TiledLayer::Kind::Group;
         if (&p == templateProperty) {
             continue;
         } else if (p.name == "tag") {
             detail::ReadString(object.tag_, p.value, ctx, p.path);
         } else if (p.name == "layer") {
             detail::ReadInt(object.layer_, p.value, ctx, p.path);
-        } else if (tiles && p.name == "sortingOrder") {
-            detail::ReadInt(sortingOrder, p.value, ctx, p.path);
-        } else if (tiles && p.name == "sortingLayer") {
-            detail::ReadInt(sortingLayer, p.value, ctx, p.path);
+        } else if (drawn && p.name == "sortingOrder") {
+            detail::ReadInt(look.sortingOrder, p.value, ctx, p.path);
+        } else if (drawn && p.name == "sortingLayer") {
+            detail::ReadInt(look.sortingLayer, p.value, ctx, p.path);
         } else {
             ctx.Fail(p.path, "unknown layer property " + Quoted(p.name) +
-                                 (tiles ? " (expected sortingOrder, sortingLayer, tag, layer, template)"
+                                 (drawn ? " (expected sortingOrder, sortingLayer, tag, layer, template)"
                                         : " (expected tag, layer, template)"));
         }
     }
     switch (layer.kind) {
         case TiledLayer::Kind::Tiles:
-            BuildTiles(layer, object, ctx);
-            if (auto* renderer = object.GetComponent<TileLayerRenderer>()) {
-                renderer->SetSortingOrder(sortingOrder);
-                renderer->SetSortingLayer(sortingLayer);
-            }
+            BuildTiles(layer, object, ctx, look);
             break;
         case TiledLayer::Kind::Objects:
             for (const TiledObject& o : layer.objects) {
                 ctx.SetPlace(layer.Describe() + ", " + o.Describe());
-                BuildObject(o, object, ctx);
+                BuildObject(o, object, ctx, look);
             }
             break;
         case TiledLayer::Kind::Group:
             for (const TiledLayer& child : layer.layers)
-                BuildLayer(child, object, ctx);
+                BuildLayer(child, object, ctx, color);
             break;
     }
     ctx.SetPlace("");
 }
 
-void RoomBuilder::BuildTiles(const TiledLayer& layer, SceneObject& object, LoadContext& ctx) {
+std::string RoomBuilder::TileSprite(const TiledTileset& set, int local) {
+    const std::string sheet = "tiles:" + TiledMapLibrary::TilesetKey(set);
+    if (registered_.insert(sheet).second) {
+        const std::vector<Image>& images = world_.maps().TileImages(set);
+        if (SpriteLibrary* library = world_.services().sprites) {
+            // Only new or changed pictures: adding frames makes the renderer pack its atlas again.
+            SpriteSheet changed;
+            for (size_t i = 0; i < images.size(); ++i) {
+                if (images[i].Empty()) continue;
+                const int known = library->Find(sheet + "/" + std::to_string(i));
+                const Image* had = known >= 0 ? &library->Get(known).frame.image : nullptr;
+                if (had && had->width == images[i].width && had->height == images[i].height &&
+                    had->rgba == images[i].rgba)
+                    continue;
+                SpriteSheet::Frame frame;
+                frame.name = std::to_string(i);
+                frame.image = images[i];
+                frame.pivot = {images[i].width * 0.5f, images[i].height * 0.5f};
+                frame.ppu = static_cast<float>(set.tileWidth);
+                changed.frames.push_back(std::move(frame));
+            }
+            if (!changed.frames.empty()) library->AddSheet(sheet, std::move(changed));
+        }
+    }
+    return sheet + "/" + std::to_string(local);
+}
+
+TileLayerRenderer::Tile RoomBuilder::AddTile(uint32_t gid, Vec2 origin, TileSet& out) {
+    int local = 0;
+    const TiledTileset* set = map_->FindTileset(gid, &local);
+    const TiledTile& tile = set->tiles[static_cast<size_t>(local)];
+    // The sprite of a tile of `set`, by local id, each named once in the layer.
+    const auto spriteOf = [&](int id) {
+        const uint32_t key = set->firstGid + static_cast<uint32_t>(id);
+        auto found = out.spriteOf.find(key);
+        if (found == out.spriteOf.end()) {
+            found = out.spriteOf.emplace(key, static_cast<int>(out.sprites.size())).first;
+            out.sprites.push_back(TileSprite(*set, id));
+        }
+        return found->second;
+    };
+    TileLayerRenderer::Tile t;
+    t.sprite = spriteOf(local);
+    if (!tile.animation.empty()) {
+        const uint32_t key = gid & ~kTileFlagMask;
+        auto found = out.animationOf.find(key);
+        if (found == out.animationOf.end()) {
+            TileLayerRenderer::Animation animation;
+            for (const TiledFrame& f : tile.animation) {
+                animation.sprites.push_back(spriteOf(f.tile));
+                animation.seconds.push_back(f.seconds);
+            }
+            found = out.animationOf.emplace(key, static_cast<int>(out.animations.size())).first;
+            out.animations.push_back(std::move(animation));
+        }
+        t.animation = found->second;
+    }
+    if (gid & kTileFlipHorizontal) t.flips |= TileLayerRenderer::kFlipX;
+    if (gid & kTileFlipVertical) t.flips |= TileLayerRenderer::kFlipY;
+    if (gid & kTileFlipDiagonal) t.flips |= TileLayerRenderer::kFlipDiagonal;
+    // The tileset's drawing offset moves the picture, not the cell (collision stays on the grid).
+    t.origin = origin + Vec2{set->tileOffset.x / static_cast<float>(map_->tileWidth),
+                             -set->tileOffset.y / static_cast<float>(map_->tileHeight)};
+    return t;
+}
+
+TileLayerRenderer& RoomBuilder::AddTileRenderer(SceneObject& object, TileSet&& set, const LayerLook& look,
+                                                Vec2 ppu) {
+    auto& renderer = static_cast<TileLayerRenderer&>(AddComponent(object, "TileLayerRenderer"));
+    renderer.SetTiles(std::move(set.sprites), std::move(set.tiles), std::move(set.animations));
+    renderer.SetPixelsPerUnit(ppu);
+    renderer.SetColor(look.color);
+    renderer.SetSortingOrder(look.sortingOrder);
+    renderer.SetSortingLayer(look.sortingLayer);
+    return renderer;
+}
+
+void RoomBuilder::BuildTiles(const TiledLayer& layer, SceneObject& object, LoadContext& ctx,
+                             const LayerLook& look) {
     const TiledMap& map = *map_;
     const std::string dataPath = layer.path + "/data";
-    std::vector<std::string> sprites;
-    std::unordered_map<uint32_t, int> spriteOf;  // by tile id without flags
-    std::vector<TileLayerRenderer::Tile> tiles;
+    TileSet drawn;
     std::vector<bool> solid(layer.cells.size(), false);
     struct Box {
         Vec2 centre, size;
@@ -310,33 +387,18 @@ void RoomBuilder::BuildTiles(const TiledLayer& layer, SceneObject& object, LoadC
         const TiledTile& tile = set->tiles[static_cast<size_t>(local)];
         const int column = static_cast<int>(i % static_cast<size_t>(layer.width));
         const int row = static_cast<int>(i / static_cast<size_t>(layer.width));
-        const std::string describe = "tile " + std::to_string(local) + " of tileset " + Quoted(set->name) +
-                                     " (" + std::filesystem::path(set->file).filename().string() + ")";
-        const std::string cellPath = JsonPathAppend(dataPath, i);
-        if (tile.sprite.empty()) {
-            ctx.Fail(cellPath, "the cell at column " + std::to_string(column) + ", row " +
-                                   std::to_string(row) + " uses " + describe +
-                                   ", which has no image (give the tile a \"sprite\" property)");
+        if (gid & kTileRotateHexagonal) {
+            ctx.Fail(JsonPathAppend(dataPath, i),
+                     "the cell at column " + std::to_string(column) + ", row " + std::to_string(row) +
+                         " is turned by 120 degrees, which only hexagonal maps can do");
         }
-        auto found = spriteOf.find(id);
-        if (found == spriteOf.end()) {
-            try {
-                CheckSpriteName(world_, tile.sprite, ctx, cellPath);
-            } catch (const DataError&) {
-                ctx.Fail(cellPath, describe + " shows the unknown sprite " + Quoted(tile.sprite));
-            }
-            found = spriteOf.emplace(id, static_cast<int>(sprites.size())).first;
-            sprites.push_back(tile.sprite);
-        }
-        uint8_t flips = 0;
-        if (gid & kTileFlipHorizontal) flips |= TileLayerRenderer::kFlipX;
-        if (gid & kTileFlipVertical) flips |= TileLayerRenderer::kFlipY;
-        if (gid & kTileFlipDiagonal) flips |= TileLayerRenderer::kFlipDiagonal;
         const Vec2 origin = ToRoom(map, static_cast<float>(column) * tw, static_cast<float>(row + 1) * th);
-        tiles.push_back({origin, found->second, flips});
+        const TileLayerRenderer::Tile t = AddTile(gid, origin, drawn);
+        drawn.tiles.push_back(t);
         solid[i] = tile.solid;
         for (const TiledRect& r : tile.shapes) {
             // The rectangle in the tile's pixels, flipped like the tile, then placed on the cell.
+            const uint8_t flips = t.flips;
             const bool diagonal = (flips & TileLayerRenderer::kFlipDiagonal) != 0;
             float x = diagonal ? r.y : r.x, y = diagonal ? r.x : r.y;
             const float w = diagonal ? r.height : r.width, h = diagonal ? r.width : r.height;
@@ -348,12 +410,7 @@ void RoomBuilder::BuildTiles(const TiledLayer& layer, SceneObject& object, LoadC
                 {{origin.x + (x + w * 0.5f) / tw, origin.y + (boxH - y - h * 0.5f) / th}, {w / tw, h / th}});
         }
     }
-    if (!tiles.empty()) {
-        auto& renderer = static_cast<TileLayerRenderer&>(AddComponent(object, "TileLayerRenderer"));
-        renderer.SetTiles(std::move(sprites), std::move(tiles));
-        renderer.SetPixelsPerUnit({tw, th});
-        renderer.SetColor({layer.tint.r, layer.tint.g, layer.tint.b, layer.tint.a * layer.opacity});
-    }
+    if (!drawn.tiles.empty()) AddTileRenderer(object, std::move(drawn), look, {tw, th});
     // Wall cells beside one-tile openings become polygons with bevelled corners; the rest merge into boxes.
     const std::vector<uint8_t> corners = DoorwayCorners(solid, layer.width, layer.height);
     std::vector<bool> merged = solid;
@@ -400,7 +457,31 @@ void RoomBuilder::BuildTiles(const TiledLayer& layer, SceneObject& object, LoadC
     }
 }
 
-void RoomBuilder::BuildObject(const TiledObject& o, SceneObject& parent, LoadContext& ctx) {
+// A tile object shows its tile, stretched over the object's size and turned and flipped with it, unless its
+// template draws the object itself (then the tile is only the editor's picture of it).
+void RoomBuilder::BuildTileObject(const TiledObject& o, SceneObject& built, LoadContext& ctx,
+                                  const LayerLook& look) {
+    if (built.GetComponent<Renderable>()) return;
+    if (o.gid & kTileFlipDiagonal)
+        ctx.Fail(o.path + "/gid", "a tile object cannot be flipped diagonally: turn it instead");
+    if (o.gid & kTileRotateHexagonal)
+        ctx.Fail(o.path + "/gid", "a tile object cannot be turned by 120 degrees: turn it instead");
+    int local = 0;
+    const TiledTileset* set = map_->FindTileset(o.gid, &local);
+    const TiledTile& tile = set->tiles[static_cast<size_t>(local)];
+    const float tw = static_cast<float>(map_->tileWidth), th = static_cast<float>(map_->tileHeight);
+    const float pictureW = static_cast<float>(tile.image.empty() ? set->tileWidth : tile.imageWidth);
+    const float pictureH = static_cast<float>(tile.image.empty() ? set->tileHeight : tile.imageHeight);
+    // Older files leave the size out: the tile's own.
+    const float width = o.width > 0 ? o.width : pictureW, height = o.height > 0 ? o.height : pictureH;
+    TileSet drawn;
+    // The object stands on its image's centre; the tile's bottom-left corner is half its size away.
+    drawn.tiles.push_back(AddTile(o.gid, {-width * 0.5f / tw, -height * 0.5f / th}, drawn));
+    AddTileRenderer(built, std::move(drawn), look, {pictureW * tw / width, pictureH * th / height});
+}
+
+void RoomBuilder::BuildObject(const TiledObject& o, SceneObject& parent, LoadContext& ctx,
+                              const LayerLook& look) {
     SceneObject* built = nullptr;
     if (o.type.empty()) {
         built = &world_.NewObject(o.name.empty() ? "Object" : o.name);
@@ -419,6 +500,7 @@ void RoomBuilder::BuildObject(const TiledObject& o, SceneObject& parent, LoadCon
     built->localRotation_ = -o.rotation * kDegToRad;
     if (!o.visible) built->activeSelf_ = false;
     ApplyGeometry(o, *built, ctx);
+    if (o.shape == TiledObject::Shape::Tile) BuildTileObject(o, *built, ctx, look);
     for (const TiledProperty& p : o.properties)
         ApplyProperty(*built, p, ctx);
 }

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/TileLayerRenderer.h"
 
 namespace eng {
 
@@ -17,6 +20,7 @@ struct TiledLayer;
 struct TiledMap;
 struct TiledObject;
 struct TiledProperty;
+struct TiledTileset;
 
 // A rectangle of grid cells: column x, row y (row 0 at the top), width and height in cells.
 struct CellRect {
@@ -87,14 +91,36 @@ class RoomBuilder {
                                    LoadContext& ctx);
     // A component of registered class `type` on `object`, with its defaults (no callbacks run).
     Component& AddComponent(SceneObject& object, const char* type);
-    void BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadContext& ctx);
-    void BuildTiles(const TiledLayer& layer, SceneObject& object, LoadContext& ctx);
-    void BuildObject(const TiledObject& object, SceneObject& parent, LoadContext& ctx);
+    // How a layer's tiles are drawn: its tint and opacity (with its groups'), its sorting.
+    struct LayerLook {
+        Color color;
+        int sortingOrder = 0, sortingLayer = 0;
+    };
+    // The tiles of one renderer being gathered: sprite names and animations each listed once.
+    struct TileSet {
+        std::vector<std::string> sprites;
+        std::vector<TileLayerRenderer::Tile> tiles;
+        std::vector<TileLayerRenderer::Animation> animations;
+        std::unordered_map<uint32_t, int> spriteOf, animationOf;  // by global tile id without flags
+    };
+    void BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadContext& ctx, Color inherited);
+    void BuildTiles(const TiledLayer& layer, SceneObject& object, LoadContext& ctx, const LayerLook& look);
+    void BuildObject(const TiledObject& object, SceneObject& parent, LoadContext& ctx, const LayerLook& look);
+    void BuildTileObject(const TiledObject& object, SceneObject& built, LoadContext& ctx,
+                         const LayerLook& look);
+    // The drawn tile of `gid` (with its flags) standing on `origin`, its sprites and animation added to
+    // `out`.
+    TileLayerRenderer::Tile AddTile(uint32_t gid, Vec2 origin, TileSet& out);
+    TileLayerRenderer& AddTileRenderer(SceneObject& object, TileSet&& set, const LayerLook& look, Vec2 ppu);
+    // The sprite name of tile `local` of `set`; the tileset's pictures go into the world's sprite library the
+    // first time one of its tiles is used.
+    std::string TileSprite(const TiledTileset& set, int local);
     void ApplyGeometry(const TiledObject& object, SceneObject& built, LoadContext& ctx);
     void ApplyProperty(SceneObject& target, const TiledProperty& property, LoadContext& ctx);
 
     World& world_;
     const TiledMap* map_ = nullptr;
+    std::unordered_set<std::string> registered_;  // tilesets whose pictures this build has put in the library
 };
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 
 #include "engine/core/DataError.h"
 #include "engine/data/JsonReader.h"
+#include "engine/rooms/TilesetImage.h"
 
 namespace eng {
 
@@ -166,7 +167,8 @@ std::vector<uint32_t> DecodeTileData(const std::string& base64, const std::strin
     } else if (compression == "gzip") {
         bytes = Inflate(bytes, count * 4, 16 + MAX_WBITS, fail);
     } else if (!compression.empty()) {
-        fail("tile data compression \"" + compression + "\" is not supported (use CSV, base64, zlib or gzip)");
+        fail("tile data compression \"" + compression +
+             "\" is not supported (use CSV, base64, zlib or gzip)");
     } else if (bytes.size() != count * 4) {
         fail("the tile data holds " + std::to_string(bytes.size() / 4) + " cells, the layer has " +
              std::to_string(count));
@@ -188,6 +190,16 @@ std::string TiledLayer::Describe() const {
     return "layer " + std::to_string(id) + " " + Quoted(name);
 }
 
+void TiledTileset::TileRect(int local, int* x, int* y) const {
+    const int columns = std::max(this->columns, 1);
+    *x = margin + (local % columns) * (tileWidth + spacing);
+    *y = margin + (local / columns) * (tileHeight + spacing);
+}
+
+std::string TiledTileset::Describe() const {
+    return "tileset " + Quoted(name) + " (" + std::filesystem::path(file).filename().string() + ")";
+}
+
 const TiledTileset* TiledMap::FindTileset(uint32_t gid, int* localId) const {
     const uint32_t id = gid & ~kTileFlagMask;
     if (id == 0) return nullptr;
@@ -195,6 +207,8 @@ const TiledTileset* TiledMap::FindTileset(uint32_t gid, int* localId) const {
         if (id >= it->firstGid) {
             const uint32_t local = id - it->firstGid;
             if (local >= it->tiles.size()) return nullptr;
+            // An image collection's ids may have gaps where tiles were removed.
+            if (it->image.empty() && it->tiles[local].image.empty()) return nullptr;
             if (localId) *localId = static_cast<int>(local);
             return &*it;
         }
@@ -210,39 +224,117 @@ const TiledTile* TiledMap::FindTile(uint32_t gid) const {
 
 namespace {
 
+// Reads a tile's animation: frames of tiles of the same tileset, each shown for its duration in milliseconds.
+std::vector<TiledFrame> ReadAnimation(const JsonReader& list, const std::string& where) {
+    std::vector<TiledFrame> frames;
+    if (!list.json().is_array()) FailIn(list, where, "expected an array of animation frames");
+    for (size_t i = 0; i < list.ArraySize(); ++i) {
+        const JsonReader f = list.At(i);
+        TiledFrame frame;
+        frame.tile = f["tileid"].Integer(0, 1 << 20);
+        const JsonReader duration = f["duration"];
+        if (!duration.json().is_number() || duration.json().get<double>() <= 0.0) {
+            FailIn(duration, where, "an animation frame needs a duration above 0 ms");
+        }
+        frame.seconds = static_cast<float>(duration.Number(0.0, 3600000.0) / 1000.0);
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
 // Reads the tileset fields shared by embedded and external tilesets from `r` (the tileset object).
 void ReadTilesetBody(const JsonReader& r, TiledTileset& set, const std::string& where) {
     set.name = OptString(r, "name", where);
     set.tileWidth = RequiredInt(r, "tilewidth", 1, 4096);
     set.tileHeight = RequiredInt(r, "tileheight", 1, 4096);
     const int count = RequiredInt(r, "tilecount", 0, 1 << 20);
+    set.margin = r.Has("margin") ? RequiredInt(r, "margin", 0, 4096) : 0;
+    set.spacing = r.Has("spacing") ? RequiredInt(r, "spacing", 0, 4096) : 0;
     set.columns = r.Has("columns") ? RequiredInt(r, "columns", 0, 1 << 20) : 0;
     set.tiles.assign(static_cast<size_t>(count), TiledTile{});
     set.image = OptString(r, "image", where);
+    if (r.Has("transparentcolor")) {
+        const Color c = TiledColor(r["transparentcolor"], where);
+        set.hasTransparentColor = true;
+        set.transparentColor = {static_cast<uint8_t>(c.r * 255.0f + 0.5f),
+                                static_cast<uint8_t>(c.g * 255.0f + 0.5f),
+                                static_cast<uint8_t>(c.b * 255.0f + 0.5f), 255};
+    }
+    if (r.Has("tileoffset")) {
+        const JsonReader offset = r["tileoffset"];
+        set.tileOffset = {OptNumber(offset, "x", 0, where), OptNumber(offset, "y", 0, where)};
+    }
+    if (r.Has("objectalignment")) {
+        const std::string alignment = OptString(r, "objectalignment", where);
+        if (alignment != "unspecified" && alignment != "bottomleft") {
+            FailIn(r["objectalignment"], where,
+                   "object alignment " + Quoted(alignment) +
+                       " is not supported (use \"unspecified\" or \"bottomleft\")");
+        }
+    }
+    if (r.Has("grid") && OptString(r["grid"], "orientation", where) == "isometric")
+        FailIn(r["grid"], where, "isometric tile grids are not supported");
     if (!set.image.empty()) {
         set.imageWidth = RequiredInt(r, "imagewidth", 1, 1 << 16);
         set.imageHeight = RequiredInt(r, "imageheight", 1, 1 << 16);
+        // Tiled counts the columns that fit in the image; older files may leave them out.
+        const int fit = (set.imageWidth - 2 * set.margin + set.spacing) / (set.tileWidth + set.spacing);
+        if (set.columns == 0) set.columns = fit;
+        if (set.columns <= 0 || set.columns > fit) {
+            FailIn(r, where,
+                   "the image is " + std::to_string(set.imageWidth) + " pixels wide: it holds " +
+                       std::to_string(std::max(fit, 0)) + " columns of " + std::to_string(set.tileWidth) +
+                       "-pixel tiles (margin " + std::to_string(set.margin) + ", spacing " +
+                       std::to_string(set.spacing) + "), not " + std::to_string(set.columns));
+        }
+        const int rows = (count + set.columns - 1) / set.columns;
+        const int needed = rows == 0 ? 0 : 2 * set.margin + rows * set.tileHeight + (rows - 1) * set.spacing;
+        if (needed > set.imageHeight) {
+            FailIn(r, where,
+                   std::to_string(count) + " tiles in " + std::to_string(set.columns) +
+                       " columns need an image " + std::to_string(needed) + " pixels high; it is " +
+                       std::to_string(set.imageHeight));
+        }
     }
     for (const TiledProperty& p : ReadProperties(r, where))
         FailIn(JsonReader(r.file(), kNoValue, p.path), where, "unknown tileset property " + Quoted(p.name));
     if (!r.Has("tiles")) return;
     const JsonReader tiles = r["tiles"];
+    // An image collection keeps the ids of tiles removed from it, so its ids may pass its count.
+    const int maxId = set.image.empty() ? (1 << 20) - 1 : std::max(0, count - 1);
+    std::vector<std::pair<int, std::string>> animated;  // tile id, where, for the check of the frames' tiles
     for (size_t i = 0; i < tiles.ArraySize(); ++i) {
         const JsonReader t = tiles.At(i);
-        const int id = t["id"].Integer(0, std::max(0, count - 1));
+        const int id = t["id"].Integer(0, maxId);
+        if (static_cast<size_t>(id) >= set.tiles.size()) set.tiles.resize(static_cast<size_t>(id) + 1);
         const std::string tileWhere = (where.empty() ? "" : where + ", ") + "tile " + std::to_string(id);
         TiledTile& tile = set.tiles[static_cast<size_t>(id)];
+        if (t.Has("image")) {
+            if (!set.image.empty())
+                FailIn(t["image"], tileWhere, "a tile of a tileset with one image has its own image");
+            tile.image = OptString(t, "image", tileWhere);
+            tile.imageWidth = RequiredInt(t, "imagewidth", 1, 1 << 16);
+            tile.imageHeight = RequiredInt(t, "imageheight", 1, 1 << 16);
+            if (t.Has("width") || t.Has("height") || t.Has("x") || t.Has("y")) {
+                FailIn(t, tileWhere,
+                       "a sub-rectangle of a tile's image is not supported: crop the image instead");
+            }
+        }
         for (const TiledProperty& p : ReadProperties(t, tileWhere)) {
             const JsonReader at(r.file(), kNoValue, p.path);
-            if (p.name == "sprite") {
-                if (!p.value.is_string()) FailIn(at, tileWhere, "property \"sprite\" must be a string");
-                tile.sprite = p.value.get<std::string>();
-            } else if (p.name == "collision") {
+            if (p.name == "collision") {
                 if (!p.value.is_boolean()) FailIn(at, tileWhere, "property \"collision\" must be a bool");
                 tile.solid = tile.solid || p.value.get<bool>();
+            } else if (p.name == "sprite") {
+                FailIn(at, tileWhere,
+                       "tiles are drawn from the tileset's image: remove the property \"sprite\"");
             } else {
-                FailIn(at, tileWhere, "unknown tile property " + Quoted(p.name) + " (expected sprite, collision)");
+                FailIn(at, tileWhere, "unknown tile property " + Quoted(p.name) + " (expected collision)");
             }
+        }
+        if (t.Has("animation")) {
+            tile.animation = ReadAnimation(t["animation"], tileWhere);
+            animated.emplace_back(id, tileWhere);
         }
         if (!t.Has("objectgroup")) continue;
         const JsonReader group = t["objectgroup"];
@@ -256,13 +348,25 @@ void ReadTilesetBody(const JsonReader& r, TiledTileset& set, const std::string& 
             }
             TiledRect rect{OptNumber(s, "x", 0, tileWhere), OptNumber(s, "y", 0, tileWhere),
                            OptNumber(s, "width", 0, tileWhere), OptNumber(s, "height", 0, tileWhere)};
-            if (rect.width <= 0 || rect.height <= 0) FailIn(s, tileWhere, "a collision rectangle has no area");
+            if (rect.width <= 0 || rect.height <= 0)
+                FailIn(s, tileWhere, "a collision rectangle has no area");
             const bool whole = rect.x <= 0 && rect.y <= 0 && rect.x + rect.width >= set.tileWidth &&
                                rect.y + rect.height >= set.tileHeight;
             if (whole) {
                 tile.solid = true;
             } else {
                 tile.shapes.push_back(rect);
+            }
+        }
+    }
+    for (const auto& [id, tileWhere] : animated) {
+        for (const TiledFrame& f : set.tiles[static_cast<size_t>(id)].animation) {
+            const bool exists = static_cast<size_t>(f.tile) < set.tiles.size() &&
+                                (!set.image.empty() || !set.tiles[static_cast<size_t>(f.tile)].image.empty());
+            if (!exists) {
+                FailIn(tiles, tileWhere,
+                       "the animation shows tile " + std::to_string(f.tile) +
+                           ", which the tileset does not hold");
             }
         }
     }
@@ -291,7 +395,8 @@ TiledTileset ReadTileset(const JsonReader& r, const std::string& mapFile) {
     const std::filesystem::path file =
         std::filesystem::path(mapFile).parent_path() / std::filesystem::path(source.String());
     const std::string ext = file.extension().string();
-    if (ext == ".tsx") FailIn(source, "", "tileset " + Quoted(source.String()) + " is XML; save it as JSON (.tsj)");
+    if (ext == ".tsx")
+        FailIn(source, "", "tileset " + Quoted(source.String()) + " is XML; save it as JSON (.tsj)");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         FailIn(source, "", "missing tileset " + Quoted(source.String()) + " (" + file.string() + ")");
@@ -308,16 +413,18 @@ void ReadTileLayer(const JsonReader& r, TiledLayer& layer, const TiledMap& map) 
     layer.width = RequiredInt(r, "width", 0, 4096);
     layer.height = RequiredInt(r, "height", 0, 4096);
     if (layer.width != map.width || layer.height != map.height) {
-        FailIn(r, where, "the layer is " + std::to_string(layer.width) + "x" + std::to_string(layer.height) +
-                             " tiles, the map " + std::to_string(map.width) + "x" + std::to_string(map.height));
+        FailIn(r, where,
+               "the layer is " + std::to_string(layer.width) + "x" + std::to_string(layer.height) +
+                   " tiles, the map " + std::to_string(map.width) + "x" + std::to_string(map.height));
     }
     const size_t count = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
     const JsonReader data = r["data"];
     const std::string encoding = OptString(r, "encoding", where);
     if (encoding.empty() || encoding == "csv") {
         if (data.ArraySize() != count) {
-            FailIn(data, where, "the tile data holds " + std::to_string(data.ArraySize()) +
-                                    " cells, the layer has " + std::to_string(count));
+            FailIn(data, where,
+                   "the tile data holds " + std::to_string(data.ArraySize()) + " cells, the layer has " +
+                       std::to_string(count));
         }
         layer.cells.resize(count);
         for (size_t i = 0; i < count; ++i) {
@@ -340,8 +447,9 @@ void ReadTileLayer(const JsonReader& r, TiledLayer& layer, const TiledMap& map) 
             const int x = static_cast<int>(i % static_cast<size_t>(layer.width));
             const int y = static_cast<int>(i / static_cast<size_t>(layer.width));
             FailIn(data, where,
-                   "the cell at column " + std::to_string(x) + ", row " + std::to_string(y) + " has tile id " +
-                       std::to_string(gid & ~kTileFlagMask) + ", which no tileset of the map holds");
+                   "the cell at column " + std::to_string(x) + ", row " + std::to_string(y) +
+                       " has tile id " + std::to_string(gid & ~kTileFlagMask) +
+                       ", which no tileset of the map holds");
         }
     }
 }
@@ -357,8 +465,9 @@ TiledObject ReadObject(const JsonReader& r, const TiledLayer& layer, const Tiled
     if (!type.empty() && !cls.empty() && type != cls) FailIn(r, where, "both \"type\" and \"class\" are set");
     o.type = type.empty() ? cls : type;
     if (r.Has("template")) {
-        FailIn(r["template"], where, "Tiled object templates (.tx) are not supported: name a game template in the "
-                                     "object's class");
+        FailIn(r["template"], where,
+               "Tiled object templates (.tx) are not supported: name a game template in the "
+               "object's class");
     }
     if (r.Has("text")) FailIn(r["text"], where, "text objects are not supported");
     o.x = OptNumber(r, "x", 0, where);
@@ -445,7 +554,8 @@ TiledMap ParseTiledMap(const std::string& text, const std::string& file) {
     if (orientation != "orthogonal") {
         top["orientation"].Fail("the map is " + orientation + "; rooms must be orthogonal maps");
     }
-    if (OptBool(top, "infinite", false, "")) top["infinite"].Fail("infinite maps are not supported (uncheck \"Infinite\")");
+    if (OptBool(top, "infinite", false, ""))
+        top["infinite"].Fail("infinite maps are not supported (uncheck \"Infinite\")");
     map.width = RequiredInt(top, "width", 1, 4096);
     map.height = RequiredInt(top, "height", 1, 4096);
     map.tileWidth = RequiredInt(top, "tilewidth", 1, 4096);
@@ -480,6 +590,18 @@ const TiledMap& TiledMapLibrary::Get(const std::string& path) {
     auto it = maps_.find(path);
     if (it == maps_.end()) it = maps_.emplace(path, std::make_unique<TiledMap>(LoadTiledMap(path))).first;
     return *it->second;
+}
+
+std::string TiledMapLibrary::TilesetKey(const TiledTileset& tileset) {
+    const std::string file = std::filesystem::path(tileset.file).lexically_normal().string();
+    return tileset.path.empty() ? file : file + "#" + tileset.path;
+}
+
+const std::vector<Image>& TiledMapLibrary::TileImages(const TiledTileset& tileset) {
+    const std::string key = TilesetKey(tileset);
+    auto it = tileImages_.find(key);
+    if (it == tileImages_.end()) it = tileImages_.emplace(key, CutTileImages(tileset)).first;
+    return it->second;
 }
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Image.h"
 
 namespace eng {
 
@@ -17,8 +18,8 @@ namespace eng {
 // objects.
 //
 // Supported: orthogonal, finite maps; tile layer data as a CSV array or base64 (uncompressed, zlib or gzip);
-// the flip flags in the top bits of a tile id; several tilesets per map, each with its first id; tile, object,
-// group and image layers (image layers are a data error: rooms draw tiles only). Infinite maps, other
+// the flip flags in the top bits of a tile id; several tilesets per map, each with its first id; tile,
+// object, group and image layers (image layers are a data error: rooms draw tiles only). Infinite maps, other
 // orientations, zstd data, Tiled object templates (".tx") and XML tilesets are each one clear data error.
 //
 // Every position is kept in Tiled's pixels (x right, y down from the map's top-left corner); RoomBuilder maps
@@ -27,7 +28,7 @@ namespace eng {
 // The flags Tiled stores in the top bits of a tile id; the rest is the id itself.
 inline constexpr uint32_t kTileFlipHorizontal = 0x80000000u;
 inline constexpr uint32_t kTileFlipVertical = 0x40000000u;
-inline constexpr uint32_t kTileFlipDiagonal = 0x20000000u;   // x and y swapped (applied before the others)
+inline constexpr uint32_t kTileFlipDiagonal = 0x20000000u;     // x and y swapped (applied before the others)
 inline constexpr uint32_t kTileRotateHexagonal = 0x10000000u;  // only meaningful on hexagonal maps
 inline constexpr uint32_t kTileFlagMask = 0xF0000000u;
 
@@ -44,24 +45,45 @@ struct TiledRect {
     float x = 0, y = 0, width = 0, height = 0;
 };
 
-// One tile of a tileset.
-struct TiledTile {
-    std::string sprite;  // the "sprite" property: the frame drawn for it; empty = the tile has no image
-    // The whole tile blocks (the "collision" property, or a collision rectangle covering the whole tile).
-    bool solid = false;
-    std::vector<TiledRect> shapes;  // collision rectangles smaller than the tile
+// One frame of a tile's animation (Tiled's animation editor): which tile of the same tileset shows, for how
+// long.
+struct TiledFrame {
+    int tile = 0;          // local id
+    float seconds = 0.1f;  // > 0
 };
 
+// One tile of a tileset.
+struct TiledTile {
+    // The whole tile blocks (the "collision" property, or a collision rectangle covering the whole tile).
+    bool solid = false;
+    std::vector<TiledRect> shapes;      // collision rectangles smaller than the tile
+    std::vector<TiledFrame> animation;  // empty: the tile does not animate
+    // A tile of an image collection: its own image file (relative to the tileset's file) and size.
+    std::string image;
+    int imageWidth = 0, imageHeight = 0;
+};
+
+// A tileset as Tiled makes it: one image of tiles in a grid (tile size, margin around the grid, spacing
+// between tiles, columns), or an image collection whose tiles each have an image of their own.
 struct TiledTileset {
     uint32_t firstGid = 1;
     std::string name;
     std::string file;  // the .tsj file, or the map's file for an embedded tileset
     std::string path;  // JSON pointer of the tileset within `file` ("" for an external one)
     int tileWidth = 0, tileHeight = 0;
+    int margin = 0, spacing = 0;
     int columns = 0;
     std::string image;  // the tileset's image as written (relative to `file`); empty for an image collection
     int imageWidth = 0, imageHeight = 0;
+    bool hasTransparentColor = false;  // pixels of this colour are see-through ("transparentcolor")
+    Rgba8 transparentColor;
+    Vec2 tileOffset;               // pixels, x right and y down: where tiles are drawn relative to their cell
     std::vector<TiledTile> tiles;  // by local id, tileCount entries
+
+    // The rectangle of tile `local` in the tileset's image (atlas tilesets), in pixels from its top-left.
+    void TileRect(int local, int* x, int* y) const;
+    // "tileset "Desert" (desert.tsj)", for messages.
+    [[nodiscard]] std::string Describe() const;
 };
 
 struct TiledObject {
@@ -140,10 +162,19 @@ class TiledMapLibrary {
   public:
     // The map at `path`, read on first use. Throws DataError as LoadTiledMap.
     const TiledMap& Get(const std::string& path);
-    void Clear() { maps_.clear(); }
+    // The pictures of a tileset's tiles (see CutTileImages), read once per tileset file (or embedded
+    // tileset). Throws DataError as CutTileImages.
+    const std::vector<Image>& TileImages(const TiledTileset& tileset);
+    // A unique name for the tileset: its file, and for an embedded tileset the map's JSON path of it.
+    [[nodiscard]] static std::string TilesetKey(const TiledTileset& tileset);
+    void Clear() {
+        maps_.clear();
+        tileImages_.clear();
+    }
 
   private:
     std::unordered_map<std::string, std::unique_ptr<TiledMap>> maps_;
+    std::unordered_map<std::string, std::vector<Image>> tileImages_;
 };
 
 }  // namespace eng

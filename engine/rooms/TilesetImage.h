@@ -1,17 +1,21 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/render/Image.h"
 
 namespace eng {
 
-class SpriteLibrary;
 struct TiledTileset;
 
-// The image of a tileset as the room editor shows it, drawn from the game's sprites: tile i's "sprite" frame in
-// cell (i % columns, i / columns), standing on the cell's bottom-left corner, as the game draws it on a map
-// cell. The image is the size the tileset states. Throws DataError naming the tileset file and the tile for a
-// tile without a sprite, an unknown sprite, a frame larger than a tile, or a stated image size that does not
-// hold the tiles.
-Image RenderTilesetImage(const TiledTileset& tileset, const SpriteLibrary& sprites);
+// The pictures of a tileset's tiles as Tiled shows them: cut from the tileset's image (tile size, margin,
+// spacing, columns; the transparent colour made see-through) or, for an image collection, each tile's own
+// image. Entry i is local tile i; ids of an image collection that hold no tile are empty images.
+//
+// Image files are read relative to the tileset's file. Throws DataError with one message naming the tileset
+// (its file and, for an embedded one, the map's JSON path) for an image that is missing, is not a PNG, is
+// damaged, or is not the size the tileset states.
+std::vector<Image> CutTileImages(const TiledTileset& tileset);
 
 }  // namespace eng

@@ -61,12 +61,12 @@ const std::vector<SheetFrames> kRequired = {
      "heart_break_1 heart_break_2 slot panel button_square sound_on sound_off play home restart arrow_left "
      "arrow_right lock timer lifebar_back lifebar_fill title hand_0 hand_1 video trophy skull"},
     {"dungeon",
-     "floor_0 floor_1 floor_2 wall_top wall_front door_closed door_open key coin_0 coin_1 coin_2 "
+     "wall_top door_closed door_open key coin_0 coin_1 coin_2 "
      "coin_3 chest_closed chest_open shadow portal_fire_closed portal_fire_open portal_water_closed "
      "portal_water_open portal_life_closed portal_life_open portal_energy_closed portal_energy_open "
      "portal_psy_closed portal_psy_open step_up step_down wormhole_0 wormhole_1 wormhole_2 wormhole_3 "
-     "stairs torch_0 torch_1 crate pot wall_top_n wall_top_s wall_top_e wall_top_w wall_top_ne wall_top_nw "
-     "wall_top_se wall_top_sw sign turret_base spikes_0 spikes_1 pedestal floor_3 bones cobweb banner barrier chasm bridge weight"},
+     "stairs torch_0 torch_1 crate pot sign turret_base spikes_0 spikes_1 pedestal bones cobweb banner barrier chasm "
+     "bridge weight"},
     {"marks", "ice spark arrow"},
     {"items",
      "rune_fire rune_water rune_life rune_energy rune_psy crossbow_fire crossbow_water crossbow_life "

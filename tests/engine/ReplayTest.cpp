@@ -242,6 +242,10 @@ TEST(ReplayTest, DamagedTextIsRefusedNamingTheFileAndTheLine) {
     EXPECT_FALSE(cut.summary);
     ASSERT_EQ(cut.events.size(), 1u);
     EXPECT_EQ(cut.events[0].frame, 4);
+    // Written again, it keeps every frame and the event after them.
+    const Replay again = Replay::Parse(cut.Write(), "again.replay");
+    EXPECT_EQ(again.frameCount(), 3);
+    EXPECT_EQ(again.events.size(), 1u);
 }
 
 TEST(ReplayTest, NumbersAreWrittenShortAndReadBackExactly) {

@@ -13,11 +13,9 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/TileLayerRenderer.h"
 #include "engine/rooms/TiledMap.h"
-#include "engine/rooms/TilesetImage.h"
 #include "tests/app/RunedashProcess.h"
 #include "tests/engine/TempFolder.h"
 #include "tests/game/GameTestWorld.h"
-
 #include "tests/support/StbImage.h"
 
 namespace {
@@ -51,44 +49,82 @@ TEST_F(RoomMapsTest, EveryRoomMapLoadsWithTheGameLoader) {
 }
 
 TEST(RoomEditorTest, EveryRoomMapOpensInTheRoomEditor) {
-    ASSERT_EQ(std::system("command -v tiled >/dev/null"), 0) << "tiled is not installed: run scripts/install-deps.sh";
+    ASSERT_EQ(std::system("command -v tiled >/dev/null"), 0)
+        << "tiled is not installed: run scripts/install-deps.sh";
     TempFolder out;
     for (const fs::path& map : FilesIn(kRooms, ".tmj")) {
         const std::string exported = out / (map.stem().string() + ".json");
-        const std::string command = "QT_QPA_PLATFORM=offscreen tiled --export-map json " + Quote(map.string()) + " " +
-                                    Quote(exported) + " >" + Quote(out / "log") + " 2>&1";
+        const std::string command = "QT_QPA_PLATFORM=offscreen tiled --export-map json " +
+                                    Quote(map.string()) + " " + Quote(exported) + " >" + Quote(out / "log") +
+                                    " 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << map << ": " << ReadFile(out / "log");
         EXPECT_TRUE(fs::is_regular_file(exported)) << map;
     }
 }
 
-// A designer opens a fresh clone in the editor: the committed tileset images must be what
-// scripts/make-tilesets.sh draws from the sprites now.
-TEST(RoomEditorTest, EveryTilesetImageIsWhatTheScriptDrawsFromTheSprites) {
-    eng::SpriteLibrary sprites;
-    sprites.LoadDirectory(std::string(RUNEDASH_ASSET_DIR) + "/sprites");
-    const std::vector<fs::path> tilesets = FilesIn(kRooms, ".tsj");
-    ASSERT_FALSE(tilesets.empty());
-    for (const fs::path& file : tilesets) {
-        const eng::TiledTileset set = eng::LoadTiledTileset(file.string());
-        const eng::Image expected = eng::RenderTilesetImage(set, sprites);
-        const std::string png = (file.parent_path() / set.image).string();
-        int w = 0, h = 0, channels = 0;
-        stbi_uc* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
-        ASSERT_NE(pixels, nullptr) << png << " cannot be read";
-        const std::vector<uint8_t> committed(pixels, pixels + static_cast<size_t>(w) * h * 4);
-        stbi_image_free(pixels);
-        EXPECT_EQ(w, expected.width) << png;
-        EXPECT_EQ(h, expected.height) << png;
-        EXPECT_TRUE(committed == expected.rgba) << png << " is out of date: run scripts/make-tilesets.sh";
+// Each depth has its own look: a room draws with the tileset of its bucket (tools/tileset/retarget_rooms.py
+// sets them all).
+TEST(RoomLookTest, EveryRoomDrawsWithTheTilesetOfItsDepth) {
+    const char* kTilesets[] = {"dungeon.tsj", "moss.tsj", "bone.tsj", "ember.tsj", "violet.tsj"};
+    for (const fs::path& file : FilesIn(kRooms, ".tmj")) {
+        const json map = json::parse(ReadFile(file.string()));
+        int depth = -1;
+        for (const json& p : map.value("properties", json::array())) {
+            if (p.value("name", "") == "iDifficulty") depth = p.value("value", -1);
+        }
+        if (depth < 0 || depth >= 5) continue;
+        for (const json& set : map.at("tilesets")) {
+            const std::string source = set.value("source", "");
+            bool depthTileset = false;
+            for (const char* t : kTilesets)
+                depthTileset = depthTileset || source == t;
+            if (!depthTileset) continue;
+            EXPECT_EQ(source, kTilesets[depth]) << file.filename() << " is a room of depth " << depth
+                                                << ": run python3 tools/tileset/retarget_rooms.py";
+        }
+    }
+}
+
+// A designer opens a fresh clone in the editor: the committed tilesets and their images must be what
+// scripts/make-tilesets.sh draws from the pixel art now.
+TEST(RoomEditorTest, EveryTilesetIsWhatTheScriptDraws) {
+    ASSERT_EQ(std::system("command -v python3 >/dev/null"), 0)
+        << "python3 is not installed: run scripts/install-deps.sh";
+    TempFolder out;
+    const std::string script = std::string(RUNEDASH_ASSET_DIR) + "/../tools/tileset/make_tilesets.py";
+    const std::string command =
+        "python3 " + Quote(script) + " --out " + Quote(out.path()) + " >" + Quote(out / "log") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(out / "log");
+    const std::vector<fs::path> drawn = FilesIn(out.path(), ".tsj");
+    ASSERT_FALSE(drawn.empty());
+    const auto pixels = [](const std::string& png, int* w, int* h) {
+        int channels = 0;
+        stbi_uc* data = stbi_load(png.c_str(), w, h, &channels, 4);
+        std::vector<uint8_t> rgba;
+        if (data) rgba.assign(data, data + static_cast<size_t>(*w) * static_cast<size_t>(*h) * 4);
+        stbi_image_free(data);
+        return rgba;
+    };
+    for (const fs::path& file : drawn) {
+        const fs::path committed = fs::path(kRooms) / file.filename();
+        EXPECT_EQ(json::parse(ReadFile(file.string())), json::parse(ReadFile(committed.string())))
+            << committed << " is out of date: run scripts/make-tilesets.sh";
+        const std::string png = file.stem().string() + ".png";
+        int w = 0, h = 0, cw = 0, ch = 0;
+        const std::vector<uint8_t> expected = pixels((file.parent_path() / png).string(), &w, &h);
+        const std::vector<uint8_t> actual = pixels(kRooms + "/" + png, &cw, &ch);
+        EXPECT_FALSE(expected.empty()) << png;
+        EXPECT_TRUE(cw == w && ch == h && actual == expected)
+            << kRooms << "/" << png << " is out of date: run scripts/make-tilesets.sh";
     }
 }
 
 // The test room as the game builds it from its map: a root with one object per tile layer, each drawn by one
-// renderer, and its walls as five boxes (top, bottom, two sides and the pillar) whose inner faces are where the
-// player walk test expects them.
+// renderer, and its walls as five boxes (top, bottom, two sides and the pillar) whose inner faces are where
+// the player walk test expects them.
 TEST_F(RoomMapsTest, TheTestRoomIsTwoLayerObjectsWithFiveWallBoxes) {
-    world.LoadSceneFromJson(json::parse(R"({"objects": [{"name": "Room", "room": "TestRoom"}]})"), "test.json", "Test");
+    world.LoadSceneFromJson(json::parse(R"({"objects": [{"name": "Room", "room": "TestRoom"}]})"),
+                            "test.json", "Test");
     const eng::SceneObject& room = *world.Find("Room");
     ASSERT_EQ(room.children().size(), 2u);
     std::vector<eng::TileLayerRenderer*> layers;
@@ -149,20 +185,24 @@ TEST(TestRoomDrawTest, TheTestRoomDrawsItsTilesInOneBatch) {
 // broken map stopped with its message.
 TEST(RoomPreviewTest, TheExecutableOpensOneMapWithThePlayerInIt) {
     TempFolder folder;
-    RunResult r = Runedash({"--headless", "--room", kRooms + "/TestRoom.tmj", "--frames", "30", "--screenshot",
-                            folder / "room.png"});
+    RunResult r = Runedash({"--headless", "--room", kRooms + "/TestRoom.tmj", "--frames", "30",
+                            "--screenshot", folder / "room.png"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("scene RoomPreview, 30 frames, 0.5 s game time, player at (0.00, 0.00)"), std::string::npos)
+    EXPECT_NE(r.out.find("scene RoomPreview, 30 frames, 0.5 s game time, player at (0.00, 0.00)"),
+              std::string::npos)
         << r.out;
     EXPECT_EQ(PngSize(ReadFile(folder / "room.png")), std::make_pair(540, 960));
 
     // A map that names its entrance: the preview starts the player there.
     json withEntrance = json::parse(ReadFile(kRooms + "/TestRoom.tmj"));
-    withEntrance["layers"].push_back({{"id", 9}, {"name", "Marks"}, {"type", "objectgroup"},
-                                      {"objects", {{{"id", 1}, {"name", "Entrance"}, {"point", true},
-                                                    {"x", 152}, {"y", 216}}}}});
+    withEntrance["layers"].push_back(
+        {{"id", 9},
+         {"name", "Marks"},
+         {"type", "objectgroup"},
+         {"objects", {{{"id", 1}, {"name", "Entrance"}, {"point", true}, {"x", 152}, {"y", 216}}}}});
     withEntrance["properties"].push_back({{"name", "entrance"}, {"type", "object"}, {"value", 1}});
     fs::copy_file(kRooms + "/dungeon.tsj", folder / "dungeon.tsj");
+    fs::copy_file(kRooms + "/dungeon.png", folder / "dungeon.png");
     std::ofstream(folder / "Entrance.tmj") << withEntrance.dump(1);
     r = Runedash({"--headless", "--room", folder / "Entrance.tmj", "--frames", "2"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -174,8 +214,9 @@ TEST(RoomPreviewTest, TheExecutableOpensOneMapWithThePlayerInIt) {
     std::ofstream(broken) << map;
     r = Runedash({"--headless", "--room", broken});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find(broken + ": /layers/0/properties/0/value: layer 1 \"Floor\": unknown layer property"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find(broken + ": /layers/0/properties/0/value: layer 1 \"Floor\": unknown layer property"),
+        std::string::npos)
         << r.err;
 }
 

@@ -39,7 +39,7 @@ ROOMS = []
 
 # Rockslide: boulders roll from wall to wall across four bands and the way up zigzags through them; they
 # shove but never hurt, and they catch the candles' fireballs as often as they block the player.
-ROOMS.append(Room("Rockslide", 3, 15, r"""
+ROOMS.append(Room("Rockslide", 3, 11, r"""
  ###############
  ###############
  ###t#b#E#b#t###
@@ -73,7 +73,7 @@ ROOMS.append(Room("Rockslide", 3, 15, r"""
 
 # Embers: floating braziers circle over a winding hall; each burns the player it touches, so the way up is a
 # matter of waiting for each one to swing clear.
-ROOMS.append(Room("Embers", 3, 15, r"""
+ROOMS.append(Room("Embers", 3, 10, r"""
 #################
 #################
 #####t#b#E#b#t###
@@ -106,7 +106,7 @@ ROOMS.append(Room("Embers", 3, 15, r"""
 
 # Cartway: three haunted carts trundle after the player round a ring of track, crowding the lanes, while the
 # candle on the island in the middle shoots at whoever goes round.
-ROOMS.append(Room("Cartway", 3, 15, r"""
+ROOMS.append(Room("Cartway", 3, 17, r"""
 ###############
 ###############
 ###t#b#E#b#t###
@@ -137,7 +137,7 @@ ROOMS.append(Room("Cartway", 3, 15, r"""
 
 # Shieldbearer: the boulder by the entrance rolls onto a charm sigil and obeys the joystick from then on;
 # pushed ahead of the player up the gallery, it takes the fireballs of the candles in the side niches.
-ROOMS.append(Room("Shieldbearer", 3, 12, r"""
+ROOMS.append(Room("Shieldbearer", 3, 9, r"""
 #############
 #############
 ###t##E##t###
@@ -166,10 +166,10 @@ ROOMS.append(Room("Shieldbearer", 3, 12, r"""
     "L": [{"t": "LifeRunePickup", "v": "Aid/Life"}, {"t": "HourglassPickup", "v": "Aid/Time"}],
 })))
 
-# Hatchery: three spawning pits keep the hall filling with dummies; the chest opens into the key of the
+# Hatchery: three spawning pits keep the hall filling with dummies (plain ones, or elemental ones); the chest opens into the key of the
 # locked exit after six kills. The life rune and the life crossbow by the walls turn dummies into eggs, and
 # both grow back for the next wave.
-ROOMS.append(Room("Hatchery", 3, 21, r"""
+ROOMS.append(Room("Hatchery", 3, 24, r"""
 #################
 #################
 ####t#b#E#b#t####
@@ -192,7 +192,11 @@ ROOMS.append(Room("Hatchery", 3, 21, r"""
 """, legend({
     "D": "LockedDoor",
     "H": {"t": "Chest", "p": {"ChestScript.iMonsterCount": 6, "ChestScript.reward": "Key"}},
-    "@": {"t": "Spawner", "p": {"MonsterSpawn.fCoolDownTime": 3.5, "MonsterSpawn.forward": [0, -1, 0]}},
+    "@": [{"t": "Spawner", "v": "Brood/Dummies",
+           "p": {"MonsterSpawn.fCoolDownTime": 3.5, "MonsterSpawn.forward": [0, -1, 0]}},
+          {"t": "Spawner", "v": "Brood/Elementals",
+           "p": {"MonsterSpawn.fCoolDownTime": 3.5, "MonsterSpawn.forward": [0, -1, 0],
+                 "MonsterSpawn.elemental": True}}],
     "F": respawning("LifeRunePickup", 3),
     "B": respawning("LifeCrossBowPickup", 8),
 })))
@@ -226,19 +230,20 @@ ROOMS.append(Room("Blastworks", 3, 18, r"""
     "d": [{"t": "DummyWater", "v": "Guard/Water"}, {"t": "DummyFire", "v": "Guard/Fire"}],
 })))
 
-# Kiln: the exit lies at the end of the long way round, but a fire portal waits behind the row of pots by the
-# entrance: the red pots are fire pots, and a bomb that breaks one sends its fire wave up into the portal.
-ROOMS.append(Room("Kiln", 3, 14, r"""
+# Kiln: the exit lies at the end of the long way round a pool of lava, but a fire portal waits behind the row of pots by the
+# entrance: the red pots are fire pots, and a bomb that breaks one sends its fire wave up into the portal (a
+# fire rune half-way round the long way opens it too).
+ROOMS.append(Room("Kiln", 3, 11, r"""
 #################
 #################
 ####t#b#E#b#t####
 ###.....$.....###
 ###...........###
 ###.m.......m.###
-###..#######..###
-###..#     #..###
-###..#######..###
-###$.........$###
+###..~~~~~~~..###
+###..~~~~~~~..###
+###..~~~~~~~..###
+###$.........F###
 ###.....d.....###
 #######...#######
 ###...........###
@@ -255,11 +260,12 @@ ROOMS.append(Room("Kiln", 3, 14, r"""
                         "SpriteRenderer.color": "#ff8a6a"}},
     "r": "FirePortal",
     "B": respawning("BombPickup", 4),
+    "F": "FireRunePickup",
 })))
 
 # Stampede: boulders wander the open hall at random while two pits send bombers after the player; a boulder
 # in a bomber's way holds it back, and a frozen bomber never blows.
-ROOMS.append(Room("Stampede", 3, 11, r"""
+ROOMS.append(Room("Stampede", 3, 8, r"""
 #################
 #################
 ####t#b#E#b#t####

@@ -10,6 +10,11 @@ def legend(extra):
     return out
 
 
+def pooled_brazier(angle):
+    """A brazier circling a pool of the deep's liquid."""
+    return [{"liquid": True}, brazier(angle)]
+
+
 def chest(kills, reward="Key"):
     return {"t": "Chest", "p": {"ChestScript.iMonsterCount": kills, "ChestScript.reward": reward}}
 
@@ -26,8 +31,8 @@ def twin(label, other):
 
 ROOMS = []
 
-# Barracks: the spear knight sleeps among the pillars of its drill hall. A psy crossbow that grows back by the
-# entrance and a pedestal that keeps handing out life runes wear it down; its chest holds the exit's key.
+# Barracks: the spear knight sleeps among the pillars of its drill hall. A psy or life crossbow that grows
+# back by the entrance and a pedestal that keeps handing out life runes wear it down; its chest holds the exit's key.
 ROOMS.append(Room("Barracks", 4, 20, r"""
 #################
 #################
@@ -55,11 +60,13 @@ ROOMS.append(Room("Barracks", 4, 20, r"""
     "P": "Spear",
     "H": chest(1),
     "R": spawner("LifeRune", 5),
-    "C": respawning("PsyCrossBowPickup", 8),
+    "C": [{"t": "PsyCrossBowPickup", "v": "Arms/Psy", **respawning("PsyCrossBowPickup", 8)},
+          {"t": "LifeCrossBowPickup", "v": "Arms/Life", **respawning("LifeCrossBowPickup", 8)}],
 })))
 
-# Den: the troll sleeps in the middle of its cave. It is slow and tough: bombs that grow back by the entrance
-# take three lives at a blast, and the life crossbow keeps shooting while the player keeps away.
+# Den: the troll sleeps in the middle of its cave. It is slow and tough: the life crossbow by the entrance
+# takes nearly all its lives while the player keeps away, and bombs (three lives a blast) or a fire crossbow
+# that grow back in the west nook finish it.
 ROOMS.append(Room("Den", 4, 27, r"""
 #################
 #################
@@ -86,7 +93,8 @@ ROOMS.append(Room("Den", 4, 27, r"""
     "D": "LockedDoor",
     "Z": "Sleeper",
     "H": chest(1),
-    "B": respawning("BombPickup", 3),
+    "B": [{"t": "BombPickup", "v": "Arms/Bombs", **respawning("BombPickup", 3)},
+          {"t": "FireCrossBowPickup", "v": "Arms/Fire", **respawning("FireCrossBowPickup", 6)}],
     "L": respawning("LifeCrossBowPickup", 6),
 })))
 
@@ -197,7 +205,7 @@ ROOMS.append(Room("Gauntlet", 4, 23, r"""
 
 # Siege: the troll holds the keep at the top behind two walls of crates, with candles on the battlements and
 # a pit that keeps sending bombers, whose blasts break crates as well as anything else.
-ROOMS.append(Room("Siege", 4, 23, r"""
+ROOMS.append(Room("Siege", 4, 28, r"""
 #################
 #################
 ####t#b#E#b#t####
@@ -247,24 +255,26 @@ ROOMS.append(Room("Labyrinth", 4, 16, r"""
 ###.#.##.##.#.###
 ###.#.........###
 ###.#####.###.###
-###.c.........###
+###.c.......e.###
 ###.#.#####.#.###
 ###.....$...#.###
 #####.#.#.#.#.###
-###.....S.c.#R###
+###.....S.d.#R###
 ###.........#####
 #################
 #################
 """, legend({
     "B": "Barrier",
     "W": "Warlock",
-    "c": "HauntedCart",
+    "c": {"t": "HauntedCart", "v": "Carts/West"},
+    "d": {"t": "HauntedCart", "v": "Carts/South"},
+    "e": {"t": "HauntedCart", "v": "Carts/East"},
     "_": {"t": "Step", "p": {"StepScript.SwitchObject": "&B"}},
     "w": "Weight",
     "R": spawner("PsyRune", 5),
 })))
 
-# Crucible: the knight paces a ring of fire: braziers circle the four corners of its forge, a pit sends psy
+# Crucible: the knight paces a ring of fire: braziers circle four pools in the corners of its forge, a pit sends psy
 # dummies, and the water portal by the entrance opens to the wave of the water rune that lies beyond them all,
 # for the bold who would rather run there and back than fight.
 ROOMS.append(Room("Crucible", 4, 23, r"""
@@ -290,7 +300,7 @@ ROOMS.append(Room("Crucible", 4, 23, r"""
 """, legend({
     "D": "LockedDoor",
     "P": "Spear",
-    "1": brazier(0), "2": brazier(90), "3": brazier(270), "4": brazier(180),
+    "1": pooled_brazier(0), "2": pooled_brazier(90), "3": pooled_brazier(270), "4": pooled_brazier(180),
     "@": {"t": "Spawner", "p": {"MonsterSpawn.type": "DummyPsy", "MonsterSpawn.fCoolDownTime": 5.0,
                                 "MonsterSpawn.forward": [0, 1, 0]}},
     "H": chest(3),

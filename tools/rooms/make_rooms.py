@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes the rooms drawn in tools/rooms/depth*.py as Tiled maps in assets/rooms/ (or in the folder given).
 
-    tools/rooms/make_rooms.py [--check] [ROOM ...] [--out FOLDER]
+    tools/rooms/make_rooms.py [ROOM ...] [--out FOLDER]
 
-The maps are the rooms' source from then on: open them in Tiled to go on editing. --check writes nothing and
-prints, for each room and each combination of its variants, what a plain walk from the entrance reaches.
+The maps are the rooms' source from then on: open them in Tiled to go on editing, and check them with
+scripts/check-rooms.sh.
 """
 import argparse
 import os
@@ -18,7 +18,6 @@ sys.path.insert(0, HERE)
 parser = argparse.ArgumentParser()
 parser.add_argument("rooms", nargs="*")
 parser.add_argument("--out", default=os.path.join(HERE, "..", "..", "assets", "rooms"))
-parser.add_argument("--check", action="store_true")
 args = parser.parse_args()
 
 rooms = []
@@ -28,7 +27,4 @@ for name in sorted(os.listdir(HERE)):
 for room in rooms:
     if args.rooms and room.name not in args.rooms:
         continue
-    if args.check:
-        print(f"{room.name} (depth {room.difficulty}, {room.time:g} s)\n{room.report()}")
-    else:
-        print(os.path.relpath(room.write(args.out)))
+    print(os.path.relpath(room.write(args.out)))

@@ -1,7 +1,7 @@
 """Writes a room as a Tiled map (.tmj, Tiled 1.8's JSON) from an ASCII layout.
 
-A room is drawn as rows of characters, one per tile: '#' is wall, '.' floor, ' ' nothing at all (outside the
-room). Every other character is floor with the objects its legend entry lists. The wall tiles are chosen from
+A room is drawn as rows of characters, one per tile: '#' is wall, '.' floor, '~' the depth's liquid (water,
+lava, ooze: animated and solid), ' ' nothing at all (outside the room). Every other character is floor with the objects its legend entry lists. The wall tiles are chosen from
 their neighbours the way the hand-made rooms use them: a wall with floor below it shows its front face, the
 others show their top with an edge toward the floor beside them. Floor tiles vary at random, seeded by the
 room's name, so writing a room again gives the same map.
@@ -13,6 +13,7 @@ Legend entries are a template name, a (template, properties) pair, or a dict wit
   dx, dy   offset from the tile's centre, in tiles (y down, as in the editor)
   label    a name for "&label" references (default: the legend character, when it stands once)
   decor    a decoration tile id for the floor (15 bones, 16 cobweb) or, with "wall": true, the wall (17 banner)
+  wall     true: the tile is wall (a torch on a wall face); liquid: true makes it liquid (a brazier over it)
 or a list of such entries for several objects on one tile.
 """
 
@@ -21,8 +22,13 @@ import os
 import random
 
 TILE = 16
+# Every depth's tileset holds the same tiles under the same ids; a room draws with the one of its bucket.
+TILESETS = {0: "dungeon.tsj", 1: "moss.tsj", 2: "bone.tsj", 3: "ember.tsj", 4: "violet.tsj"}
+# The tileset of each depth: the same tile ids, each depth's own look (README, Tilesets).
+DEPTH_TILESETS = ["dungeon.tsj", "moss.tsj", "bone.tsj", "ember.tsj", "violet.tsj"]
 FLOOR_TILES = [(1, 0.72), (2, 0.16), (3, 0.12)]
 WALL_TOP, WALL_FRONT = 5, 6
+LIQUID = 19
 TOP_N, TOP_S, TOP_E, TOP_W, TOP_NE, TOP_NW, TOP_SE, TOP_SW = 7, 8, 9, 10, 11, 12, 13, 14
 
 # The object layer each template goes to when it belongs to no variant.
@@ -37,10 +43,6 @@ LAYERS = [
     ("Movers", {"Boulder", "Brazier", "HauntedCart", "CharmSigil"}),
     ("Steps", {"Step", "Weight", "Barrier", "Chasm", "Bridge", "TwinEnd", "TwinPortal", "ItemSpawner"}),
 ]
-
-# What stands in the player's way, for the layout check below.
-BLOCKING = {"Crate", "Pot", "Chest", "Barrier", "Chasm", "LockedDoor", "Weight"}
-
 
 def layer_of(template):
     for name, members in LAYERS:
@@ -87,7 +89,7 @@ class Room:
         self.rows = [r.ljust(self.w) for r in rows]
         self.legend = legend
         self.rng = random.Random(seed if seed is not None else name)
-        for ch in {c for r in self.rows for c in r} - set("#. "):
+        for ch in {c for r in self.rows for c in r} - set("#.~ "):
             if ch not in legend:
                 raise SystemExit(f"roomlib: {name}: '{ch}' is not in the legend")
 
@@ -96,13 +98,16 @@ class Room:
         if not (0 <= x < self.w and 0 <= y < self.h):
             return " "
         ch = self.rows[y][x]
-        if ch in "#. ":
+        if ch in "#.~ ":
             return ch
-        return "#" if any(e.get("wall") for e in entries(self.legend[ch])) else "."
+        kinds = entries(self.legend[ch])
+        if any(e.get("liquid") for e in kinds):
+            return "~"
+        return "#" if any(e.get("wall") for e in kinds) else "."
 
     def wall_tile(self, x, y):
-        def floor(dx, dy):
-            return self.cell(x + dx, y + dy) == "."
+        def floor(dx, dy):  # liquid lies at the floor's level: the walls beside it show the same faces
+            return self.cell(x + dx, y + dy) in ".~"
 
         def open_below(dx, dy):  # floor, or a wall face drawn over the row above the floor
             return floor(dx, dy) or (self.cell(x + dx, y + dy) == "#" and floor(dx, dy + 1))
@@ -146,7 +151,7 @@ class Room:
     def check_enclosed(self):
         for y in range(self.h):
             for x in range(self.w):
-                if self.cell(x, y) != ".":
+                if self.cell(x, y) not in ".~":
                     continue
                 for dx in (-1, 0, 1):
                     for dy in (-1, 0, 1):
@@ -158,7 +163,7 @@ class Room:
         out = []
         for y, row in enumerate(self.rows):
             for x, ch in enumerate(row):
-                if ch in "#. ":
+                if ch in "#.~ ":
                     continue
                 for e in entries(self.legend[ch]):
                     if "t" in e:
@@ -180,6 +185,8 @@ class Room:
                     floor[i] = tile_choice
                 elif c == "#":
                     walls[i] = self.wall_tile(x, y)
+                elif c == "~":
+                    walls[i] = LIQUID
                 ch = self.rows[y][x]
                 if ch in self.legend:
                     for e in entries(self.legend[ch]):
@@ -266,7 +273,7 @@ class Room:
                 {"name": "fTime", "type": "float", "value": self.time},
             ],
             "renderorder": "right-down", "tiledversion": "1.8.2", "tileheight": TILE, "tilewidth": TILE,
-            "tilesets": [{"firstgid": 1, "source": "dungeon.tsj"}], "type": "map", "version": "1.8",
+            "tilesets": [{"firstgid": 1, "source": DEPTH_TILESETS[self.difficulty]}], "type": "map", "version": "1.8",
         }
 
     def write(self, folder):
@@ -276,32 +283,3 @@ class Room:
             json.dump(data, f, indent=1)
             f.write("\n")
         return path
-
-    # A first look at the layout: which variants leave the exit or a pickup out of the player's reach when
-    # nothing is opened, broken or pushed. The room checker does the full search on the written maps.
-    def report(self):
-        placed = self.objects()
-        variants = sorted({e["v"] for _, _, _, e in placed if "v" in e})
-        organizers = {}
-        for v in variants:
-            organizers.setdefault(v.split("/")[0], []).append(v)
-        combos = [[]]
-        for group in organizers.values():
-            combos = [c + [v] for c in combos for v in group]
-        notes = []
-        for combo in combos:
-            shown = [(x, y, e) for x, y, _, e in placed if e.get("v") is None or e["v"] in combo]
-            blocked = {(int(x), int(y)) for x, y, e in shown if e["t"] in BLOCKING}
-            start = next((int(x), int(y)) for x, y, e in shown if e["t"] == "Entrance")
-            seen, todo = {start}, [start]
-            while todo:
-                cx, cy = todo.pop()
-                for nx, ny in ((cx + 1, cy), (cx - 1, cy), (cx, cy + 1), (cx, cy - 1)):
-                    if (nx, ny) not in seen and self.cell(nx, ny) == "." and (nx, ny) not in blocked:
-                        seen.add((nx, ny))
-                        todo.append((nx, ny))
-            far = sorted({e["t"] for x, y, e in shown if (int(x), int(y)) not in seen and e["t"] not in BLOCKING
-                          and e["t"] not in ("Torch", "TwinPortal", "Brazier")})
-            notes.append(f"  {'+'.join(combo) or 'one look'}: walk reaches {len(seen)} tiles; "
-                         f"behind something: {', '.join(far) or 'nothing'}")
-        return "\n".join(notes)

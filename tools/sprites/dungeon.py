@@ -11,7 +11,7 @@ PAL = {
     "m": "#3f5a3a", "M": "#557a45",
     # wall
     "b": "#5c4b62", "B": "#4a3c51", "h": "#76627a", "z": "#2a2130", "Z": "#1e1824",
-    "t": "#2c2535", "T": "#342c3f", "q": "#3e3549",
+    "t": "#1b1718", "T": "#231e1f", "q": "#2c2626",
     # wood and iron
     "w": "#9a6437", "W": "#6f4325", "v": "#4a2a18", "i": "#5d5a6e", "I": "#8d8aa0", "n": "#0d0a12",
     # gold
@@ -21,56 +21,6 @@ PAL = {
     # shadow
     "s": "#0d0a1288", "j": "#3ee8c8", "J": "#1a9a8a", "u": "#b8643a", "U": "#7a3a22", "p": "#e8e0d0", "E": "#b8b0a0", "R": "#a8283c", "S": "#6e1a2c", "C": "#c8c0d470", "D": "#c8c0d440", "X": "#e0905a", "x": "#c08a52",
 }
-
-def floor(seed, cracks=(), moss=()):
-    rnd = random.Random(seed)
-    img = [['f'] * 16 for _ in range(16)]
-    for y in range(16):
-        for x in range(16):
-            top = y < 7
-            if y in (7, 15):
-                img[y][x] = 'g'; continue
-            if top and x == 15 or (not top and x == 7):
-                img[y][x] = 'g'; continue
-            first_row = y in (0, 8)
-            first_col = (top and x == 0) or (not top and x == 8)
-            last_row = y in (6, 14)
-            if first_row or first_col:
-                img[y][x] = 'L'
-            elif last_row:
-                img[y][x] = 'd'
-            else:
-                v = rnd.random()
-                img[y][x] = 'l' if v < 0.10 else ('d' if v < 0.22 else 'f')
-    for x, y in cracks:
-        img[y][x] = 'c'
-    for x, y, ch in moss:
-        img[y][x] = ch
-    return [''.join(r) for r in img]
-
-floor_0 = floor(3)
-floor_1 = floor(11, cracks=[(3, 2), (4, 3), (5, 3), (6, 4), (7, 4), (8, 5), (11, 10), (12, 11), (12, 12), (13, 12)])
-floor_2 = floor(23, moss=[(2, 12, 'm'), (3, 12, 'M'), (3, 13, 'm'), (4, 13, 'm'), (1, 13, 'm'),
-                          (12, 3, 'm'), (13, 3, 'M'), (13, 4, 'm'), (11, 4, 'm')])
-
-# Wall front: bricks 8x4 in offset courses, a lit top edge and a dark foot where it meets the floor.
-def wall_front():
-    img = []
-    for y in range(16):
-        row = ''
-        for x in range(16):
-            if y == 0: row += 'h'; continue
-            if y >= 14: row += 'z' if y == 14 else 'Z'; continue
-            course = (y - 1) // 4
-            yy = (y - 1) % 4
-            off = 4 if course % 2 else 0
-            xx = (x + off) % 8
-            if yy == 3 or xx == 7: row += 'z'
-            elif yy == 0: row += 'h' if xx < 6 else 'b'
-            elif yy == 2 or xx == 6: row += 'B'
-            else: row += 'b'
-        img.append(row)
-    return img
 
 def wall_top():
     rnd = random.Random(7)
@@ -225,7 +175,9 @@ ssssssssssss
 ..ssssssss..
 """)
 
-frames = dict(floor_0=floor_0, floor_1=floor_1, floor_2=floor_2, wall_top=wall_top(), wall_front=wall_front(),
+# The room tiles themselves are drawn by tools/tileset/make_tilesets.py, one tileset per depth; the floor and
+# the wall cap here are for the props that show them (an open door, the background beyond a room's walls).
+frames = dict(wall_top=wall_top(),
               door_closed=door_closed, door_open=door_open, key=key,
               coin_0=coin_0, coin_1=coin_1, coin_2=coin_2, coin_3=coin_3,
               chest_closed=chest_closed, chest_open=chest_open, shadow=shadow)
@@ -488,22 +440,6 @@ frames["pot"] = rows("""
 ................
 """)
 
-# Wall caps with a lit ledge on the side that borders the floor; the corner ones light only the corner, for the
-# caps that touch the floor diagonally.
-def wall_rim(cap, side):
-    img = [list(r) for r in cap]
-    for y in range(16):
-        for x in range(16):
-            edge = {"n": y, "s": 15 - y, "w": x, "e": 15 - x}
-            d = max(edge[s] for s in side)  # a corner is lit only where it is near both of its edges
-            if d == 0:
-                img[y][x] = 'h'
-            elif d == 1:
-                img[y][x] = 'b'
-    return [''.join(r) for r in img]
-for side in ("n", "s", "e", "w", "ne", "nw", "se", "sw"):
-    frames["wall_top_" + side] = wall_rim(frames["wall_top"], side)
-
 frames["sign"] = rows("""
 ................
 ..kkkkkkkkkkkk..
@@ -600,15 +536,7 @@ def pedestal():
     return out
 frames["pedestal"] = pedestal()
 
-# Decorations: a drain grate in the floor, scattered bones, a cobweb for a corner, a banner for a wall face.
-frames["floor_3"] = paste(floor(31), rows("""
-kkkkkkkk
-kZgZgZgk
-kZgZgZgk
-kZgZgZgk
-kZgZgZgk
-kkkkkkkk
-"""), 4, 8)
+# Scattered bones, a cobweb for a corner and a banner for a wall, for the scenes around the rooms.
 frames["bones"] = rows("""
 ................
 ................

@@ -1,5 +1,3 @@
-#include "engine/rooms/RoomBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TileLayerRenderer.h"
+#include "engine/rooms/RoomBuilder.h"
 #include "tests/engine/TempFolder.h"
 
 namespace {
@@ -44,30 +43,52 @@ json Property(const std::string& name, const std::string& type, json value) {
 }
 
 // A 4 x 3 room as the editor saves it: a tile layer with walls around two floor cells and a ledge (walls.tsj
-// from the fixtures), an object layer with a monster, an exit and a plain marker, and a group of two variants.
+// from the fixtures), an object layer with a monster, an exit and a plain marker, and a group of two
+// variants.
 json BaseMap() {
-    json floorSet = {{"firstgid", 1}, {"name", "floor"}, {"tilewidth", 16}, {"tileheight", 16}, {"tilecount", 2},
-                     {"columns", 2}, {"image", "floor.png"}, {"imagewidth", 32}, {"imageheight", 16},
-                     {"tiles", json::array({{{"id", 0}, {"properties", {Property("sprite", "string", "test/floor")}}},
-                                            {{"id", 1}}})}};
-    json ground = {{"id", 1}, {"name", "Ground"}, {"type", "tilelayer"}, {"width", 4}, {"height", 3},
+    json floorSet = {{"firstgid", 1},        {"name", "floor"},
+                     {"tilewidth", 16},      {"tileheight", 16},
+                     {"tilecount", 2},       {"columns", 2},
+                     {"image", "floor.png"}, {"imagewidth", 32},
+                     {"imageheight", 16},    {"tiles", json::array({{{"id", 0}}, {{"id", 1}}})}};
+    json ground = {{"id", 1},
+                   {"name", "Ground"},
+                   {"type", "tilelayer"},
+                   {"width", 4},
+                   {"height", 3},
                    {"data", {3, 3, 3, 3, 3, 1, 1, 3, 3, 4, 1, 3}},
                    {"properties", {Property("sortingOrder", "int", -10)}}};
-    json bat = {{"id", 1}, {"name", "Bat"}, {"type", "Bat"}, {"point", true}, {"x", 24}, {"y", 8},
+    json bat = {{"id", 1},
+                {"name", "Bat"},
+                {"type", "Bat"},
+                {"point", true},
+                {"x", 24},
+                {"y", 8},
                 {"properties",
-                 {Property("Monster.fMaxLife", "float", 5), Property("Body/SpriteRenderer.color", "color", "#80ff0000"),
+                 {Property("Monster.fMaxLife", "float", 5),
+                  Property("Body/SpriteRenderer.color", "color", "#80ff0000"),
                   Property("target", "object", 2), Property("home", "string", "[1.5, -2]")}}};
-    json exit = {{"id", 2}, {"name", "Exit"}, {"class", "Door"}, {"x", 32}, {"y", 16}, {"width", 16}, {"height", 32}};
+    json exit = {{"id", 2}, {"name", "Exit"}, {"class", "Door"}, {"x", 32},
+                 {"y", 16}, {"width", 16},    {"height", 32}};
     json marker = {{"id", 3}, {"name", "Start"}, {"point", true}, {"x", 8}, {"y", 40}};
     json things = {{"id", 2}, {"name", "Things"}, {"type", "objectgroup"}, {"objects", {bat, exit, marker}}};
     auto variant = [](int id, const char* name, bool visible) {
-        json o = {{"id", id + 10}, {"name", "Spot"}, {"type", "Marker"}, {"point", true}, {"x", 16}, {"y", 16}};
-        return json{{"id", id}, {"name", name}, {"type", "objectgroup"}, {"visible", visible}, {"objects", {o}}};
+        json o = {{"id", id + 10}, {"name", "Spot"}, {"type", "Marker"},
+                  {"point", true}, {"x", 16},        {"y", 16}};
+        return json{
+            {"id", id}, {"name", name}, {"type", "objectgroup"}, {"visible", visible}, {"objects", {o}}};
     };
-    json variants = {{"id", 3}, {"name", "Variants"}, {"type", "group"},
+    json variants = {{"id", 3},
+                     {"name", "Variants"},
+                     {"type", "group"},
                      {"layers", {variant(4, "A", true), variant(5, "B", false)}}};
-    return {{"type", "map"}, {"orientation", "orthogonal"}, {"infinite", false}, {"width", 4}, {"height", 3},
-            {"tilewidth", 16}, {"tileheight", 16},
+    return {{"type", "map"},
+            {"orientation", "orthogonal"},
+            {"infinite", false},
+            {"width", 4},
+            {"height", 3},
+            {"tilewidth", 16},
+            {"tileheight", 16},
             {"tilesets", {floorSet, {{"firstgid", 3}, {"source", "walls.tsj"}}}},
             {"layers", {ground, things, variants}},
             {"properties",
@@ -98,8 +119,9 @@ class RoomBuilderTest : public ::testing::Test {
         world.templates().Add("Chooser",
                               json::parse(R"({"name": "Chooser", "components": [{"type": "Choice"}]})"));
         world.templates().Add("RoomRoot", json::parse(R"({"components": [{"type": "Level"}]})"));
-        std::filesystem::copy_file(std::string(RUNEDASH_TEST_DIR) + "/engine/fixtures/rooms/walls.tsj",
-                                   folder / "walls.tsj");
+        for (const char* file : {"walls.tsj", "walls.png", "floor.png"})
+            std::filesystem::copy_file(std::string(RUNEDASH_TEST_DIR) + "/engine/fixtures/rooms/" + file,
+                                       folder / file);
     }
 
     // Writes `text` as Room.tmj and loads a scene holding that room; returns the error, or "" when it loaded.
@@ -107,9 +129,9 @@ class RoomBuilderTest : public ::testing::Test {
         world.maps().Clear();
         std::ofstream(folder / "Room.tmj") << text;
         try {
-            world.LoadSceneFromJson(json::parse(R"({"objects": [{"name": "Room", "room": ")" + folder / "Room.tmj" +
-                                                "\"}]}"),
-                                    "test.json", "Test");
+            world.LoadSceneFromJson(
+                json::parse(R"({"objects": [{"name": "Room", "room": ")" + folder / "Room.tmj" + "\"}]}"),
+                "test.json", "Test");
         } catch (const eng::DataError& e) {
             return e.what();
         }
@@ -229,7 +251,8 @@ TEST_F(RoomBuilderTest, ADataErrorNamesTheMapTheLayerAndTheObject) {
          map + ": /layers/1/objects/0/type: layer 2 \"Things\", object 1 \"Bat\": unknown template \"Bta\""},
         {"unknown property",
          [](json& m) { m["layers"][1]["objects"][0]["properties"][0]["name"] = "Monster.fMaxLive"; },
-         map + ": /layers/1/objects/0/properties/0/value: layer 2 \"Things\", object 1 \"Bat\": unknown property "
+         map + ": /layers/1/objects/0/properties/0/value: layer 2 \"Things\", object 1 \"Bat\": unknown "
+               "property "
                "\"Monster.fMaxLive\": Monster has no setting \"fMaxLive\""},
         {"unknown component",
          [](json& m) { m["layers"][1]["objects"][0]["properties"][0]["name"] = "Body/Monstr.fMaxLife"; },
@@ -237,15 +260,24 @@ TEST_F(RoomBuilderTest, ADataErrorNamesTheMapTheLayerAndTheObject) {
         {"no such child",
          [](json& m) { m["layers"][1]["objects"][0]["properties"][1]["name"] = "Head/SpriteRenderer.color"; },
          "object 1 \"Bat\": property \"Head/SpriteRenderer.color\": no child \"Head\" in \"Bat\""},
-        {"wrong type", [](json& m) { m["layers"][1]["objects"][0]["properties"][0] = Property("fMaxLife", "string", "lots"); },
-         map + ": /layers/1/objects/0/properties/0/value: layer 2 \"Things\", object 1 \"Bat\": expected a number"},
-        {"reference to no object", [](json& m) { m["layers"][1]["objects"][0]["properties"][2]["value"] = 99; },
-         "/layers/1/objects/0/properties/2/value: layer 2 \"Things\", object 1 \"Bat\": no object with id 99"},
+        {"wrong type",
+         [](json& m) {
+             m["layers"][1]["objects"][0]["properties"][0] = Property("fMaxLife", "string", "lots");
+         },
+         map + ": /layers/1/objects/0/properties/0/value: layer 2 \"Things\", object 1 \"Bat\": expected a "
+               "number"},
+        {"reference to no object",
+         [](json& m) { m["layers"][1]["objects"][0]["properties"][2]["value"] = 99; },
+         "/layers/1/objects/0/properties/2/value: layer 2 \"Things\", object 1 \"Bat\": no object with id "
+         "99"},
         {"missing tileset", [](json& m) { m["tilesets"][1]["source"] = "gone.tsj"; },
          map + ": /tilesets/1/source: missing tileset \"gone.tsj\""},
-        {"tile without an image", [](json& m) { m["layers"][0]["data"][5] = 2; },
-         map + ": /layers/0/data/5: layer 1 \"Ground\": the cell at column 1, row 1 uses tile 1 of tileset \"floor\" "
-               "(Room.tmj), which has no image"},
+        {"missing tileset image", [](json& m) { m["tilesets"][0]["image"] = "gone.png"; },
+         map + ": /tilesets/0: tileset \"floor\" (Room.tmj): image \"gone.png\" ("},
+        {"tileset image of another size", [](json& m) { m["tilesets"][0]["imagewidth"] = 48; },
+         "tileset \"floor\" (Room.tmj): image \"floor.png\" is 32x16 pixels, the tileset says 48x16"},
+        {"tileset image that is no PNG", [](json& m) { m["tilesets"][0]["image"] = "walls.tsj"; },
+         "tileset \"floor\" (Room.tmj): image \"walls.tsj\" ("},
         {"unknown layer property", [](json& m) { m["layers"][0]["properties"][0]["name"] = "sortingOrdr"; },
          "/layers/0/properties/0/value: layer 1 \"Ground\": unknown layer property \"sortingOrdr\""},
         {"unknown room property", [](json& m) { m["properties"][1]["name"] = "iDifficuly"; },
@@ -253,8 +285,9 @@ TEST_F(RoomBuilderTest, ADataErrorNamesTheMapTheLayerAndTheObject) {
         {"wrong layer property type", [](json& m) { m["layers"][0]["properties"][0]["value"] = "front"; },
          "/layers/0/properties/0/value: layer 1 \"Ground\": property \"sortingOrder\" is not a valid int"},
         {"map class and template differ", [](json& m) { m["class"] = "Marker"; },
-         map + ": /properties/0/value: the map's class \"Marker\" and its property \"template\" name different "
-               "templates"},
+         map +
+             ": /properties/0/value: the map's class \"Marker\" and its property \"template\" name different "
+             "templates"},
         {"shape without a collider",
          [](json& m) {
              json& bat = m["layers"][1]["objects"][0];
@@ -273,7 +306,8 @@ TEST_F(RoomBuilderTest, ADataErrorNamesTheMapTheLayerAndTheObject) {
     // A repeated key, which the parser would otherwise resolve silently.
     std::string text = BaseMap().dump(1);
     text.replace(text.find("\"name\": \"Exit\""), 14, "\"name\": \"Exit\", \"name\": \"Way out\"");
-    EXPECT_NE(LoadText(text).find(map + ": /layers/1/objects/1/name: \"name\" appears twice"), std::string::npos)
+    EXPECT_NE(LoadText(text).find(map + ": /layers/1/objects/1/name: \"name\" appears twice"),
+              std::string::npos)
         << LoadText(text);
 }
 

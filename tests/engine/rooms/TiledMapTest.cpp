@@ -41,13 +41,12 @@ TEST_P(TileDataFormatTest, EveryFormatGivesTheSameCellsWithTheirFlags) {
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->name, "floor");
     EXPECT_EQ(local, 0);
-    EXPECT_EQ(map.FindTile(1 | H)->sprite, "test/floor");
+    EXPECT_FALSE(map.FindTile(1 | H)->solid);
     // Id 4 is the external tileset's second tile: first id 3, so local id 1.
     set = map.FindTileset(4, &local);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->name, "walls");
     EXPECT_EQ(local, 1);
-    EXPECT_EQ(map.FindTile(3)->sprite, "test/wall");
     EXPECT_TRUE(map.FindTile(3)->solid);
     // The ledge's collision rectangle is the tile's lower half; it stays a shape of its own.
     const eng::TiledTile& ledge = *map.FindTile(4);
@@ -65,7 +64,8 @@ std::string MapWith(const std::string& layerData, const std::string& extra = "")
     return R"({"orientation": "orthogonal", "width": 2, "height": 1, "tilewidth": 16, "tileheight": 16,)" +
            extra +
            R"( "tilesets": [{"firstgid": 1, "name": "t", "tilewidth": 16, "tileheight": 16, "tilecount": 1,
-                            "tiles": [{"id": 0, "properties": [{"name": "sprite", "type": "string", "value": "a/b"}]}]}],
+                            "image": "t.png", "imagewidth": 16, "imageheight": 16,
+                            "tiles": [{"id": 0, "properties": [{"name": "collision", "type": "bool", "value": true}]}]}],
               "layers": [{"id": 7, "name": "Ground", "type": "tilelayer", "width": 2, "height": 1, )" +
            layerData + "}]}";
 }
