@@ -8,6 +8,7 @@
 #include "game/core/CoreComponents.h"
 #include "game/ui/ClosetManager.h"
 #include "game/ui/CountdownReadout.h"
+#include "game/ui/GameOverSummary.h"
 #include "game/ui/GoalArrow.h"
 #include "game/ui/HealthbarScript.h"
 #include "game/ui/HomeScreenManager.h"
@@ -49,6 +50,11 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Field("popup", &CountdownReadout::popup, Text())
         .Field("fPopupTime", &CountdownReadout::fPopupTime, 0.9f, eng::Unit::Seconds)
         .Field("fPopupRise", &CountdownReadout::fPopupRise, 60.0f, eng::Unit::Pixels);
+    registry.Register<GameOverSummary>("GameOverSummary")
+        .Field("best", &GameOverSummary::best, Text())
+        .Field("coins", &GameOverSummary::coins, Text())
+        .Field("rooms", &GameOverSummary::rooms, Text())
+        .Field("cause", &GameOverSummary::cause, Text());
     registry.Register<GoalArrow>("GoalArrow")
         .Field("arrow", &GoalArrow::arrow, Object())
         .Field("topBar", &GoalArrow::topBar, eng::Ref<eng::RectWidget>())

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/UiText.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
 #include "game/dungeon/TimerManager.h"
 #include "game/score/StatsManager.h"
@@ -126,4 +128,41 @@ TEST_F(GameSceneHudTest, WhenTimeRunsOutTheGameOverScreenShowsTheScoreOverAHidde
     EXPECT_FALSE(ui.countdown->object().activeSelf());
     EXPECT_FALSE(ui.hb->object().activeSelf());
     EXPECT_FALSE(ui.activeScore->object().activeSelf());
+}
+
+// The game-over screen's lines beside the score: the best score, the run's coins, the rooms cleared and how
+// the run ended.
+TEST_F(GameSceneHudTest, TheGameOverScreenSaysTheBestTheRunsCoinsTheRoomsClearedAndHowTheRunEnded) {
+    struct Case {
+        const char* how;
+        int saved, score, coins;
+        const char* best;
+        const char* cause;
+    };
+    for (const Case c : {Case{"time", 7, 3, 4, "Best: 7", "Out of time"},
+                         Case{"hearts", 2, 5, 0, "Best: 5", "Out of hearts"}}) {
+        SCOPED_TRACE(c.how);
+        world.LoadSceneNow("GameScene");
+        ASSERT_TRUE(game::GameManager::gm);
+        game::GameManager::gm->HiScore = c.saved;
+        hub().stats->iScore = c.score;
+        hub().stats->Coins = c.coins;
+        if (std::string(c.how) == "time") {
+            hub().timer->SetTime(0.2f);
+            RunFor(0.5f);
+        } else {
+            hub().stats->iHealth = 0;  // the last heart gone, no revival taken
+            hub().GameOver();
+        }
+        ASSERT_TRUE(hub().ui->GameOverScreen->activeSelf());
+        const auto text = [&](const char* name) {
+            const eng::SceneObject* o = world.Find(std::string("Screens/GameOverScreen/Panel/") + name);
+            EXPECT_NE(o, nullptr) << name;
+            return o ? o->GetComponent<eng::UiText>()->text() : std::string();
+        };
+        EXPECT_EQ(text("Best"), c.best);
+        EXPECT_EQ(text("RunCoins"), "Coins this run: " + std::to_string(c.coins));
+        EXPECT_EQ(text("Rooms"), "Rooms cleared: " + std::to_string(c.score));
+        EXPECT_EQ(text("Cause"), c.cause);
+    }
 }
