@@ -58,9 +58,13 @@ void TileLayerRenderer::Draw(DrawContext& context) const {
         Corners(tile, {static_cast<float>(image.width), static_cast<float>(image.height)}, pixelsPerUnit_,
                 corners);
         Quad q{};
+        // Corners on whole output pixels: neighbouring tiles then share their edges exactly, where a
+        // renderer that rounds each rectangle on its own (SDL's software one) would leave a seam between
+        // them.
         for (int i = 0; i < 4; ++i) {
             const float x = corners[i].x * scale.x, y = corners[i].y * scale.y;
-            q.p[i] = context.WorldToOutput(position.x + x * c - y * s, position.y + x * s + y * c);
+            const Vec2 p = context.WorldToOutput(position.x + x * c - y * s, position.y + x * s + y * c);
+            q.p[i] = {std::round(p.x), std::round(p.y)};
         }
         q.u0 = region.u0, q.v0 = region.v0, q.u1 = region.u1, q.v1 = region.v1;
         if (context.Visible(q)) context.AddQuad(region, q, color_);

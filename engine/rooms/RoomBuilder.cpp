@@ -461,7 +461,7 @@ void RoomBuilder::BuildTiles(const TiledLayer& layer, SceneObject& object, LoadC
 // template draws the object itself (then the tile is only the editor's picture of it).
 void RoomBuilder::BuildTileObject(const TiledObject& o, SceneObject& built, LoadContext& ctx,
                                   const LayerLook& look) {
-    if (built.GetComponent<Renderable>()) return;
+    if (built.GetComponentInChildren<Renderable>(true)) return;
     if (o.gid & kTileFlipDiagonal)
         ctx.Fail(o.path + "/gid", "a tile object cannot be flipped diagonally: turn it instead");
     if (o.gid & kTileRotateHexagonal)

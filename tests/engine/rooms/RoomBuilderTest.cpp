@@ -334,4 +334,163 @@ TEST_F(RoomBuilderTest, ASceneNamesAMissingRoomByItsPlace) {
     }
 }
 
+// The map editor's features that rooms meet, each in a small map: a tile object (here on the floor tileset's
+// tile 1, ids 1-2) in the "Things" layer, or a change to the base map.
+json TileObject(uint32_t gid, json extra = json::object()) {
+    json o = {{"id", 20}, {"name", "Deco"}, {"gid", gid},  {"x", 16},
+              {"y", 48},  {"width", 16},    {"height", 16}};
+    o.update(extra);
+    return o;
+}
+
+using Finder = std::function<SceneObject&(const std::string&)>;
+
+TEST_F(RoomBuilderTest, TiledFeaturesThatRoomsMeetAreDrawnAsTheEditorShowsThem) {
+    constexpr uint32_t H = eng::kTileFlipHorizontal, V = eng::kTileFlipVertical;
+    struct Case {
+        const char* what;
+        std::function<void(json&)> change;
+        std::function<void(const Finder&)> check;
+    } cases[] = {
+        {"an animated tile: its frames in the layer's sprites, one animation shared by its cells",
+         [](json& m) {
+             m["tilesets"][0]["tiles"][0]["animation"] = {{{"tileid", 0}, {"duration", 100}},
+                                                          {{"tileid", 1}, {"duration", 300}}};
+         },
+         [](const Finder& find) {
+             const auto* r = find("Room/Ground").GetComponent<eng::TileLayerRenderer>();
+             ASSERT_EQ(r->animations().size(), 1u);
+             const eng::TileLayerRenderer::Animation& a = r->animations()[0];
+             ASSERT_EQ(a.sprites.size(), 2u);
+             EXPECT_EQ(a.seconds, (std::vector<float>{0.1f, 0.3f}));
+             int animated = 0;
+             for (const auto& tile : r->tiles())
+                 animated += tile.animation == 0;
+             EXPECT_EQ(animated, 3);  // the three floor cells
+             const std::string second = r->spriteName(static_cast<size_t>(a.sprites[1]));
+             EXPECT_EQ(second.substr(second.rfind('/')), "/1");  // tile 1 of the tileset
+         }},
+        {"a tile object flipped both ways: one tile drawn on the object, centred on it",
+         [](json& m) { m["layers"][1]["objects"].push_back(TileObject(2 | H | V)); },
+         [](const Finder& find) {
+             SceneObject& deco = find("Room/Things/Deco");
+             EXPECT_EQ(deco.localPosition(), (eng::Vec3{-0.5f, -1.0f, 0.0f}));  // the image's centre
+             const auto* r = deco.GetComponent<eng::TileLayerRenderer>();
+             ASSERT_NE(r, nullptr);
+             ASSERT_EQ(r->tiles().size(), 1u);
+             EXPECT_EQ(r->tiles()[0].flips, eng::TileLayerRenderer::kFlipX | eng::TileLayerRenderer::kFlipY);
+             EXPECT_EQ(r->tiles()[0].origin, (eng::Vec2{-0.5f, -0.5f}));
+             EXPECT_EQ(r->pixelsPerUnit(), (eng::Vec2{16.0f, 16.0f}));
+         }},
+        {"a tile object stretched to two tiles and turned a quarter clockwise about its bottom-left corner",
+         [](json& m) {
+             m["layers"][1]["objects"].push_back(TileObject(2, {{"width", 32}, {"rotation", 90}}));
+         },
+         [](const Finder& find) {
+             SceneObject& deco = find("Room/Things/Deco");
+             const auto* r = deco.GetComponent<eng::TileLayerRenderer>();
+             ASSERT_NE(r, nullptr);
+             EXPECT_EQ(r->pixelsPerUnit(), (eng::Vec2{8.0f, 16.0f}));
+             EXPECT_EQ(r->tiles()[0].origin, (eng::Vec2{-1.0f, -0.5f}));
+             EXPECT_NEAR(deco.localRotation(), -1.5707963f, 1e-6f);
+             // Turned about (16, 48): its centre, 1 right and 0.5 up of that corner, goes 0.5 right and 1
+             // down.
+             EXPECT_NEAR(deco.localPosition().x, -1.0f + 0.5f, 1e-5f);
+             EXPECT_NEAR(deco.localPosition().y, -1.5f - 1.0f, 1e-5f);
+         }},
+        {"a tile object whose template draws itself: the tile is only the editor's picture of it",
+         [](json& m) {
+             m["layers"][1]["objects"].push_back(TileObject(2, {{"type", "Bat"}, {"name", "Deco"}}));
+         },
+         [](const Finder& find) {
+             EXPECT_EQ(find("Room/Things/Deco").GetComponent<eng::TileLayerRenderer>(), nullptr);
+         }},
+        {"tint and opacity of a group carry over to its layers' tiles, with the layers' own",
+         [](json& m) {
+             json ground = m["layers"][0];
+             ground["opacity"] = 0.5;
+             json things = m["layers"][1];
+             things["objects"].push_back(TileObject(2));
+             m["layers"][0] = {{"id", 8},        {"name", "Dim"},          {"type", "group"},
+                               {"opacity", 0.5}, {"tintcolor", "#ff8000"}, {"layers", {ground, things}}};
+             m["layers"].erase(1);
+         },
+         [](const Finder& find) {
+             const auto* ground = find("Room/Dim/Ground").GetComponent<eng::TileLayerRenderer>();
+             EXPECT_NEAR(ground->color().g, 128.0f / 255.0f, 1e-6f);
+             EXPECT_EQ(ground->color().b, 0.0f);
+             EXPECT_EQ(ground->color().a, 0.25f);
+             const auto* deco = find("Room/Dim/Things/Deco").GetComponent<eng::TileLayerRenderer>();
+             EXPECT_EQ(deco->color().a, 0.5f);
+             EXPECT_EQ(deco->color().r, 1.0f);
+         }},
+        {"an object layer's sorting goes to its tile objects",
+         [](json& m) {
+             m["layers"][1]["objects"].push_back(TileObject(2));
+             m["layers"][1]["properties"] = {Property("sortingLayer", "int", 1),
+                                             Property("sortingOrder", "int", 3)};
+         },
+         [](const Finder& find) {
+             const auto* r = find("Room/Things/Deco").GetComponent<eng::TileLayerRenderer>();
+             EXPECT_EQ(r->sortingLayer(), 1);
+             EXPECT_EQ(r->sortingOrder(), 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json m = BaseMap();
+        c.change(m);
+        ASSERT_EQ(Load(m), "");
+        c.check([this](const std::string& path) -> SceneObject& { return Find(path); });
+    }
+}
+
+TEST_F(RoomBuilderTest, TiledFeaturesARoomCannotShowAreOneMessageNamingTheMapAndThePlace) {
+    const std::string map = folder / "Room.tmj";
+    constexpr uint32_t D = eng::kTileFlipDiagonal, Hex = eng::kTileRotateHexagonal;
+    struct Case {
+        std::function<void(json&)> change;
+        std::string expected;
+    } cases[] = {
+        {[](json& m) { m["layers"][1]["objects"].push_back(TileObject(2 | D)); },
+         map + ": /layers/1/objects/3/gid: layer 2 \"Things\", object 20 \"Deco\": a tile object cannot be "
+               "flipped "
+               "diagonally: turn it instead"},
+        {[](json& m) { m["layers"][0]["data"][5] = 1 | Hex; },
+         map + ": /layers/0/data/5: layer 1 \"Ground\": the cell at column 1, row 1 is turned by 120 "
+               "degrees, which "
+               "only hexagonal maps can do"},
+        {[](json& m) {
+             m["tilesets"][0]["tiles"][0]["animation"] = {{{"tileid", 7}, {"duration", 100}}};
+         },
+         map + ": /tilesets/0/tiles: tileset \"floor\", tile 0: the animation shows tile 7, which the "
+               "tileset does not "
+               "hold"},
+        {[](json& m) {
+             m["tilesets"][0]["tiles"][0]["animation"] = {{{"tileid", 1}, {"duration", 0}}};
+         },
+         "tileset \"floor\", tile 0: an animation frame needs a duration above 0 ms"},
+        {[](json& m) { m["tilesets"][0]["objectalignment"] = "center"; },
+         "tileset \"floor\": object alignment \"center\" is not supported"},
+        {[](json& m) {
+             m["tilesets"][0]["tiles"][0]["properties"] = {Property("sprite", "string", "test/floor")};
+         },
+         "tileset \"floor\", tile 0: tiles are drawn from the tileset's image: remove the property "
+         "\"sprite\""},
+        {[](json& m) { m["tilesets"][0]["columns"] = 3; },
+         "tileset \"floor\": the image is 32 pixels wide: it holds 2 columns of 16-pixel tiles (margin 0, "
+         "spacing 0), "
+         "not 3"},
+        {[](json& m) { m["tilesets"][0]["tilecount"] = 3; },
+         "tileset \"floor\": 3 tiles in 2 columns need an image 32 pixels high; it is 16"},
+    };
+    for (const Case& c : cases) {
+        json m = BaseMap();
+        c.change(m);
+        const std::string error = Load(m);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.expected << "\n  gave: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "engine/render/TileLayerRenderer.h"
 #include "engine/rooms/RoomBuilder.h"
 #include "engine/rooms/TiledMap.h"
+#include "engine/rooms/TilesetImage.h"
+#include "tests/engine/TempFolder.h"
 
 namespace {
 
@@ -104,6 +107,41 @@ TEST(TiledMapTest, WhatTheLoaderCannotReadIsOneClearError) {
         const std::string error = LoadError(c.text);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << "\n  gave: " << error;
         EXPECT_EQ(error.rfind(kFixtures + "Test.tmj: ", 0), 0u) << error;
+    }
+}
+
+// Tiles are cut from the image as the editor cuts them: a 1-pixel margin around the grid and 2 pixels between
+// tiles (both magenta, the transparent colour), three 3 x 2 tiles in two columns.
+TEST(TilesetImageTest, TilesAreCutAtTheirMarginAndSpacingWithTheTransparentColourSeeThrough) {
+    TempFolder folder;
+    const eng::Rgba8 magenta{255, 0, 255, 255},
+        colours[3] = {{200, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 200, 255}};
+    eng::Image image(1 + 3 + 2 + 3 + 1, 1 + 2 + 2 + 2 + 1, magenta);
+    for (int t = 0; t < 3; ++t) {
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x)
+                image.SetPixel(1 + (t % 2) * 5 + x, 1 + (t / 2) * 4 + y, colours[t]);
+        }
+    }
+    image.SetPixel(1 + 2, 1 + 1, magenta);  // a see-through pixel inside tile 0
+    ASSERT_TRUE(eng::WritePng(image, folder / "grid.png", nullptr));
+    std::ofstream(folder / "grid.tsj") << R"({"name": "grid", "tilewidth": 3, "tileheight": 2, "tilecount": 3,
+        "columns": 2, "margin": 1, "spacing": 2, "image": "grid.png", "imagewidth": 10, "imageheight": 8,
+        "transparentcolor": "#ff00ff"})";
+    const std::vector<eng::Image> tiles = eng::CutTileImages(eng::LoadTiledTileset(folder / "grid.tsj"));
+    ASSERT_EQ(tiles.size(), 3u);
+    for (int t = 0; t < 3; ++t) {
+        ASSERT_EQ(tiles[t].width, 3);
+        ASSERT_EQ(tiles[t].height, 2);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                const bool hole = t == 0 && x == 2 && y == 1;
+                EXPECT_EQ(tiles[t].GetPixel(x, y).a, hole ? 0 : 255) << t << ": " << x << ", " << y;
+                if (!hole) {
+                    EXPECT_EQ(tiles[t].GetPixel(x, y), colours[t]) << t << ": " << x << ", " << y;
+                }
+            }
+        }
     }
 }
 
