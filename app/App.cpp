@@ -379,7 +379,29 @@ void App::WatchStorage() {
 void App::OpenRoomPreview() {
     eng::World& world = host_->world();
     const std::string& map = options_.room;
-    world.LoadSceneFromJson(game::RoomPreviewScene(map), "the preview scene of " + map, "RoomPreview");
+    float wholeRoom = 0.0f;
+    if (options_.wholeRoom) {
+        // Half the room's height, or of the height that shows its width on this screen, and a margin.
+        const eng::TiledMap& tiled = world.maps().Get(map);
+        const float aspect = static_cast<float>(options_.width) / static_cast<float>(options_.height);
+        wholeRoom = std::max(static_cast<float>(tiled.height) * 0.5f,
+                             static_cast<float>(tiled.width) * 0.5f / aspect) +
+                    0.25f;
+    }
+    world.LoadSceneFromJson(game::RoomPreviewScene(map, wholeRoom), "the preview scene of " + map,
+                            "RoomPreview");
+    if (options_.roomVariant >= 0) {
+        std::string shown;
+        const int count = game::ShowRoomVariant(options_.roomVariant, &shown);
+        if (options_.roomVariant >= count) {
+            throw std::runtime_error("--variant " + std::to_string(options_.roomVariant) + ": " + map +
+                                     " draws " + std::to_string(count) + " variant combination" +
+                                     (count == 1 ? "" : "s") +
+                                     (count > 0 ? " (0 to " + std::to_string(count - 1) + ")" : ""));
+        }
+        variantShown_ = "variant " + std::to_string(options_.roomVariant) + " of " + std::to_string(count) +
+                        (shown.empty() ? std::string() : " (" + shown + ")");
+    }
     // The hub summoned the player at the room's centre; the entrance, when the map names one, is where a
     // run would put it. The camera starts there too instead of gliding over from the centre.
     const std::optional<eng::Vec2> entrance = eng::RoomBuilder::EntrancePosition(world.maps().Get(map));
@@ -389,6 +411,7 @@ void App::OpenRoomPreview() {
             player->SetPosition({entrance->x, entrance->y, player->position().z});
         }
     }
+    if (options_.wholeRoom) return;
     if (eng::Camera* camera = eng::Camera::Main(world)) {
         eng::SceneObject& o = camera->object();
         o.SetPosition({entrance->x, entrance->y, o.position().z});
@@ -434,6 +457,12 @@ void App::Tick() {
             std::cout << line << std::endl;
     }
     if (soak_ && ran) soak_->AfterFrame();
+    if (!options_.showScreen.empty() && !screenShown_ && host_->world().time() >= 0.5) {
+        screenShown_ = true;
+        if (!game::ShowScreen(options_.showScreen))
+            throw std::runtime_error("--show-screen " + options_.showScreen + ": scene " +
+                                     host_->world().sceneName() + " has no game hub");
+    }
 }
 
 void App::WriteScreenshot(const std::string& path) {
@@ -491,6 +520,7 @@ std::string App::Summary() const {
     s += Format("%.1f s game time", world ? world->time() : 0.0);
     if (const auto p = PlayerPosition()) s += Format(", player at (%.2f, %.2f)", p->x, p->y);
     if (const std::string run = game::DescribeRun(); !run.empty()) s += ", " + run;
+    if (!variantShown_.empty()) s += ", " + variantShown_;
     for (size_t i = 0; i < advertResults().size(); ++i)
         s += (i == 0 ? ", advert " : " then ") + advertResults()[i];
     if (bot_) s += ", " + bot_->Describe();

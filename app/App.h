@@ -153,6 +153,8 @@ class App {
     std::unique_ptr<bot::Bot> bot_;
     std::unique_ptr<bot::SoakWatch> soak_;
     bool started_ = false;
+    std::string variantShown_;  // "variant 2 of 4 (Props B)" in a room preview with --variant
+    bool screenShown_ = false;  // --show-screen has opened its screen
 };
 
 }  // namespace app

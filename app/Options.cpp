@@ -99,6 +99,10 @@ std::string Usage() {
            "  --scene NAME             start in scene NAME instead of the first scene\n"
            "  --room MAP.tmj           preview the room map MAP.tmj in a plain scene, the player at its\n"
            "                           entrance (or its centre)\n"
+           "  --variant N              with --room: show variant combination N of the room's organizers\n"
+           "                           (the summary says how many there are), not one drawn at random\n"
+           "  --whole-room             with --room: a still camera that sees the whole room\n"
+           "  --show-screen NAME       open the game's pause, gameover or revival screen half a second in\n"
            "  --assets DIR             read scenes, templates, sprites and music from DIR\n"
            "  --save-dir DIR           keep saved progress in DIR (headless default: a fresh temporary "
            "folder)\n"
@@ -191,6 +195,18 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             if (v && (v->size() <= 4 || v->compare(v->size() - 4, 4, ".tmj") != 0))
                 bad(*v, "a .tmj map file");
             if (v) o.room = *v;
+        } else if (arg == "--variant") {
+            auto v = value("a variant number");
+            long long n = 0;
+            if (v && !ParseInt(*v, 0, 1 << 30, &n)) bad(*v, "a variant number from 0");
+            o.roomVariant = static_cast<int>(n);
+        } else if (arg == "--whole-room") {
+            o.wholeRoom = true;
+        } else if (arg == "--show-screen") {
+            auto v = value("a screen name");
+            if (v && *v != "pause" && *v != "gameover" && *v != "revival")
+                bad(*v, "pause, gameover or revival");
+            if (v) o.showScreen = *v;
         } else if (arg == "--assets") {
             auto v = value("a folder");
             if (v && v->empty()) bad(*v, "a folder");
@@ -242,6 +258,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     if (r.error.empty() && o.soak && !o.bot) r.error = "--soak needs --bot";
     if (r.error.empty() && !o.room.empty() && !o.scene.empty())
         r.error = "--room and --scene cannot be combined";
+    if (r.error.empty() && o.room.empty() && (o.roomVariant >= 0 || o.wholeRoom))
+        r.error = std::string(o.wholeRoom ? "--whole-room" : "--variant") + " needs --room";
+    if (r.error.empty() && (!o.record.empty() || !o.replay.empty()) &&
+        (o.roomVariant >= 0 || o.wholeRoom || !o.showScreen.empty()))
+        r.error = "--variant, --whole-room and --show-screen are for a look, not for --record or --replay";
     if (r.error.empty() && !o.replay.empty()) {
         // The session's own settings come from its file.
         const char* clash = !o.record.empty()        ? "--record"

@@ -25,6 +25,9 @@ struct Options {
     bool replayCheck = false;  // compare the replay's recorded state as it plays
     std::string scene;         // empty: the game's first scene
     std::string room;          // a room map (.tmj) to preview in a plain scene instead of a scene
+    int roomVariant = -1;      // with room: the variant combination to show (-1: one drawn at random)
+    bool wholeRoom = false;    // with room: a still camera that sees the whole room
+    std::string showScreen;    // pause, gameover or revival: opened half a second into the scene
     std::string assets;        // empty: the built-in asset folder
     std::string saveDir;       // empty: the user's data folder (a fresh temporary one for headless runs)
     // Window size in screen coordinates, or the headless canvas in pixels (portrait 9:16 by default).

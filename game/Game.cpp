@@ -7,6 +7,10 @@
 #include "game/core/CoreComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
+#include "game/dungeon/LevelManager.h"
+#include "game/dungeon/LevelScript.h"
+#include "game/dungeon/MarkedObjectOrganizer.h"
+#include "game/dungeon/Marking.h"
 #include "game/dungeon/TimerManager.h"
 #include "game/score/StatsManager.h"
 
@@ -31,19 +35,76 @@ std::string DescribeRun() {
     if (!hub || !hub->stats || !hub->timer) return "";
     char text[128];
     // The countdown ends a frame after crossing zero; a run out of time reads 0.0, not -0.0.
-    std::snprintf(text, sizeof text, "score %d, difficulty %d, hearts %d, countdown %.1f s%s", hub->stats->iScore,
-                  hub->stats->iDifficulty, hub->stats->iHealth, std::max(0.0, static_cast<double>(hub->timer->GetTimer())),
+    std::snprintf(text, sizeof text, "score %d, difficulty %d, hearts %d, countdown %.1f s%s",
+                  hub->stats->iScore, hub->stats->iDifficulty, hub->stats->iHealth,
+                  std::max(0.0, static_cast<double>(hub->timer->GetTimer())),
                   hub->over() ? ", game over" : "");
     return text;
 }
 
-nlohmann::json RoomPreviewScene(const std::string& mapFile) {
+nlohmann::json RoomPreviewScene(const std::string& mapFile, float wholeRoomSize) {
     using nlohmann::json;
-    return json{{"objects",
-                 {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}, {"referenceResolution", {540, 960}}}}}},
-                  {{"name", "GameMaster"}, {"template", "GameHub"}},
-                  {{"name", "Main Camera"}, {"template", "GameCamera"}},
-                  {{"name", "Room"}, {"room", mapFile}}}}};
+    json camera = {{"name", "Main Camera"}, {"template", "GameCamera"}};
+    if (wholeRoomSize > 0.0f) {
+        camera = {{"name", "Main Camera"},
+                  {"position", {0, 0, -10}},
+                  {"components",
+                   {{{"type", "Camera"},
+                     {"orthographicSize", wholeRoomSize},
+                     {"backgroundColor", "#1b1718"},
+                     {"backgroundSprite", "dungeon/wall_top"}}}}};
+    }
+    return json{
+        {"objects",
+         {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}, {"referenceResolution", {540, 960}}}}}},
+          {{"name", "GameMaster"}, {"template", "GameHub"}},
+          camera,
+          {{"name", "Room"}, {"room", mapFile}}}}};
+}
+
+int ShowRoomVariant(int index, std::string* description) {
+    const GameMaster* hub = GameMaster::master.get();
+    LevelScript* room = hub && hub->levels ? hub->levels->CurrentRoom() : nullptr;
+    if (!room) return 0;
+    std::vector<MarkedObjectOrganizer*> organizers;
+    long long count = 1;
+    for (const auto& ref : room->mos) {
+        MarkedObjectOrganizer* o = ref.get();
+        if (!o || o->MarkingCount() == 0) continue;
+        organizers.push_back(o);
+        count = std::min<long long>(count * o->MarkingCount(), 1 << 30);
+    }
+    if (index < 0 || index >= count) return static_cast<int>(count);
+    std::string text;
+    int rest = index;
+    for (MarkedObjectOrganizer* o : organizers) {
+        const int k = rest % o->MarkingCount();
+        rest /= o->MarkingCount();
+        o->DespawnAll();
+        o->Spawn(k);
+        const Marking* marking = o->markings[static_cast<size_t>(k)].get();
+        text += (text.empty() ? "" : ", ") + o->object().name() + " " +
+                (marking ? marking->object().name() : "?");
+    }
+    if (description) *description = text;
+    return static_cast<int>(count);
+}
+
+bool ShowScreen(const std::string& name) {
+    GameMaster* hub = GameMaster::master.get();
+    if (!hub) return false;
+    if (name == "pause") {
+        hub->PauseGame();
+    } else if (name == "gameover") {
+        hub->GameOver();
+    } else if (name == "revival") {
+        if (!hub->stats) return false;
+        while (hub->stats->iHealth > 0 && !hub->gamePaused && !hub->over())
+            hub->stats->GetDamaged();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace game

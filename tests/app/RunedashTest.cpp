@@ -114,6 +114,12 @@ TEST(RunedashTest, BadCommandLinesShowTheUsageAndExit2) {
         {{"--ad-mode", "video"}, "--ad-mode: \"video\" is not PLACEMENT=MODE"},
         {{"--ad-mode", "video=Sometimes"}, "--ad-mode: \"video=Sometimes\" is not PLACEMENT=MODE"},
         {{"--show-ad", ""}, "--show-ad: \"\" is not a placement id"},
+        {{"--variant", "1"}, "--variant needs --room"},
+        {{"--whole-room"}, "--whole-room needs --room"},
+        {{"--room", "a.tmj", "--variant", "-1"}, "--variant: \"-1\" is not a variant number from 0"},
+        {{"--show-screen", "shop"}, "--show-screen: \"shop\" is not pause, gameover or revival"},
+        {{"--show-screen", "pause", "--record", "a.replay"},
+         "--variant, --whole-room and --show-screen are for a look"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--headless"};

@@ -220,4 +220,59 @@ TEST(RoomPreviewTest, TheExecutableOpensOneMapWithThePlayerInIt) {
         << r.err;
 }
 
+// A look at every variant of a room, as scripts/tour.sh takes it: the whole room in one still view, the
+// variant asked for; one past the last is an error that says how many there are.
+TEST(RoomPreviewTest, TheExecutableShowsEachVariantOfTheWholeRoom) {
+    TempFolder folder;
+    const std::string map = kRooms + "/Crypt.tmj";
+    RunResult r = Runedash({"--headless", "--room", map, "--whole-room", "--variant", "0", "--frames", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const size_t at = r.out.find("variant 0 of ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const int count = std::stoi(r.out.substr(at + 13));
+    ASSERT_GT(count, 1) << "the crypt has no variants to look at";
+    std::vector<std::string> pictures;
+    for (int v = 0; v < count; ++v) {
+        const std::string shot = folder / ("v" + std::to_string(v) + ".png");
+        r = Runedash({"--headless", "--room", map, "--whole-room", "--variant", std::to_string(v), "--frames",
+                      "2", "--screenshot", shot});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("variant " + std::to_string(v) + " of " + std::to_string(count) + " ("),
+                  std::string::npos)
+            << r.out;
+        pictures.push_back(ReadFile(shot));
+    }
+    EXPECT_NE(pictures[0], pictures[1]) << "two variants drawn alike";
+    r = Runedash({"--headless", "--room", map, "--variant", std::to_string(count), "--frames", "2"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(
+        r.err.find("--variant " + std::to_string(count) + ": " + map + " draws " + std::to_string(count) +
+                   " variant combinations (0 to " + std::to_string(count - 1) + ")"),
+        std::string::npos)
+        << r.err;
+}
+
+// The screens the tour shows, opened in the game scene half a second in.
+TEST(ShowScreenTest, TheExecutableOpensTheGamesScreensForALook) {
+    struct Case {
+        const char* screen;
+        std::string expected;
+    } cases[] = {{"gameover", ", game over"}, {"revival", "hearts 0, countdown"}, {"pause", "hearts 3"}};
+    for (const Case& c : cases) {
+        const RunResult r =
+            Runedash({"--headless", "--scene", "GameScene", "--show-screen", c.screen, "--frames", "40"});
+        EXPECT_EQ(r.exitCode, 0) << c.screen << ": " << r.err;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.screen << ": " << r.out;
+    }
+    // The revival window holds the run: no game over while it is open.
+    const RunResult r =
+        Runedash({"--headless", "--scene", "GameScene", "--show-screen", "revival", "--frames", "40"});
+    EXPECT_EQ(r.out.find("game over"), std::string::npos) << r.out;
+    const RunResult home =
+        Runedash({"--headless", "--scene", "Homescreen", "--show-screen", "pause", "--frames", "40"});
+    EXPECT_EQ(home.exitCode, 1);
+    EXPECT_NE(home.err.find("--show-screen pause: scene Homescreen has no game hub"), std::string::npos)
+        << home.err;
+}
+
 }  // namespace

@@ -667,4 +667,22 @@ frames["weight"] = rows("""
 ..kkkkkkkkkkkk..
 ................
 """)
+# The warm light a torch or a brazier casts on the floor and walls around it: rings of a translucent glow
+# that fade out, drawn over the room's tiles and under everything standing (scale it for a wider light).
+# glow_1 is a little smaller and dimmer, for the flicker.
+GLOW_LEVELS = "AFHKNPQV"  # weakest to strongest
+for i, ch in enumerate(GLOW_LEVELS):
+    PAL[ch] = "#ffa648%02x" % (10 + i * 11)
+
+def glow(radius, strength):
+    def px(dx, dy):
+        d = math.hypot(dx, dy) / radius
+        if d >= 1.0:
+            return '.'
+        level = int((1.0 - d) ** 1.6 * strength * len(GLOW_LEVELS))
+        return GLOW_LEVELS[min(level, len(GLOW_LEVELS) - 1)]
+    return field(32, px)
+frames["glow_0"] = glow(15.5, 1.0)
+frames["glow_1"] = glow(14.5, 0.9)
+
 write(out_path('dungeon'), PAL, frames, ppu=16)

@@ -77,26 +77,27 @@ COMMON = {
 # Per depth: floor (f main, L light edge, l and d specks, g grout, c crack), growth (m, M), wall cap (t, T, q),
 # lit rim and face stone (h light, b main, B shade), face mortar and foot (z, Z), liquid (1 light .. 4 dark).
 # Floors are mid-valued, caps near black with a bright rim, faces lighter than the floor: walls read at a
-# glance on a phone.
+# glance on a phone. The caps' ground (t) is the same in every depth and the colour the camera shows beyond a
+# room's walls, so a room's outer caps meet that without a seam.
 DEPTHS = [
     dict(file="dungeon", name="Dry stone", floor="flags", wall="bricks", f="#57514b", L="#69625a", l="#5f5852",
          d="#49443f", g="#26221f", c="#3a3531", m="#a08a62", M="#bfa777", t="#1b1718", T="#231e1f", q="#2c2626",
          h="#c9b89c", b="#978873", B="#786b5c", z="#2f2826", Z="#1d1918",
          l1="#cfeaff", l2="#6fa8d8", l3="#3a6aa8", l4="#213e6e"),
     dict(file="moss", name="Damp moss", floor="cobbles", wall="mossy", f="#3f4d3d", L="#4f5f4b", l="#475644",
-         d="#344033", g="#19231b", c="#2b3629", m="#4f8a3a", M="#7ab84e", t="#111a14", T="#17221a", q="#1e2b21",
+         d="#344033", g="#19231b", c="#2b3629", m="#4f8a3a", M="#7ab84e", t="#1b1718", T="#17221a", q="#1e2b21",
          h="#b8bfa2", b="#7f8572", B="#62685a", z="#1f2a1e", Z="#131a13",
          l1="#b8e8c0", l2="#5aa884", l3="#2f7460", l4="#1a4238"),
     dict(file="bone", name="Crypt bone", floor="slabs", wall="blocks", f="#5c5866", L="#6f6a7a", l="#65606f",
-         d="#4c4856", g="#24212b", c="#3e3a47", m="#ddd3bb", M="#f2ead6", t="#15141c", T="#1b1a24", q="#23212d",
+         d="#4c4856", g="#24212b", c="#3e3a47", m="#ddd3bb", M="#f2ead6", t="#1b1718", T="#1b1a24", q="#23212d",
          h="#eee4cc", b="#b4aa94", B="#918876", z="#37333c", Z="#1e1c24",
          l1="#7a8aa8", l2="#3f4a66", l3="#252c42", l4="#141828"),
     dict(file="ember", name="Ember-lit rock", floor="rough", wall="bricks", f="#5b3d32", L="#70493a", l="#664437",
-         d="#4a3128", g="#201311", c="#ff7a2a", m="#e0552a", M="#ffb347", t="#170c0a", T="#1f100d", q="#2a1511",
+         d="#4a3128", g="#201311", c="#ff7a2a", m="#e0552a", M="#ffb347", t="#1b1718", T="#1f100d", q="#2a1511",
          h="#f08a4a", b="#8a5440", B="#6c4132", z="#2a1410", Z="#180b09",
          l1="#fff0a0", l2="#ffb02a", l3="#f0601e", l4="#a02a14"),
     dict(file="violet", name="Deep violet", floor="diamonds", wall="crystal", f="#4c3d6e", L="#5f4d86", l="#56457a",
-         d="#3f325c", g="#1a1230", c="#33284c", m="#b07cff", M="#e6c4ff", t="#120c20", T="#181029", q="#201634",
+         d="#3f325c", g="#1a1230", c="#33284c", m="#b07cff", M="#e6c4ff", t="#1b1718", T="#181029", q="#201634",
          h="#c6a8ff", b="#6e5a9e", B="#57477e", z="#22183a", Z="#140e24",
          l1="#f0c8ff", l2="#c070f0", l3="#7a34b8", l4="#3e1670"),
 ]
