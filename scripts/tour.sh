@@ -113,17 +113,17 @@ screen 7-revival "Revival window" --scene GameScene --show-screen revival
 
 # Contact sheets: each picture at half size with its caption under it.
 sheet() {
-    local name=$1 args=() png
+    local name=$1 file=$2 args=() png
     for png in "$SHOTS/$name"-*.png; do
         [[ -f $png ]] || continue
         args+=(-label "$(cat "${png%.png}.txt")" "$png")
     done
     ((${#args[@]} > 0)) || return 0
     montage -background '#1b1718' -fill '#e8e0d0' -font "$FONT" -pointsize 14 -geometry 270x480+6+6 -tile 6x \
-        "${args[@]}" "$OUT/$name.png"
-    echo "tour: wrote $OUT/$name.png ($((${#args[@]} / 3)) pictures)"
+        "${args[@]}" "$OUT/$file.png"
+    echo "tour: wrote $OUT/$file.png ($((${#args[@]} / 3)) pictures)"
 }
-for name in $(cut -d' ' -f1 "$OUT/rooms.txt" | sort -u) screen; do
-    sheet "$name"
+for name in $(cut -d' ' -f1 "$OUT/rooms.txt" | sort -u); do
+    sheet "$name" "$name"
 done
-mv "$OUT/screen.png" "$OUT/screens.png"
+sheet screen screens
