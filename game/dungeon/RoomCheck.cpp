@@ -48,6 +48,8 @@ constexpr int kWaveCells = 3;
 // count.
 constexpr float kProbeRadius = 0.3f;
 constexpr int kMaxVariants = 512;
+// Rooms with at most this many locked doors have every order of opening them tried.
+constexpr size_t kMaxDoorOrders = 4;
 // Cells named in one line of a problem that has many.
 constexpr int kListedCells = 6;
 
@@ -473,7 +475,7 @@ class VariantCheck {
         }
         if (room_.exits.empty() && room_.portals.empty()) report(room_.entrance, "the room has no exit");
 
-        Progress p = Finish(-1);
+        Progress p = Best(-1);
         const std::vector<char> weights = search_.WeightCells(p);
         const std::vector<char> reached = search_.Reach(room_.entrance, p, weights);
         auto at = [&reached](int cell) { return cell >= 0 && reached[static_cast<size_t>(cell)] != 0; };
@@ -494,6 +496,11 @@ class VariantCheck {
             if (!besides(chest.cell)) report(chest.cell, chest.name + " cannot be reached");
             if (chest.kills <= 0) {
                 report(chest.cell, chest.name + " counts no kills, so it never opens");
+            } else if (!Armed(p, reached)) {
+                report(chest.cell,
+                       chest.name + " opens after " + std::to_string(chest.kills) +
+                           " kills but the room holds nothing to kill with (a rune, a crossbow, a "
+                           "bomb or instant fire the player can pick up)");
             } else if (const int kills = Kills(reached, chest.kills); kills < chest.kills) {
                 report(chest.cell, chest.name + " opens after " + std::to_string(chest.kills) +
                                        " kills but only " + std::to_string(kills) +
@@ -541,7 +548,7 @@ class VariantCheck {
             for (size_t s = 0; s < room_.steps.size(); ++s) {
                 if (room_.steps[s].blocker < 0) continue;
                 // An elemental portal beside a plain exit is a shortcut for a player with the right rune.
-                if (ExitOpen(Finish(static_cast<int>(s)), !room_.exits.empty())) {
+                if (ExitOpen(Best(static_cast<int>(s)), !room_.exits.empty())) {
                     report(room_.steps[s].switchCell,
                            room_.steps[s].switchName +
                                " can be walked around: the exit is reached without "
@@ -564,6 +571,30 @@ class VariantCheck {
         return static_cast<int>(std::count_if(room_.monsters.begin(), room_.monsters.end(), near));
     }
 
+    // Whether the player can get something that hurts monsters: the player has no attack of its own, so a
+    // rune, a crossbow, a bomb or instant fire lying, from a chest already open or an item spawner, or a
+    // monster that blows up among the others.
+    bool Armed(const Progress& p, const std::vector<char>& reached) const {
+        auto weapon = [](Items item) {
+            return ElementOf(item) != Runes::nIDs || IsBomb(item) || item == Items::InstantFire;
+        };
+        auto at = [&reached](int cell) { return cell >= 0 && reached[static_cast<size_t>(cell)] != 0; };
+        for (const Pickup& pickup : room_.pickups) {
+            if (at(pickup.cell) && weapon(pickup.item)) return true;
+        }
+        for (const Chest& chest : room_.chests) {
+            if (p.open[static_cast<size_t>(chest.blocker)] && at(chest.cell) && weapon(chest.reward))
+                return true;
+        }
+        for (const Spawn& spawn : room_.itemSpawns) {
+            if (weapon(spawn.item) && Near(spawn.cell, reached)) return true;
+        }
+        for (int cell : room_.bombers) {
+            if (Near(cell, reached)) return true;
+        }
+        return false;
+    }
+
     // Whether `cell` or a neighbour is reached: a monster there can get to the player.
     bool Near(int cell, const std::vector<char>& reached) const {
         if (cell < 0) return false;
@@ -575,8 +606,27 @@ class VariantCheck {
         return false;
     }
 
-    // Opens everything the player can open, with the barrier of `forbiddenStep` (if any) kept shut.
-    Progress Finish(int forbiddenStep) const {
+    // Opens everything the player can open, with the barrier of `forbiddenStep` (if any) kept shut, the
+    // player choosing well which door each key opens: every order of the doors (up to a few doors) is tried,
+    // and the one that gets out, or else opens most, wins.
+    Progress Best(int forbiddenStep) const {
+        std::vector<int> order(room_.doors.size());
+        for (size_t d = 0; d < order.size(); ++d)
+            order[d] = static_cast<int>(d);
+        Progress best = Finish(forbiddenStep, order);
+        if (order.size() > kMaxDoorOrders) return best;
+        auto score = [this](const Progress& p) {
+            return std::make_pair(ExitOpen(p) ? 1 : 0, std::count(p.open.begin(), p.open.end(), 1));
+        };
+        while (std::next_permutation(order.begin(), order.end())) {
+            Progress p = Finish(forbiddenStep, order);
+            if (score(p) > score(best)) best = std::move(p);
+        }
+        return best;
+    }
+
+    // Opens everything the player can open, the doors in `doorOrder` first to last when keys are short.
+    Progress Finish(int forbiddenStep, const std::vector<int>& doorOrder) const {
         Progress p;
         p.open.assign(room_.blockers.size(), 0);
         p.weights = room_.weights;
@@ -611,7 +661,8 @@ class VariantCheck {
                 keys += spawn.item == Items::Key ? 1 : 0;
                 explosion = explosion || IsBomb(spawn.item);
             }
-            for (const Door& door : room_.doors) {
+            for (int d : doorOrder) {
+                const Door& door = room_.doors[static_cast<size_t>(d)];
                 if (p.open[static_cast<size_t>(door.blocker)] || p.keysUsed >= keys) continue;
                 if (at(room_.Next(door.cell, 2))) {
                     p.open[static_cast<size_t>(door.blocker)] = 1;
@@ -620,7 +671,8 @@ class VariantCheck {
                 }
             }
             for (const Chest& chest : room_.chests) {
-                const bool enough = chest.kills > 0 && Kills(reached, chest.kills) >= chest.kills;
+                const bool enough =
+                    chest.kills > 0 && Armed(p, reached) && Kills(reached, chest.kills) >= chest.kills;
                 if (!p.open[static_cast<size_t>(chest.blocker)] && enough && besides(chest.cell)) {
                     p.open[static_cast<size_t>(chest.blocker)] = 1;
                     changed = true;

@@ -23,8 +23,11 @@ struct RoomCheckResult {
 // combination of the variants of the room's organizers and of those is drawn in turn. For each one a search
 // over the map's grid cells, from the entrance cell, over the walls and the blocking objects, finds where the
 // player can go, opening what the room lets the player open on the way:
-// - a locked door, with a key the player can pick up, from the cell below it (the unlock flies up);
-// - a chest, once the room holds enough monsters for its kills (a spawner counts as many);
+// - a locked door, with a key the player can pick up, from the cell below it (the unlock flies up); with
+//   fewer keys than doors, the doors are opened in the order that serves the player best;
+// - a chest, once enough monsters can get to the player for its kills (a spawner counts as many) and the
+//   player can get something to kill them with (a rune, crossbow, bomb or instant fire; the player has no
+//   attack of its own);
 // - a breakable pot or crate, when an explosion can be had (a bomb pickup or a chest's bomb, a monster that
 //   blows up);
 // - the barrier or chasm of a pressure step, when a weight can be pushed onto the step (a player alone holds

@@ -220,7 +220,7 @@ TEST_F(RoomCheckTest, EachFaultIsOneLineNamingTheVariantAndTheCell) {
           "the cell below it reached"}},
         // The chest closes the only way, and the one monster that could open it is not enough.
         {"Chest",
-         {{"#####", "#.X.#", "##C##", "#mE.#", "#####"}, {}},
+         {{"#####", "#.X.#", "##C##", "#mEr#", "#####"}, {}},
          {"the only variant: cell (2, 1): the exit cannot be reached",
           "the only variant: cell (2, 2): Chest opens after 2 kills but only 1 monster can get to the "
           "player"}},
@@ -239,6 +239,18 @@ TEST_F(RoomCheckTest, EachFaultIsOneLineNamingTheVariantAndTheCell) {
          {"the only variant: cell (3, 4): Weight can be pushed where it never again reaches a step: 4 cells, "
           "(1, 3), "
           "(2, 3), (3, 3), (3, 7)"}},
+        // Nothing in the room hurts the dummy, so its chest never opens.
+        {"Unarmed",
+         {{"#####", "#.X.#", "#.C.#", "#mE.#", "#####"}, {}},
+         {"the only variant: cell (2, 2): Chest opens after 2 kills but the room holds nothing to kill with "
+          "(a "
+          "rune, a crossbow, a bomb or instant fire the player can pick up)"}},
+        // One key for two doors: the player opens the one before the exit, and the coin stays shut away.
+        {"OneKey",
+         {{"#######", "#c###X#", "#D###D#", "#..K..#", "#..E..#", "#######"}, {}},
+         {"the only variant: cell (1, 1): Coin cannot be reached",
+          "the only variant: cell (1, 2): LockedDoor cannot be opened: it needs a key the player can pick up "
+          "and the cell below it reached"}},
         // A pot before the exit breaks with a bomb that can be picked up.
         {"Bomb", {{"#####", "#.X.#", "##p##", "#bE.#", "#####"}, {}}, {}},
     };

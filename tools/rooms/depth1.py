@@ -50,7 +50,8 @@ ROOMS.append(Room("Vault", 1, 22, r"""
 })))
 
 # Kennel: two cages in the top corners, each behind its own locked door. One key lies in the open; the other
-# is in the chest that opens after the two dummies fall. One cage keeps an hourglass, the other a crossbow.
+# is in the chest that opens after the two dummies fall to the rune by the entrance. One cage keeps an
+# hourglass, the other a crossbow.
 ROOMS.append(Room("Kennel", 1, 24, r"""
 #################
 #################
@@ -68,7 +69,7 @@ ROOMS.append(Room("Kennel", 1, 24, r"""
 ###...........###
 ####.........####
 ####.........####
-####.........####
+####.r.......####
 ####....S....####
 #################
 #################
@@ -76,6 +77,7 @@ ROOMS.append(Room("Kennel", 1, 24, r"""
 """, legend({
     "h": "HourglassPickup",
     "H": chest(2, "Key"),
+    "r": [{"t": "WaterRunePickup", "v": "Rune/Water"}, {"t": "EnergyRunePickup", "v": "Rune/Energy"}],
     "K": "KeyPickup",
     "C": [{"t": "LifeCrossBowPickup", "v": "Arms/Life"}, {"t": "PsyCrossBowPickup", "v": "Arms/Psy"}],
 })))
