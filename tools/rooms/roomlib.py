@@ -22,8 +22,6 @@ import os
 import random
 
 TILE = 16
-# Every depth's tileset holds the same tiles under the same ids; a room draws with the one of its bucket.
-TILESETS = {0: "dungeon.tsj", 1: "moss.tsj", 2: "bone.tsj", 3: "ember.tsj", 4: "violet.tsj"}
 # The tileset of each depth: the same tile ids, each depth's own look (README, Tilesets).
 DEPTH_TILESETS = ["dungeon.tsj", "moss.tsj", "bone.tsj", "ember.tsj", "violet.tsj"]
 FLOOR_TILES = [(1, 0.72), (2, 0.16), (3, 0.12)]
