@@ -95,9 +95,11 @@ TEST_P(TiledExamplesTest, OpensAndDrawsEachTileAsTheEditorShowsIt) {
     ASSERT_NE(host.renderer(), nullptr);
     host.renderer()->Render(host.world());
     const eng::Image shot = host.renderer()->ReadPixels();
-    if (const char* folder = std::getenv("RUNEDASH_TEST_SHOTS")) {
-        eng::WritePng(shot, std::string(folder) + "/" + GetParam() + ".png", nullptr);
-    }
+    // For a look: <build>/shots/tiled-desert.png and tiled-sewers.png.
+    const std::string folder = std::string(RUNEDASH_BUILD_DIR) + "/shots";
+    fs::create_directories(folder);
+    std::string error;
+    EXPECT_TRUE(eng::WritePng(shot, folder + "/tiled-" + GetParam() + ".png", &error)) << error;
 
     const eng::Image& tile = tiles[static_cast<size_t>(local)];
     const int left = shot.width / 2 - tile.width / 2, top = shot.height / 2 - tile.height / 2;
