@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -205,6 +207,12 @@ enum class Unit {
 // "degrees/s", "px", "kg", "kg/units^2"; empty for Unit::None.
 [[nodiscard]] const char* UnitSymbol(Unit unit);
 
+// The value of an enumeration setting as data files write it: the enumeration and the member's name.
+struct EnumValue {
+    std::type_index type;
+    std::string member;
+};
+
 // One registered setting of a component class.
 class SettingBase {
   public:
@@ -212,6 +220,11 @@ class SettingBase {
     virtual ~SettingBase() = default;
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] Unit unit() const { return unit_; }
+    // For a setting of an enumeration, the value `c` holds (the member name is empty for a value outside the
+    // enumeration); nothing for any other setting.
+    [[nodiscard]] virtual std::optional<EnumValue> EnumValueOf(const Component& /*c*/) const {
+        return std::nullopt;
+    }
     virtual void ApplyDefault(Component& c) const = 0;
     virtual void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const = 0;
 
@@ -228,6 +241,15 @@ class Setting final : public SettingBase {
     void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
     void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
         SettingCodec<T>::Read(static_cast<C&>(c).*member_, j, ctx, path);
+    }
+    [[nodiscard]] std::optional<EnumValue> EnumValueOf(const Component& c) const override {
+        if constexpr (std::is_enum_v<T>) {
+            const auto i = static_cast<size_t>(static_cast<const C&>(c).*member_);
+            constexpr size_t count = std::size(EnumNames<T>::names);
+            return EnumValue{std::type_index(typeid(T)), i < count ? EnumNames<T>::names[i] : ""};
+        } else {
+            return std::nullopt;
+        }
     }
 
   private:
@@ -288,7 +310,9 @@ class ClassInfo {
     [[nodiscard]] std::unique_ptr<Component> Create() const;
     [[nodiscard]] const SettingBase* FindSetting(const std::string& name) const;
     [[nodiscard]] const Operation* FindOperation(const std::string& name) const;
+    // The class's own settings; those it inherits are the base's.
     [[nodiscard]] const std::vector<std::unique_ptr<SettingBase>>& settings() const { return settings_; }
+    [[nodiscard]] const ClassInfo* base() const { return base_; }
     void ApplyDefaults(Component& c) const;
 
     void AddSetting(std::unique_ptr<SettingBase> s) { settings_.push_back(std::move(s)); }
@@ -382,6 +406,8 @@ class Registry {
     [[nodiscard]] const ClassInfo* Find(const std::string& name) const;
     [[nodiscard]] const ClassInfo* Find(std::type_index type) const;
     [[nodiscard]] bool Contains(const std::string& name) const { return Find(name) != nullptr; }
+    // Every registered class, in the order of registration.
+    [[nodiscard]] const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
 
   private:
     ClassInfo& Add(std::unique_ptr<ClassInfo> info);
