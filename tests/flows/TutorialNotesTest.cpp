@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Host.h"
@@ -332,12 +333,17 @@ TEST_F(TutorialNotesTest, EveryNoteOpensWithItsSubjectInView) {
     EXPECT_EQ(opened.size(), tut.notes.size());
 }
 
-// The tutorial's first monster is a fair lesson. Reached by the walk, with its notes read: a player who
-// stands still at the entrance loses at most one heart in eight seconds (the game's own first monsters take
-// three in four), and one wave of the rune lying beside the entrance, cast at it from inside the note's spot
-// there, ends it.
+// The tutorial's first monster is a fair lesson. Reached from the home screen by the walk, with its notes
+// read: a player who stands still at the entrance loses at most one heart in eight seconds (the game's own
+// first monsters take three in four), and one wave of the rune lying beside the entrance, cast at it from
+// inside the note's spot there, ends it.
 TEST_F(TutorialNotesTest, TheFirstMonsterGivesALearnerTimeAndFallsToOneWave) {
-    world.LoadSceneNow("Tutorial");
+    // Reached as a player reaches it: the home screen's tutorial button, then the walk.
+    world.LoadSceneNow("Homescreen");
+    TapOn("Canvas/Tutorial");
+    while (world.sceneName() == "Homescreen" && now < 3.0)
+        Step();
+    ASSERT_EQ(world.sceneName(), "Tutorial");
     game::LevelManager& levels = *hub().levels;
     auto monsters = [&] {
         std::vector<game::MonsterScript*> found;
@@ -376,6 +382,41 @@ TEST_F(TutorialNotesTest, TheFirstMonsterGivesALearnerTimeAndFallsToOneWave) {
     StepFor(2.0);
     EXPECT_EQ(hub().stats->iKillCount, 1);
     EXPECT_TRUE(monsters().empty());
+}
+
+// A room started again (a death in the tutorial) is whole again: the chest room's monsters, beaten, stand
+// again, its chest, opened, is shut again, and the key it gave is gone with the player's hold on it, so the
+// lesson can be played once more.
+TEST_F(TutorialNotesTest, ARoomStartedAgainGivesBackItsMonstersAndItsChest) {
+    world.LoadSceneNow("Tutorial");
+    game::LevelManager& levels = *hub().levels;
+    while (!GameManager::gm->tutorial && levels.CurrentRoom()->object().name() != "TutorialChest")
+        levels.EnterNextLevel();
+    ASSERT_FALSE(GameManager::gm->tutorial);
+    for (const auto& note : TutManager::instance->notes)
+        note->Close();
+    const eng::SceneObject& room = levels.CurrentRoom()->object();
+    auto count = [&](auto* kind) {
+        std::vector<std::remove_pointer_t<decltype(kind)>*> found;
+        room.GetComponentsInChildren(found);
+        return found.size();
+    };
+    std::vector<game::MonsterScript*> monsters;
+    room.GetComponentsInChildren(monsters);
+    ASSERT_EQ(monsters.size(), 2u);
+    for (game::MonsterScript* m : monsters)
+        m->GetHurt(10.0f);
+    StepFor(0.5);
+    EXPECT_EQ(count(static_cast<game::MonsterScript*>(nullptr)), 0u);
+    EXPECT_EQ(count(static_cast<game::ChestScript*>(nullptr)), 0u) << "the chest opens after the kills";
+    hub().inventory->GetKey();
+
+    levels.RestartLevel();
+    StepFor(0.2);
+    EXPECT_EQ(count(static_cast<game::MonsterScript*>(nullptr)), 2u);
+    EXPECT_EQ(count(static_cast<game::ChestScript*>(nullptr)), 1u);
+    EXPECT_FALSE(hub().inventory->bGotKey);
+    EXPECT_EQ(hub().stats->iKillCount, 0);
 }
 
 // The same through the game's executable: the first note closed by a scripted tap, the walk stopped by the
