@@ -37,7 +37,7 @@ def respawning(template, seconds):
 
 ROOMS = []
 
-# Rockslide: boulders roll from wall to wall across four bands and the way up zigzags through them; they
+# Rockslide: boulders roll from wall to wall across three of four bands and the way up zigzags through them; they
 # shove but never hurt, and they catch the candles' fireballs as often as they block the player.
 ROOMS.append(Room("Rockslide", 3, 11, r"""
  ###############
@@ -104,8 +104,8 @@ ROOMS.append(Room("Embers", 3, 10, r"""
     "w": [{"decor": 16}, {"t": "WaterRunePickup", "v": "Gift/Water"}, {"t": "HourglassPickup", "v": "Gift/Time"}],
 })))
 
-# Cartway: three haunted carts trundle after the player round a ring of track, crowding the lanes, while the
-# candle on the island in the middle shoots at whoever goes round.
+# Cartway: four haunted carts trundle after the player round a ring of track, crowding the lanes, while the
+# candles in the two courts of the island in the middle shoot at whoever goes round.
 ROOMS.append(Room("Cartway", 3, 17, r"""
 ###############
 ###############

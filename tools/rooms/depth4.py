@@ -110,13 +110,13 @@ ROOMS.append(Room("Oratory", 4, 24, r"""
 ##.....W.....##
 ##...........##
 ##.O.......Q.##
-####.CC.CC.####
+####.kk.kk.####
 ##...........##
-##...CC.CC...##
+##...kk.kk...##
 ##...........##
-##...CC.CC...##
+##...kk.kk...##
 ##...........##
-##.R.CC.CC.R.##
+##.R.kk.kk.R.##
 ##...........##
 ##.o...H...q.##
 ##...........##
@@ -130,6 +130,7 @@ ROOMS.append(Room("Oratory", 4, 24, r"""
     "C": [{"t": "PsyCrossBowPickup", "v": "Arms/Psy", **respawning("PsyCrossBowPickup", 8)},
           {"t": "LifeCrossBowPickup", "v": "Arms/Life", **respawning("LifeCrossBowPickup", 8)}],
     "R": spawner("PsyRune", 5),
+    "k": "Crate",
     "O": "TwinEnd", "Q": "TwinEnd",
     "o": twin("o", "O"), "q": twin("q", "Q"),
 })))
