@@ -855,21 +855,64 @@ struct Organizers {
             total *= std::max(1, o->MarkingCount());
         return static_cast<int>(std::min<long long>(total, kMaxVariants + 1));
     }
-    // Shows combination `k` and names it.
-    std::string Show(int k) const {
-        std::string name;
-        for (MarkedObjectOrganizer* o : list) {
-            const int count = std::max(1, o->MarkingCount());
-            const int pick = k % count;
-            k /= count;
-            o->DespawnAll();
-            o->Spawn(pick);
-            if (o->MarkingCount() == 0) continue;
-            const Marking* marking = o->markings[static_cast<size_t>(pick)].get();
-            if (!name.empty()) name += ", ";
-            name += o->object().name() + " " + (marking ? marking->object().name() : std::to_string(pick));
+    // The marking of organizer `i` that combination `k` shows.
+    [[nodiscard]] int Pick(int k, size_t i) const {
+        for (size_t j = 0; j < i; ++j)
+            k /= std::max(1, list[j]->MarkingCount());
+        return k % std::max(1, list[i]->MarkingCount());
+    }
+    // Shows combination `k`.
+    void Show(int k) const {
+        for (size_t i = 0; i < list.size(); ++i) {
+            list[i]->DespawnAll();
+            list[i]->Spawn(Pick(k, i));
         }
-        return name.empty() ? "the only variant" : "variant " + name;
+    }
+    [[nodiscard]] std::string MarkingName(size_t i, int pick) const {
+        const Marking* marking = list[i]->markings[static_cast<size_t>(pick)].get();
+        return marking ? marking->object().name() : std::to_string(pick);
+    }
+    // The combinations `ks` named as briefly as they can be: "every variant", or groups that are every
+    // combination of some organizers' markings with one marking of each other organizer ("variant Props A",
+    // "variant Props B, Threshold UrnRight"), largest group first.
+    [[nodiscard]] std::vector<std::string> Describe(const std::vector<int>& ks, int combinations) const {
+        if (static_cast<int>(ks.size()) == combinations)
+            return {combinations > 1 ? "every variant" : "the only variant"};
+        std::set<int> left(ks.begin(), ks.end());
+        std::vector<std::string> names;
+        const size_t n = list.size();
+        while (!left.empty()) {
+            // Around the first combination left: each organizer either at its marking there or free.
+            const int first = *left.begin();
+            std::vector<int> bestGroup{first};
+            size_t bestFree = 0;
+            // Freeing the later organizers (the carried dressing) first, on a tie.
+            for (size_t mask = (size_t{1} << n) - 1; mask > 0; --mask) {
+                std::vector<int> group;
+                for (int k = 0; k < combinations; ++k) {
+                    bool fits = true;
+                    for (size_t i = 0; i < n && fits; ++i)
+                        fits = (mask >> i & 1) != 0 || Pick(k, i) == Pick(first, i);
+                    if (fits) group.push_back(k);
+                }
+                const bool inside =
+                    std::all_of(group.begin(), group.end(), [&](int k) { return left.count(k); });
+                if (inside && group.size() > bestGroup.size()) {
+                    bestGroup = group;
+                    bestFree = mask;
+                }
+            }
+            std::string name;
+            for (size_t i = 0; i < n; ++i) {
+                if ((bestFree >> i & 1) != 0 || list[i]->MarkingCount() == 0) continue;
+                name += (name.empty() ? "" : ", ") + list[i]->object().name() + " " +
+                        MarkingName(i, Pick(first, i));
+            }
+            names.push_back("variant " + name);
+            for (int k : bestGroup)
+                left.erase(k);
+        }
+        return names;
     }
 };
 
@@ -922,9 +965,9 @@ RoomCheckResult CheckRoomMap(eng::World& world, const std::string& mapFile,
     }
 
     // Problems by what and where, with the variants that have each, in the order found.
-    std::vector<std::pair<std::pair<int, std::string>, std::vector<std::string>>> found;
+    std::vector<std::pair<std::pair<int, std::string>, std::vector<int>>> found;
     for (int k = 0; k < combinations; ++k) {
-        const std::string variant = organizers.Show(k);
+        organizers.Show(k);
         ++result.variants;
         const RoomModel room = ModelBuilder(world, *level, map, carried).Build();
         for (auto& problem : VariantCheck(room).Problems()) {
@@ -934,7 +977,7 @@ RoomCheckResult CheckRoomMap(eng::World& world, const std::string& mapFile,
                 found.push_back({std::move(problem), {}});
                 same = found.end() - 1;
             }
-            same->second.push_back(variant);
+            same->second.push_back(k);
         }
     }
     const int width = map.width;
@@ -942,11 +985,7 @@ RoomCheckResult CheckRoomMap(eng::World& world, const std::string& mapFile,
         const std::string where = problem.first < 0 ? "the map"
                                                     : "cell (" + std::to_string(problem.first % width) +
                                                           ", " + std::to_string(problem.first / width) + ")";
-        if (static_cast<int>(variants.size()) == combinations && combinations > 1) {
-            result.lines.push_back(mapFile + ": every variant: " + where + ": " + problem.second);
-            continue;
-        }
-        for (const std::string& variant : variants)
+        for (const std::string& variant : organizers.Describe(variants, combinations))
             result.lines.push_back(mapFile + ": " + variant + ": " + where + ": " + problem.second);
     }
     return result;

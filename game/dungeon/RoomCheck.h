@@ -33,8 +33,9 @@ struct RoomCheckResult {
 // - the barrier or chasm of a pressure step, when a weight can be pushed onto the step (a player alone holds
 //   a step only while standing on it, so that opens no way);
 // and taking twin portals. It then reports, one line a problem, "MAP: VARIANT: cell (COLUMN, ROW): WHAT"
-// (columns and rows as the editor counts them, from the top left; a problem shared by every variant once, as
-// "every variant"):
+// (columns and rows as the editor counts them, from the top left; the variants named as briefly as they
+// can be: "variant Props A" for every combination with Props A, "every variant" for a problem they all
+// share):
 // - an exit the player cannot reach, or no exit at all;
 // - a pickup, key, chest, weight, step, portal or twin end that cannot be reached;
 // - a chest that asks more kills than the room has monsters;

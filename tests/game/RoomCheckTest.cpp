@@ -171,9 +171,10 @@ std::string WriteRoom(const TempFolder& folder, const std::string& name, const S
 class RoomCheckTest : public GameTestWorld {
   protected:
     // The problems found, without the map's path.
-    std::vector<std::string> Check(const std::string& name, const Sketch& sketch) {
+    std::vector<std::string> Check(const std::string& name, const Sketch& sketch,
+                                   const json& carried = json::array()) {
         const std::string file = WriteRoom(folder, name, sketch);
-        std::vector<std::string> lines = game::CheckRoomMap(world, file, json::array()).lines;
+        std::vector<std::string> lines = game::CheckRoomMap(world, file, carried).lines;
         for (std::string& line : lines)
             line = line.substr(file.size() + 2);
         return lines;
@@ -258,6 +259,23 @@ TEST_F(RoomCheckTest, EachFaultIsOneLineNamingTheVariantAndTheCell) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Check(c.name, c.sketch), c.expected);
     }
+}
+
+// A dressing carried into the room, like the game scene's threshold urns, draws its variants with the room's:
+// a problem is named by the fewest variants that have it.
+TEST_F(RoomCheckTest, AProblemIsNamedByTheVariantsThatHaveIt) {
+    const json urns = json::parse(R"([{"name": "Urns", "components": [{"type": "MarkedObjectOrganizer"}],
+        "children": [
+            {"name": "Left", "components": [{"type": "Marking"}], "children": [{"template": "Crate"}]},
+            {"name": "Right", "components": [{"type": "Marking"}],
+             "children": [{"template": "Crate", "position": [-1, -1]}]}]}])");
+    const Sketch sketch{{"#####", "#.X.#", "##.##", "#.E.#", "#####"},
+                        {{"A", {".....", ".....", "..x..", ".....", "....."}},
+                         {"B", {".....", ".....", ".....", ".x...", "....."}}}};
+    EXPECT_EQ(
+        Check("Carried", sketch, urns),
+        (std::vector<std::string>{"variant Props A: cell (2, 1): the exit cannot be reached",
+                                  "variant Props B, Urns Left: cell (2, 1): the exit cannot be reached"}));
 }
 
 // The game's own rooms, through the checker as a designer runs it: every room and variant can be finished.
