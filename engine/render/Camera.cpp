@@ -41,7 +41,7 @@ float Camera::HalfHeight(Vec2 screenSize) const {
 
 Vec3 Camera::ViewCenter(Vec2 screenSize) const {
     const Vec3 eye = object().position();
-    return {eye.x, eye.y + lensShift_ * HalfHeight(screenSize), 0.0f};
+    return {eye.x + viewOffset_.x, eye.y + lensShift_ * HalfHeight(screenSize) + viewOffset_.y, 0.0f};
 }
 
 float Camera::PixelsPerUnit(Vec2 screenSize) const {

@@ -41,6 +41,9 @@ class Camera final : public Component {
     void SetMinAspect(float aspect) { minAspect_ = aspect; }
     [[nodiscard]] float lensShift() const { return lensShift_; }
     void SetLensShift(float fractionOfHalfHeight) { lensShift_ = fractionOfHalfHeight; }
+    // A passing offset of the view in world units (a shake), on top of the lens shift; not a setting.
+    [[nodiscard]] Vec2 viewOffset() const { return viewOffset_; }
+    void SetViewOffset(Vec2 offset) { viewOffset_ = offset; }
     [[nodiscard]] Color backgroundColor() const { return backgroundColor_; }
     void SetBackgroundColor(Color c) { backgroundColor_ = c; }
     [[nodiscard]] const std::string& backgroundSprite() const { return backgroundSprite_.name(); }
@@ -49,7 +52,7 @@ class Camera final : public Component {
     // Half the view's height in world units on a screen of `screenSize` pixels (see minAspect).
     [[nodiscard]] float HalfHeight(Vec2 screenSize) const;
     // The world point at the centre of the view (z = 0) on a screen of `screenSize` pixels: the camera's
-    // position moved up by the lens shift.
+    // position moved up by the lens shift, plus the view offset.
     [[nodiscard]] Vec3 ViewCenter(Vec2 screenSize) const;
     // Screen pixels per world unit on a screen of `screenSize` pixels.
     [[nodiscard]] float PixelsPerUnit(Vec2 screenSize) const;
@@ -70,6 +73,7 @@ class Camera final : public Component {
     float orthographicSize_{};
     float minAspect_{};
     float lensShift_{};
+    Vec2 viewOffset_;
     Color backgroundColor_;
     SpriteName backgroundSprite_;
 };

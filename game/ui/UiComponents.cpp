@@ -11,6 +11,7 @@
 #include "game/ui/GameOverSummary.h"
 #include "game/ui/GoalArrow.h"
 #include "game/ui/HealthbarScript.h"
+#include "game/ui/HitShake.h"
 #include "game/ui/HomeScreenManager.h"
 #include "game/ui/LifeBarScript.h"
 #include "game/ui/RoomWipe.h"
@@ -55,6 +56,9 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Field("coins", &GameOverSummary::coins, Text())
         .Field("rooms", &GameOverSummary::rooms, Text())
         .Field("cause", &GameOverSummary::cause, Text());
+    registry.Register<HitShake>("HitShake")
+        .Field("fDuration", &HitShake::fDuration, 0.3f, eng::Unit::Seconds)
+        .Field("fAmplitude", &HitShake::fAmplitude, 0.2f, eng::Unit::Units);
     registry.Register<GoalArrow>("GoalArrow")
         .Field("arrow", &GoalArrow::arrow, Object())
         .Field("topBar", &GoalArrow::topBar, eng::Ref<eng::RectWidget>())
