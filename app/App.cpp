@@ -148,6 +148,11 @@ std::string App::DefaultSaveFolder() {
 }
 
 void App::LoadReplay() {
+#if defined(__EMSCRIPTEN__)
+    // The browser records for bug reports and the desktop build plays them: the page leaves the replay
+    // reader out of what a phone downloads.
+    throw std::runtime_error("--replay: replays play in the desktop build");
+#else
     eng::Replay replay = eng::Replay::Load(options_.replay);
     const std::string& file = options_.replay;
     // The settings a session was recorded with, read as the command line reads them.
@@ -178,6 +183,7 @@ void App::LoadReplay() {
             throw std::runtime_error("cannot write " + folder + "/" + f.name);
     }
     player_ = std::make_unique<eng::ReplayPlayer>(std::move(replay), file, options_.replayCheck);
+#endif
 }
 
 void App::BeginRecording(uint32_t seed) {
@@ -275,9 +281,9 @@ void App::Start() {
     config.saveFolder = options_.saveDir.empty() ? DefaultSaveFolder() : options_.saveDir;
     config.assetRoot = assetRoot_;
     config.registerComponents = game::RegisterAll;
-    // Headless runs, recordings and replays repeat exactly: the tick count is virtual, so seeding from it
-    // is reproducible too.
-    config.virtualClock = options_.headless || recording || player_;
+    // Headless runs, runs with a seed, recordings and replays repeat exactly: the tick count is virtual, so
+    // the reseeding from it at each start of the persistent manager is reproducible too.
+    config.virtualClock = options_.headless || options_.seed || recording || player_;
     host_ = std::make_unique<eng::Host>(std::move(config));
     eng::SetWarningSink([](const std::string& message) { std::cerr << "runedash: " << message << "\n"; });
     eng::World& world = host_->world();
