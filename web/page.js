@@ -259,6 +259,27 @@
     // Shows the test advert of the placement over the game; true when it shows.
     showTestAdvert: (placement) =>
       runtimeReady && Module.ccall('runedash_web_show_test_advert', 'number', ['string'], [placement]) === 1,
+    // Records a play session for a bug report: the game starts again from the home screen with the
+    // progress saved now. True when the recording runs.
+    record: () => runtimeReady && Module.ccall('runedash_web_record_start', 'number', [], []) === 1,
+    // Ends the recording (the game plays on) and returns the replay's text, which the desktop game plays
+    // with --replay; downloads it as runedash.replay too unless called with { download: false }. Null when
+    // nothing was being recorded.
+    stopRecording: ({ download = true } = {}) => {
+      if (!runtimeReady) return null;
+      const text = Module.UTF8ToString(Module.ccall('runedash_web_record_stop', 'number', [], []));
+      if (!text) return null;
+      if (download) {
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+        link.download = 'runedash.replay';
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+      }
+      return text;
+    },
     // The file's text, or null when it does not exist.
     readTestFile: (name) => {
       if (!runtimeReady) return null;

@@ -57,6 +57,7 @@ struct WebGame {
     int frameSampleNext = 0;
     std::string stateJson;
     std::string readBuffer;
+    std::string replayText;  // the last recording stopped
 };
 
 WebGame& Game() {
@@ -108,28 +109,39 @@ void Frame() {
     }
 }
 
-void StartGame(bool persistent) {
+// Makes and starts the app (a recording one when `record`), over the one running before. Fails the page
+// when it cannot start.
+bool OpenApp(bool record) {
     WebGame& g = Game();
+    g.started = false;
+    g.app.reset();
     // The game has no keyboard controls: keys go to SDL only when the canvas has focus, which it never
-    // gets (it is not focusable), so the browser's own keys (reload, address bar, zoom) keep working.
+    // gets (it is not focusable), so the browser's own keys (reload, address bar, zoom) keep working. Set
+    // for every app: SDL forgets its hints when the last app before it shut it down.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
-    if (!persistent) std::fprintf(stderr, "runedash: saved progress lasts only while this page is open\n");
-    // The loop exists before the renderer is made, so that its vsync setting applies to it. 0: at the
-    // browser's animation-frame rate, which follows the display and stops in hidden tabs. Frames do
-    // nothing until the game has started.
-    emscripten_set_main_loop(Frame, 0, false);
     try {
         g.app = std::make_unique<app::App>(g.options);
         g.app->SetAfterStorageWrite([] { web::PersistentFolder::Sync(); });
+        if (record) g.app->RecordInMemory();
         g.app->Start();
     } catch (const std::exception& e) {
         Fail(e.what());
-        return;
+        return false;
     }
     g.app->input().SetSafeAreaInsets(g.insets);
     // Also starts the frame clock when the page is visible.
     g.app->SetHidden(g.hidden);
     g.started = true;
+    return true;
+}
+
+void StartGame(bool persistent) {
+    if (!persistent) std::fprintf(stderr, "runedash: saved progress lasts only while this page is open\n");
+    // The loop exists before the renderer is made, so that its vsync setting applies to it. 0: at the
+    // browser's animation-frame rate, which follows the display and stops in hidden tabs. Frames do
+    // nothing until the game has started.
+    emscripten_set_main_loop(Frame, 0, false);
+    OpenApp(false);
 }
 
 // A short fingerprint of the save file's bytes, so that the page test can tell the same file from another.
@@ -249,6 +261,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_set_hidden(int hidden) {
 extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_back() {
     WebGame& g = Game();
     if (g.started && !g.failed) g.app->input().KeyDown(eng::Key::Back);
+}
+
+// Starts a recording for a bug report: the game starts again from its first scene with the progress saved
+// now, and records the session from there (see window.runedash.record in web/page.js). 1 when it runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int runedash_web_record_start() {
+    WebGame& g = Game();
+    if (!g.started || g.failed) return 0;
+    return OpenApp(true) ? 1 : 0;
+}
+
+// Ends the recording and returns the replay text (empty when none was running); the game plays on.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_record_stop() {
+    WebGame& g = Game();
+    g.replayText = g.started && !g.failed ? g.app->StopRecording() : std::string();
+    return g.replayText.c_str();
 }
 
 // Test helpers: a small text file named web-test* in the persistent folder, written through the game's

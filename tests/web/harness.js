@@ -16,6 +16,8 @@ function parseArgs(argv, shotsName) {
     site: process.env.RUNEDASH_WEB_SITE || path.join(REPO_ROOT, 'build-web', 'site'),
     shots: process.env.RUNEDASH_WEB_SHOTS || path.join(REPO_ROOT, 'build-web', shotsName),
     chromium: process.env.CHROMIUM || '',
+    // The desktop build, which replays recordings made in the page.
+    desktop: process.env.RUNEDASH_BINARY || path.join(REPO_ROOT, 'build', 'app', 'runedash'),
   };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
@@ -26,6 +28,7 @@ function parseArgs(argv, shotsName) {
     if (a === '--site') args.site = path.resolve(value());
     else if (a === '--shots') args.shots = path.resolve(value());
     else if (a === '--chromium') args.chromium = value();
+    else if (a === '--desktop') args.desktop = path.resolve(value());
     else throw new Error(`unknown option ${a}`);
   }
   if (!args.chromium) {

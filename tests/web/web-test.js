@@ -4,17 +4,21 @@
 // real touch events that walks the player and starts the sound, the test advert over the game (touches kept
 // from the game, the skip control), the back gesture's pause with the sound button muting the music and
 // restoring it, the save file of a first tap on Play and a file in the persistent folder surviving a reload,
-// the pause while the page is hidden, a clear message for a scene that does not exist, and the mouse as the
-// finger in a desktop browser. Screenshots of every step go to the screenshot folder.
+// the pause while the page is hidden, a recording made in the page replayed by the desktop build, a clear
+// message for a scene that does not exist, and the mouse as the finger in a desktop browser. Screenshots of
+// every step go to the screenshot folder.
 //
-//   node web-test.js [--site DIR] [--shots DIR] [--chromium PATH]
+//   node web-test.js [--site DIR] [--shots DIR] [--chromium PATH] [--desktop RUNEDASH_BINARY]
 //
 // Defaults: the site built by scripts/build-web.sh (build-web/site), screenshots in build-web/web-test,
-// the chromium on PATH ($CHROMIUM overrides it). Exits non-zero with a message on the first failed check.
+// the chromium on PATH ($CHROMIUM overrides it), the desktop build in build/app/runedash
+// ($RUNEDASH_BINARY overrides it), which replays a recording made in the page. Exits non-zero with a
+// message on the first failed check.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
+const { execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
 const { countColours, decodePng } = require('./png');
 const { parseArgs, serve, Failure, check, sleep, PHONE, CHROMIUM_ARGS, waitForGame } = require('./harness');
@@ -320,6 +324,77 @@ async function main() {
       `the sound is ${audioHidden} while the page is hidden and ${audioShown} after it is shown again`);
     check(shown.scene === hidden2.scene, `the scene changed across the pause: ${hidden2.scene} -> ${shown.scene}`);
     await screenshot('resumed');
+
+    // 4b. A recording for a bug report: record() starts the game again from the home screen with the
+    //     progress saved now; Play (the tutorial again), a drag of the stick and the back gesture, then
+    //     stopRecording() gives the replay, which the desktop build plays to the same states and final line.
+    check(await page.evaluate(() => window.runedash.record()), 'record() did not start a recording');
+    await sleep(500);
+    const recHome = await state();
+    check(recHome.scene === 'Homescreen' && recHome.frames < 60,
+      `record() did not start again from the home screen: ${recHome.scene}, ${recHome.frames} frames`);
+    {
+      const { width, height, insets } = recHome.screen;
+      const scale = Math.min((width - insets.left - insets.right) / 540, (height - insets.top - insets.bottom) / 960);
+      const x = (insets.left + (width - insets.left - insets.right) / 2) / dpr;
+      const y = (height - insets.bottom - 165 * scale) / dpr;
+      await touch('touchStart', x, y);
+      await sleep(100);
+      await touch('touchEnd', x, y);
+    }
+    await page.waitForFunction(() => window.runedash.state().scene === 'Tutorial', null, { timeout: 15000 });
+    await sleep(1500);
+    {
+      // The first note's "Got it!": 225 reference pixels below the middle of the safe area.
+      const { width, height, insets } = recHome.screen;
+      const scale = Math.min((width - insets.left - insets.right) / 540, (height - insets.top - insets.bottom) / 960);
+      const x = (insets.left + (width - insets.left - insets.right) / 2) / dpr;
+      const y = (insets.top + (height - insets.top - insets.bottom) / 2 + 225 * scale) / dpr;
+      await touch('touchStart', x, y);
+      await sleep(100);
+      await touch('touchEnd', x, y);
+    }
+    await sleep(500);
+    const recStill = await state();
+    await touch('touchStart', 195, 620);
+    await sleep(300);
+    for (let i = 1; i <= 10; i++) {
+      await sleep(30);
+      await touch('touchMove', 195, 620 - i * 8);
+    }
+    await sleep(1000);
+    await touch('touchEnd', 195, 540);
+    await sleep(300);
+    const recWalked = await state();
+    check(recWalked.player && recStill.player && recWalked.player.y > recStill.player.y + 1,
+      `the player did not walk up in the recorded tutorial: ${JSON.stringify([recStill.player, recWalked.player])}`);
+    await page.evaluate(() => history.back());
+    await sleep(1200);
+    const replayText = await page.evaluate(() => window.runedash.stopRecording({ download: false }));
+    check(typeof replayText === 'string' && replayText.startsWith('runedash-replay 1\n'),
+      `stopRecording() gave ${JSON.stringify(String(replayText).slice(0, 40))}`);
+    check(/^d \d+ /m.test(replayText) && /^kd back$/m.test(replayText) && /^digest /m.test(replayText),
+      'the recording holds no touch, back gesture or state');
+    check((await page.evaluate(() => window.runedash.stopRecording({ download: false }))) === null,
+      'a second stopRecording() gave a recording again');
+    const replayFile = path.join(args.shots, 'web.replay');
+    fs.writeFileSync(replayFile, replayText);
+    const recordedEnd = /^end \d+ (.*)$/m.exec(replayText)[1];
+    console.log(`web-test: recorded ${replayText.length} bytes, ${(replayText.match(/^digest /gm) || []).length} ` +
+      `states: ${recordedEnd}`);
+    if (fs.existsSync(args.desktop)) {
+      let replayed;
+      try {
+        replayed = execFileSync(args.desktop, ['--headless', '--replay', replayFile, '--replay-check'],
+          { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+      } catch (e) {
+        throw new Failure(`the desktop build does not replay the page's recording: ${e.stderr || e.message}`);
+      }
+      check(replayed.trim() === recordedEnd, `the desktop replay ends "${replayed.trim()}", the page "${recordedEnd}"`);
+      console.log('web-test: the desktop build replays the recording to the same states and final line');
+    } else {
+      console.log(`web-test: no desktop build at ${args.desktop}: the recording was not replayed`);
+    }
 
     // 5. A scene that does not exist: the page says so, naming the file, instead of hanging or crashing.
     await page.goto(`${url}?scene=NoSuchScene`);
