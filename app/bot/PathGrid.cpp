@@ -91,7 +91,10 @@ void PathGrid::DistanceField(const std::vector<int>& goals, std::vector<float>& 
     std::make_heap(heap_.begin(), heap_.end(), later);
     while (!heap_.empty()) {
         std::pop_heap(heap_.begin(), heap_.end(), later);
-        const auto [distance, node] = heap_.back();
+        // Plain variables rather than a structured binding: the lambda below captures them, which the
+        // web build's clang refuses for bindings in C++17.
+        const float distance = heap_.back().first;
+        const int node = heap_.back().second;
         heap_.pop_back();
         if (distance > out[node]) continue;
         // Walking from a neighbour into `node` pays `node`'s cost.
