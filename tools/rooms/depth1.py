@@ -6,9 +6,14 @@ from depth4 import chest
 from roomlib import Room
 
 
+# The dummies of depth 1 shoot a little less often than those of the deeper rooms: they guard the chests
+# whose keys this depth teaches, and the player has to stand and fight them.
+DUMMY = {"t": "Dummy", "p": {"MonsterScript.fCoolDownTime": 2.4}}
+
+
 def legend(extra):
     out = dict(COMMON)
-    out.update({"d": "Dummy", "c": "Candle", "D": "LockedDoor", "k": "Crate"})
+    out.update({"d": DUMMY, "c": "Candle", "D": "LockedDoor", "k": "Crate"})
     out.update(extra)
     return out
 

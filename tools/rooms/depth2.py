@@ -17,7 +17,7 @@ ROOMS = []
 
 # Sluice: the way out is a water portal. The water rune lies either in the far corner of the top hall, past
 # two fire dummies, or on an island in the middle that only a twin portal reaches.
-ROOMS.append(Room("Sluice", 2, 13, r"""
+ROOMS.append(Room("Sluice", 2, 15, r"""
 ###############
 ###############
 ###t#b#P#b#t###
