@@ -93,6 +93,16 @@ bool ReadPng(const std::string& path, Image* out, std::string* error) {
     if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return fail("not a PNG image");
     if (bytes.size() > static_cast<size_t>(1) << 30) return fail("too large");
     int w = 0, h = 0, channels = 0;
+    // The size first: a damaged or hostile file must not make the decoder reserve gigabytes.
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                               &w, &h, &channels)) {
+        return fail(std::string("damaged PNG image (") + stbi_failure_reason() + ")");
+    }
+    if (w > kMaxPngSide || h > kMaxPngSide) {
+        return fail(std::to_string(w) + "x" + std::to_string(h) +
+                    " pixels is larger than images can be here (" + std::to_string(kMaxPngSide) + "x" +
+                    std::to_string(kMaxPngSide) + ")");
+    }
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                             static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) return fail(std::string("damaged PNG image (") + stbi_failure_reason() + ")");

@@ -30,8 +30,9 @@ struct Image {
 bool WritePng(const Image& image, const std::string& path, std::string* error);
 
 // Decodes a PNG file (any colour type and bit depth) into 8-bit RGBA. On failure returns false and, if
-// `error` is given, stores the reason (without the path): the file cannot be read, is not a PNG, or is
-// damaged.
+// `error` is given, stores the reason (without the path): the file cannot be read, is not a PNG, is damaged,
+// or is wider or higher than kMaxPngSide pixels.
+inline constexpr int kMaxPngSide = 8192;
 bool ReadPng(const std::string& path, Image* out, std::string* error);
 
 }  // namespace eng

@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "engine/render/Image.h"
-
 #include "tests/support/StbImage.h"
 
 namespace eng {
@@ -67,6 +66,46 @@ TEST(ImageTest, PngRoundTripKeepsSizeAndPixels) {
     EXPECT_TRUE(std::equal(image.rgba.begin(), image.rgba.end(), decoded));
     stbi_image_free(decoded);
     std::remove(path.c_str());
+}
+
+// Tileset images are read back as written; a file that is no image, a damaged one and one whose header
+// claims a huge size are each refused with the reason, before anything is decoded.
+TEST(ImageTest, ReadPngDecodesWhatWritePngWroteAndRefusesBadFiles) {
+    Image image(3, 2, {10, 20, 30, 255});
+    image.SetPixel(2, 1, {200, 0, 100, 0});
+    const std::string good = ::testing::TempDir() + "read_back.png";
+    ASSERT_TRUE(WritePng(image, good, nullptr));
+    Image read;
+    std::string error;
+    ASSERT_TRUE(eng::ReadPng(good, &read, &error)) << error;
+    EXPECT_EQ(read.width, 3);
+    EXPECT_EQ(read.height, 2);
+    EXPECT_EQ(read.rgba, image.rgba);
+
+    std::vector<uint8_t> bytes = ReadBytes(good);
+    const auto write = [](const std::string& path, const std::vector<uint8_t>& data) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        return path;
+    };
+    std::vector<uint8_t> huge = bytes;
+    huge[16] = 0, huge[17] = 0, huge[18] = 0x40, huge[19] = 0;  // IHDR width 16384
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {::testing::TempDir() + "no_such.png", "cannot read it"},
+        {write(::testing::TempDir() + "text.png", {'h', 'e', 'l', 'l', 'o', '!', '!', '!', '!'}),
+         "not a PNG image"},
+        {write(::testing::TempDir() + "cut.png", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40)),
+         "damaged PNG image"},
+        {write(::testing::TempDir() + "huge.png", huge), "16384x2 pixels is larger than images can be here"},
+    };
+    for (const auto& c : cases) {
+        error.clear();
+        EXPECT_FALSE(eng::ReadPng(c.path, &read, &error)) << c.path;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+    }
 }
 
 TEST(ImageTest, WritePngReportsFailures) {
