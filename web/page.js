@@ -233,9 +233,14 @@
       resumeAudio();
     }
   }
-  document.addEventListener('visibilitychange', () => onVisibility(document.visibilityState === 'hidden'));
+  // A phone held sideways shows the turn-upright hint over the game (runedash.css); the game holds still
+  // behind it, as it does while the page is hidden.
+  const sideways = window.matchMedia('(orientation: landscape) and (max-height: 500px)');
+  const covered = () => document.visibilityState === 'hidden' || sideways.matches;
+  document.addEventListener('visibilitychange', () => onVisibility(covered()));
   window.addEventListener('pagehide', () => onVisibility(true));
-  window.addEventListener('pageshow', () => onVisibility(document.visibilityState === 'hidden'));
+  window.addEventListener('pageshow', () => onVisibility(covered()));
+  sideways.addEventListener('change', () => onVisibility(covered()));
 
   function callJson(name) {
     if (!runtimeReady) return null;
@@ -322,7 +327,7 @@
     onRuntimeInitialized: () => {
       runtimeReady = true;
       pushScreenInfo();
-      onVisibility(document.visibilityState === 'hidden');
+      onVisibility(covered());
     },
     // Called by the game once its first frame is on the screen.
     onGameReady: () => {
