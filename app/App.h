@@ -106,6 +106,8 @@ class App {
     // "rewardedVideo Skipped" for each advert result so far, in order.
     [[nodiscard]] const std::vector<std::string>& advertResults() const;
 
+    // The bot playing this session (--bot), or null.
+    [[nodiscard]] const bot::Bot* bot() const { return bot_.get(); }
     // Why a bot run failed (a stuck game, broken pools, memory growth); empty otherwise.
     [[nodiscard]] std::string failure() const;
 

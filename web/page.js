@@ -303,7 +303,7 @@
   });
 
   // The address may pick the first scene and the random seed (?scene=Tutorial&seed=7), for testing and
-  // for sharing a room; nothing else from it reaches the game.
+  // for sharing a room, and let the bot play (?bot=1); nothing else from it reaches the game.
   function gameArguments() {
     const params = new URLSearchParams(window.location.search);
     const args = [];
@@ -311,6 +311,8 @@
     if (scene && /^[A-Za-z0-9_-]{1,64}$/.test(scene)) args.push('--scene', scene);
     const seed = params.get('seed');
     if (seed && /^[0-9]{1,10}$/.test(seed)) args.push('--seed', seed);
+    // ?bot=1: the bot plays (the browser test watches it for a minute).
+    if (params.get('bot') === '1') args.push('--bot');
     return args;
   }
 

@@ -20,6 +20,7 @@
 
 #include "app/App.h"
 #include "app/Options.h"
+#include "app/bot/Bot.h"
 #include "app/web/BrowserPage.h"
 #include "engine/ads/TestAdService.h"
 #include "engine/audio/Audio.h"
@@ -216,6 +217,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
             sound["button"] = {{"x", centre.x}, {"y", size.y - centre.y}};
         }
         s["sound"] = sound;
+        if (const bot::Bot* player = a.bot()) {
+            const bot::BotStats& b = player->stats();
+            s["bot"] = {{"line", player->Describe()},
+                        {"runs", b.runs},
+                        {"roomsCleared", b.roomsCleared},
+                        {"tutorialRooms", b.tutorialRooms},
+                        {"failure", a.failure()}};
+        }
         s["saveExists"] = save.has_value();
         s["saveDigest"] = save ? Json(Fnv1a(*save)) : Json();
     }
@@ -298,8 +307,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_read_test_file(const ch
 }
 
 int main(int argc, char** argv) {
-    // The page passes only --scene and --seed (from its address); the rest of the command line belongs to
-    // the desktop build.
+    // The page passes only --scene, --seed and --bot (from its address); the rest of the command line belongs
+    // to the desktop build.
     const app::ParseResult parsed = app::ParseOptions(argc - 1, argv + 1);
     if (!parsed.error.empty()) {
         Fail(parsed.error);
@@ -309,6 +318,7 @@ int main(int argc, char** argv) {
     g.options = app::Options{};
     g.options.scene = parsed.options.scene;
     g.options.seed = parsed.options.seed;
+    g.options.bot = parsed.options.bot;
     g.options.saveDir = kPersistentFolder;
     web::PersistentFolder::Mount(kPersistentFolder, StartGame);
     // Returning keeps the runtime alive: the game starts when the saved data is loaded.

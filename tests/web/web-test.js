@@ -436,6 +436,39 @@ async function main() {
     await desk.screenshot({ path: path.join(args.shots, `${String(++shot).padStart(2, '0')}-desktop-mouse.png`) });
     await desktop.close();
 
+    // 7. The bot plays a minute of a session from a first start, through the page's touch input: it
+    //    leaves the home screen, walks the tutorial's rooms and never gets stuck.
+    const botContext = await browser.newContext(PHONE);
+    const botPage = await botContext.newPage();
+    botPage.on('pageerror', (e) => pageErrors.push(String(e)));
+    botPage.on('console', (m) => log.push(`[bot console.${m.type()}] ${m.text()}`));
+    await botPage.goto(`${url}?bot=1&seed=3`);
+    await waitForGame(botPage);
+    const botState = () => botPage.evaluate(() => window.runedash.state());
+    const botStart = await botState();
+    const scenesSeen = new Set([botStart.scene]);
+    const places = new Set();
+    let botEnd = botStart;
+    for (let waited = 0; waited < 60000; waited += 2000) {
+      await sleep(2000);
+      botEnd = await botState();
+      scenesSeen.add(botEnd.scene);
+      if (botEnd.player) places.add(`${Math.round(botEnd.player.x)},${Math.round(botEnd.player.y)}`);
+      check(botEnd.bot && !botEnd.bot.failure, `the bot's session failed: ${JSON.stringify(botEnd.bot)}`);
+    }
+    await botPage.screenshot({ path: path.join(args.shots, `${String(++shot).padStart(2, '0')}-bot-minute.png`) });
+    const seconds = (botEnd.frames - botStart.frames) / 60;
+    console.log(`web-test: the bot played ${botEnd.frames - botStart.frames} frames (about ${seconds.toFixed(0)} s ` +
+      `at 60 fps) through ${[...scenesSeen].join(', ')}: ${botEnd.bot.line}, ` +
+      `${botEnd.bot.tutorialRooms} tutorial rooms`);
+    check(botStart.bot, 'the page did not start the bot for ?bot=1');
+    check(scenesSeen.has('Tutorial') || scenesSeen.has('GameScene'),
+      `the bot never left the home screen: ${[...scenesSeen].join(', ')}`);
+    check(places.size >= 5, `the bot's player hardly moved: ${[...places].join(' ')}`);
+    check(botEnd.bot.tutorialRooms + botEnd.bot.roomsCleared >= 1,
+      `the bot finished no room in a minute: ${JSON.stringify(botEnd.bot)}`);
+    await botContext.close();
+
     check(pageErrors.length === 0, `page errors: ${pageErrors.join('; ')}`);
     const warnings = log.filter((line) => /^\[(console\.(warning|error)|pageerror)\]/.test(line));
     if (warnings.length > 0) console.log('web-test: page warnings:\n  ' + warnings.join('\n  '));
