@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test (CTest), then the browser test.
+# Installs what is missing, builds everything and runs every test (CTest), the bot soak under the
+# sanitizers (scripts/soak.sh), then the browser test.
 # JOBS sets the number of parallel compile jobs and tests (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,4 +10,6 @@ scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS"
+# An hour of bot play under the sanitizers (about 3 minutes to build and 4 to run on 2 cores).
+scripts/soak.sh
 scripts/test-web.sh

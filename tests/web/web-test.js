@@ -457,10 +457,8 @@ async function main() {
       check(botEnd.bot && !botEnd.bot.failure, `the bot's session failed: ${JSON.stringify(botEnd.bot)}`);
     }
     await botPage.screenshot({ path: path.join(args.shots, `${String(++shot).padStart(2, '0')}-bot-minute.png`) });
-    const seconds = (botEnd.frames - botStart.frames) / 60;
-    console.log(`web-test: the bot played ${botEnd.frames - botStart.frames} frames (about ${seconds.toFixed(0)} s ` +
-      `at 60 fps) through ${[...scenesSeen].join(', ')}: ${botEnd.bot.line}, ` +
-      `${botEnd.bot.tutorialRooms} tutorial rooms`);
+    console.log(`web-test: in a minute the bot played ${botEnd.frames - botStart.frames} frames through ` +
+      `${[...scenesSeen].join(', ')}: ${botEnd.bot.line}, ${botEnd.bot.tutorialRooms} tutorial rooms`);
     check(botStart.bot, 'the page did not start the bot for ?bot=1');
     check(scenesSeen.has('Tutorial') || scenesSeen.has('GameScene'),
       `the bot never left the home screen: ${[...scenesSeen].join(', ')}`);
