@@ -9,10 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 #include "app/StateDigest.h"
@@ -44,6 +41,11 @@ namespace app {
 
 namespace {
 
+// One line on stderr, as all of the game's own messages are: "runedash: ...".
+void Say(const std::string& message) {
+    std::fprintf(stderr, "runedash: %s\n", message.c_str());
+}
+
 // Fails at once, before a window opens or a frame runs, when `path` cannot be written; the file is made and
 // removed again when it did not exist.
 void CheckWritable(const std::string& option, const std::string& path) {
@@ -53,12 +55,12 @@ void CheckWritable(const std::string& option, const std::string& path) {
         throw std::runtime_error(option + ": " + path + " is a folder");
     }
     errno = 0;
-    std::ofstream probe(path, std::ios::binary | std::ios::app);
+    std::FILE* probe = std::fopen(path.c_str(), "ab");
     if (!probe) {
         throw std::runtime_error(option + ": cannot write " + path +
                                  (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
     }
-    probe.close();
+    std::fclose(probe);
     if (!existed) std::filesystem::remove(path, ec);
 }
 
@@ -203,11 +205,10 @@ void App::BeginRecording(uint32_t seed) {
     header.screen = input().screenSize();
     header.insets = input().safeAreaInsets();
     if (recordInMemory_) {
-        recordOut_ = std::make_unique<std::ostringstream>();
+        recordOut_ = std::make_unique<eng::TextSink>();
     } else {
-        auto out = std::make_unique<std::ofstream>(options_.record, std::ios::binary | std::ios::trunc);
-        if (!*out) throw std::runtime_error("--record: cannot write " + options_.record);
-        recordOut_ = std::move(out);
+        recordOut_ = std::make_unique<eng::TextSink>(options_.record);
+        if (!recordOut_->ok()) throw std::runtime_error("--record: cannot write " + options_.record);
     }
     recorder_ = std::make_unique<eng::ReplayRecorder>(*recordOut_, header);
 }
@@ -285,13 +286,13 @@ void App::Start() {
     // the reseeding from it at each start of the persistent manager is reproducible too.
     config.virtualClock = options_.headless || options_.seed || recording || player_;
     host_ = std::make_unique<eng::Host>(std::move(config));
-    eng::SetWarningSink([](const std::string& message) { std::cerr << "runedash: " << message << "\n"; });
+    eng::SetWarningSink([](const std::string& message) { Say(message); });
     eng::World& world = host_->world();
     eng::Audio& audio = *host_->audio();
     if (!host_->audioError().empty()) {
-        std::cerr << "runedash: " << host_->audioError() << " (playing without sound)\n";
+        Say(host_->audioError() + " (playing without sound)");
     } else if (!options_.headless && audio.driver() == "dummy") {
-        std::cerr << "runedash: no sound output found; playing without sound\n";
+        Say("no sound output found; playing without sound");
     }
     WatchStorage();
     for (const auto& [placement, mode] : options_.adModes) {
@@ -302,7 +303,9 @@ void App::Start() {
     }
     if (options_.traceUi) {
         host_->ui().SetTrace([](const std::string& line) {
-            std::cout << "ui: " << line << std::endl;  // flushed: tools read it while the game runs
+            // Flushed: tools read it while the game runs.
+            std::printf("ui: %s\n", line.c_str());
+            std::fflush(stdout);
         });
     }
 
@@ -358,20 +361,20 @@ void App::WatchStorage() {
         if (saveFailing_) {
             saveFailing_ = false;
             saveNotice_.Hide();
-            std::cerr << "runedash: progress is being saved again\n";
+            Say("progress is being saved again");
         }
         if (afterStorageWrite_) afterStorageWrite_();
     });
     storage.SetAfterFailedWrite([this](const std::string& reason) {
         if (saveFailing_) return;
         saveFailing_ = true;
-        std::cerr << "runedash: cannot save progress: " << reason << "\n";
+        Say("cannot save progress: " + reason);
         saveNotice_.Show("Progress is not being saved");
     });
     storage.SetAfterKeptAside([this, &storage](const std::string& name, const std::string& aside) {
-        std::cerr << "runedash: " << storage.folder() << "/" << name
-                  << " was damaged and no good copy of it could be read; it was kept as " << storage.folder()
-                  << "/" << aside << "\n";
+        Say(storage.folder() + "/" + name +
+            " was damaged and no good copy of it could be read; it was kept as " + storage.folder() + "/" +
+            aside);
         if (!keptDamagedNotice_) {
             keptDamagedNotice_ = true;
             saveNotice_.Show(kDamagedNotice);
@@ -460,7 +463,8 @@ void App::Tick() {
     if (bot_ && ran) {
         bot_->AfterFrame();
         for (const std::string& line : bot_->TakeReports())
-            std::cout << line << std::endl;
+            std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
     }
     if (soak_ && ran) soak_->AfterFrame();
     if (!options_.showScreen.empty() && !screenShown_ && host_->world().time() >= 0.5) {
@@ -483,8 +487,7 @@ std::string App::StopRecording() {
     // The loop lets go of the recorder before it goes.
     loop_->StopRecording();
     recorder_.reset();
-    std::string text;
-    if (auto* memory = dynamic_cast<std::ostringstream*>(recordOut_.get())) text = memory->str();
+    std::string text = recordOut_->text();  // empty for a file
     recordOut_.reset();
     return text;
 }

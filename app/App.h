@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@ class Input;
 class Platform;
 class ReplayPlayer;
 class ReplayRecorder;
+class TextSink;
 class Storage;
 class TestAdService;
 class TouchScript;
@@ -149,7 +149,7 @@ class App {
     std::unique_ptr<eng::TouchScript> touchScript_;
     std::unique_ptr<eng::ReplayPlayer> player_;
     bool recordInMemory_ = false;
-    std::unique_ptr<std::ostream> recordOut_;
+    std::unique_ptr<eng::TextSink> recordOut_;
     std::unique_ptr<eng::ReplayRecorder> recorder_;
     std::unique_ptr<eng::GameLoop> loop_;
     std::unique_ptr<bot::Bot> bot_;

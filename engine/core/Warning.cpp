@@ -1,6 +1,6 @@
 #include "engine/core/Warning.h"
 
-#include <iostream>
+#include <cstdio>
 #include <utility>
 
 namespace eng {
@@ -18,7 +18,7 @@ void Warn(const std::string& message) {
     if (Sink()) {
         Sink()(message);
     } else {
-        std::cerr << message << '\n';
+        std::fprintf(stderr, "%s\n", message.c_str());
     }
 }
 

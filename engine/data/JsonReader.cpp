@@ -1,11 +1,13 @@
 #include "engine/data/JsonReader.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iterator>
 #include <set>
-#include <sstream>
 
 #include "engine/core/DataError.h"
 
@@ -14,9 +16,9 @@ namespace eng {
 namespace {
 
 std::string FormatNumber(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 // Builds the document from the parser's events, checking what the parser lets through: repeated keys,
@@ -166,11 +168,43 @@ size_t MessageCut(std::string_view text) {
 }  // namespace
 
 std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(path + ": cannot open file");
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw DataError(path + ": cannot read file");
+    std::string text;
+    std::string error;
+    if (!ReadRegularFile(path, &text, &error)) throw DataError(path + ": " + error);
     return text;
+}
+
+bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* error, size_t maxBytes) {
+    auto fail = [error](std::string reason) {
+        if (error) *error = std::move(reason);
+        return false;
+    };
+    // Only plain files: a folder has no text, a FIFO would wait for a writer forever and a device such as
+    // /dev/zero never ends. The check comes before the open, which would block on a FIFO.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return fail(errno == ENOENT ? "cannot open file" : std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return fail("is a folder, not a file");
+    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) return fail("too large");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return fail("cannot open file");
+    std::string text;
+    char buffer[16384];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        // The file may have grown since the check.
+        if (text.size() + n > maxBytes) {
+            std::fclose(file);
+            return fail("too large");
+        }
+        text.append(buffer, n);
+    }
+    const bool bad = std::ferror(file) != 0;
+    std::fclose(file);
+    if (bad) return fail("cannot read file");
+    *bytes = std::move(text);
+    return true;
 }
 
 std::string JsonPathAppend(const std::string& path, const std::string& key) {

@@ -16,9 +16,16 @@ namespace eng {
 // maps with group layers) stay below 20; the limit keeps hostile files from exhausting the stack in the
 // code that walks or copies the document.
 inline constexpr int kMaxJsonDepth = 100;
+// The largest data file read (scenes, maps, tilesets, sprites, music, scripts, replays, images).
+inline constexpr size_t kMaxDataFileBytes = size_t{64} << 20;
 
-// Reads a whole file as bytes. Throws DataError "PATH: cannot open file" when it cannot be read.
+// Reads a whole file as bytes. Throws DataError "PATH: reason" when it cannot be read (see ReadRegularFile).
 std::string ReadTextFile(const std::string& path);
+// Reads a plain file of at most `maxBytes` into *bytes. False, with the reason in *error ("cannot open file",
+// "is a folder, not a file", "not a regular file" for a FIFO or a device, "too large", "cannot read file"),
+// for anything else; never waits on a FIFO.
+bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* error,
+                     size_t maxBytes = kMaxDataFileBytes);
 
 // Parses the JSON text of `file`. Throws DataError "FILE: PATH: message" naming the JSON path for a syntax
 // error, a key repeated within one object (the parser would otherwise keep one of the two silently), a

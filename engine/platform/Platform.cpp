@@ -253,8 +253,8 @@ void Platform::HandleEvent(const SDL_Event& event, Input& input) {
             }
             break;
         default:
-            // Mouse events (including those SDL makes up from touches) and the rest: the game is played by touch,
-            // with the keys above for a desktop player.
+            // Mouse events (including those SDL makes up from touches) and the rest: the game is played by
+            // touch, with the keys above for a desktop player.
             break;
     }
 }

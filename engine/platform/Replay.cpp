@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 #include "engine/core/DataError.h"
+#include "engine/core/Words.h"
 #include "engine/data/JsonReader.h"
 #include "engine/storage/Storage.h"
 
@@ -204,10 +204,7 @@ class Reader {
         at_ = end + 1;
         ++line_;
         if (!raw_.empty() && raw_.back() == '\r') raw_.pop_back();
-        tokens_.clear();
-        std::istringstream words(raw_);
-        for (std::string w; words >> w;)
-            tokens_.push_back(w);
+        tokens_ = SplitWords(raw_);
         return true;
     }
 
@@ -489,7 +486,7 @@ Replay Replay::Load(const std::string& path) {
 }
 
 std::string Replay::Write() const {
-    std::ostringstream out;
+    TextSink out;
     ReplayRecorder recorder(out, *this);
     size_t event = 0;
     size_t digest = 0;
@@ -519,10 +516,10 @@ std::string Replay::Write() const {
     } else {
         recorder.Flush();
     }
-    return out.str();
+    return out.text();
 }
 
-ReplayRecorder::ReplayRecorder(std::ostream& out, const Replay& header) : out_(out) {
+ReplayRecorder::ReplayRecorder(TextSink& out, const Replay& header) : out_(out) {
     out_ << kMagic << " " << Replay::kVersion << "\n"
          << "# A Runedash play session: runedash --replay FILE plays it again (see the README).\n"
          << "seed " << header.seed << "\n";
@@ -547,7 +544,7 @@ void ReplayRecorder::FlushRun() {
 void ReplayRecorder::Flush() {
     if (ended_) return;
     FlushRun();
-    out_.flush();
+    out_.Flush();
 }
 
 void ReplayRecorder::OnEvent(const InputEvent& event) {
@@ -572,7 +569,7 @@ void ReplayRecorder::OnDigest(const StateFields& fields) {
     if (ended_ || frames_ == 0) return;
     FlushRun();
     out_ << DigestLine(frames_, Replay::Hash(fields), fields) << "\n";
-    out_.flush();
+    out_.Flush();
 }
 
 void ReplayRecorder::End(const std::string& summary) {
@@ -583,7 +580,7 @@ void ReplayRecorder::End(const std::string& summary) {
         if (ch == '\n' || ch == '\r') ch = ' ';
     }
     out_ << "end " << frames_ << " " << (line.empty() ? "-" : line) << "\n";
-    out_.flush();
+    out_.Flush();
     ended_ = true;
 }
 

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/platform/TextSink.h"
 
 namespace eng {
 
@@ -117,7 +117,7 @@ struct Replay {
 class ReplayRecorder {
   public:
     // Writes the header of `header` (seed, options, files, screen, insets; the rest is ignored).
-    ReplayRecorder(std::ostream& out, const Replay& header);
+    ReplayRecorder(TextSink& out, const Replay& header);
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
@@ -140,7 +140,7 @@ class ReplayRecorder {
   private:
     void FlushRun();
 
-    std::ostream& out_;
+    TextSink& out_;
     Replay::Run run_;  // frames not written yet
     long long frames_ = 0;
     bool ended_ = false;

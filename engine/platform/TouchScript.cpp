@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
-#include <sstream>
 
 #include "engine/core/DataError.h"
 #include "engine/core/Input.h"
+#include "engine/core/Words.h"
 #include "engine/data/JsonReader.h"
 #include "engine/platform/Platform.h"
 
@@ -101,18 +101,17 @@ TouchScript::Command ParseLine(const std::vector<std::string>& tokens, const std
 
 TouchScript TouchScript::Parse(const std::string& text, const std::string& file) {
     TouchScript script;
-    std::istringstream in(text);
-    std::string raw;
     int line = 0;
     bool sawCoords = false;
-    while (std::getline(in, raw)) {
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string raw = text.substr(at, end - at);
+        at = end + 1;
         ++line;
         const size_t hash = raw.find('#');
         if (hash != std::string::npos) raw.erase(hash);
-        std::istringstream words(raw);
-        std::vector<std::string> tokens;
-        for (std::string w; words >> w;)
-            tokens.push_back(w);
+        const std::vector<std::string> tokens = SplitWords(raw);
         if (tokens.empty()) continue;
         if (tokens[0] == "coords") {
             if (sawCoords || !script.commands_.empty()) {

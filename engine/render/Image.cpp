@@ -3,8 +3,9 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+
+#include "engine/data/JsonReader.h"
 
 // The writer's symbols stay private to this file, so no other library can clash with them.
 #define STB_IMAGE_WRITE_STATIC
@@ -86,10 +87,9 @@ bool ReadPng(const std::string& path, Image* out, std::string* error) {
         if (error) *error = reason;
         return false;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(std::string("cannot read it: ") + std::strerror(errno));
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return fail("cannot read it");
+    std::string bytes;
+    std::string reason;
+    if (!ReadRegularFile(path, &bytes, &reason)) return fail("cannot read it: " + reason);
     if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return fail("not a PNG image");
     if (bytes.size() > static_cast<size_t>(1) << 30) return fail("too large");
     int w = 0, h = 0, channels = 0;

@@ -87,7 +87,7 @@ void Play(Input& input, const std::function<void(float)>& frame) {
 }
 
 TEST(ReplayTest, WhatTheTapSeesPlaysBackTheSameFrameByFrame) {
-    std::ostringstream text;
+    TextSink text;
     std::vector<Seen> recorded;
     {
         ReplayRecorder recorder(text, Header());
@@ -106,7 +106,7 @@ TEST(ReplayTest, WhatTheTapSeesPlaysBackTheSameFrameByFrame) {
         recorder.End("runedash: scene Tutorial, 135 frames");
     }
 
-    const Replay replay = Replay::Parse(text.str(), "session.replay");
+    const Replay replay = Replay::Parse(text.text(), "session.replay");
     EXPECT_EQ(replay.seed, 77u);
     ASSERT_EQ(replay.options.size(), 1u);
     EXPECT_EQ(replay.options[0].value, "Tutorial");
@@ -121,7 +121,7 @@ TEST(ReplayTest, WhatTheTapSeesPlaysBackTheSameFrameByFrame) {
     EXPECT_EQ(replay.summary, std::string("runedash: scene Tutorial, 135 frames"));
     // The frames of equal time between events are one line each.
     EXPECT_LT(replay.runs.size(), 10u);
-    EXPECT_EQ(replay.Write(), text.str()) << "written back as read";
+    EXPECT_EQ(replay.Write(), text.text()) << "written back as read";
 
     ReplayPlayer player(replay, "session.replay", true);
     Input input;
