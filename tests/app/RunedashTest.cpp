@@ -404,3 +404,23 @@ TEST(RunedashTest, ADamagedSaveIsKeptAsideAndSaidOnceOnStderrAndOnScreen) {
 }
 
 }  // namespace
+
+// Every option the command line takes is in --help, under one of its groups, and the help names none that
+// the command line refuses.
+TEST(RunedashTest, TheHelpListsEveryOptionInItsGroup) {
+    const std::string usage = Runedash({"--help"}).out;
+    for (const char* group : {"Playing", "Headless and screenshots", "Scripts and replays", "Saves", "Adverts",
+                              "Rooms", "Other"}) {
+        EXPECT_NE(usage.find(std::string("\n") + group), std::string::npos) << group;
+    }
+    size_t listed = 0;
+    for (size_t at = usage.find("\n  --"); at != std::string::npos; at = usage.find("\n  --", at + 1)) {
+        const size_t end = usage.find_first_of(" \n", at + 3);
+        const std::string option = usage.substr(at + 3, end - at - 3);
+        ++listed;
+        // A stray word after it makes every run stop at the command line, with or without a value taken.
+        const RunResult r = Runedash({option, "1", "stray", "words"});
+        EXPECT_EQ(r.err.find("unknown option"), std::string::npos) << option << ": " << r.err;
+    }
+    EXPECT_GE(listed, 20u);
+}
