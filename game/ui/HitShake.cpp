@@ -5,11 +5,16 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameMaster.h"
+#include "game/core/PlayerSettings.h"
 #include "game/score/StatsManager.h"
 
 namespace game {
 
 bool HitShake::reduceMotion = false;
+
+void HitShake::OnCreate() {
+    PlayerSettings::Apply(PlayerSettings::Load(world().services().storage));
+}
 
 float HitShake::Offset(float t, float* x, float* y) const {
     if (t < 0.0f || t >= fDuration || fDuration <= 0.0f) {

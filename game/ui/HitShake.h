@@ -31,6 +31,8 @@ class HitShake : public eng::Component {
     void UpdateShake();
 
   protected:
+    // Reads the player's settings, so a game scene started without the home screen keeps them too.
+    void OnCreate() override;
     void OnFrame() override { UpdateShake(); }
 
   private:

@@ -15,6 +15,7 @@
 #include "game/ui/HomeScreenManager.h"
 #include "game/ui/LifeBarScript.h"
 #include "game/ui/RoomWipe.h"
+#include "game/ui/SettingsButton.h"
 #include "game/ui/SortingScript.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TutManager.h"
@@ -59,6 +60,7 @@ void RegisterUiComponents(eng::Registry& registry) {
     registry.Register<HitShake>("HitShake")
         .Field("fDuration", &HitShake::fDuration, 0.3f, eng::Unit::Seconds)
         .Field("fAmplitude", &HitShake::fAmplitude, 0.2f, eng::Unit::Units);
+    registry.Register<SettingsButton>("SettingsButton").Op("ToggleMotion", &SettingsButton::ToggleMotion);
     registry.Register<GoalArrow>("GoalArrow")
         .Field("arrow", &GoalArrow::arrow, Object())
         .Field("topBar", &GoalArrow::topBar, eng::Ref<eng::RectWidget>())

@@ -1,0 +1,67 @@
+#include "game/core/PlayerSettings.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "engine/storage/Storage.h"
+#include "game/ui/HitShake.h"
+
+namespace game {
+
+PlayerSettings PlayerSettings::Parse(const std::string& text, std::string* error) {
+    PlayerSettings settings;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const size_t eq = line.find('=');
+        const auto fail = [&](const std::string& what) {
+            if (error) *error = "line " + std::to_string(number) + ": " + what;
+            return PlayerSettings{};
+        };
+        if (eq == std::string::npos) return fail("expected name=value");
+        const std::string name = line.substr(0, eq), value = line.substr(eq + 1);
+        if (value != "0" && value != "1")
+            return fail("the value of " + name.substr(0, 40) + " is not 0 or 1");
+        if (name == "reduceMotion") {
+            settings.reduceMotion = value == "1";
+        } else {
+            return fail("unknown setting " + name.substr(0, 40));
+        }
+    }
+    if (error) error->clear();
+    return settings;
+}
+
+std::string PlayerSettings::Text() const {
+    return std::string("reduceMotion=") + (reduceMotion ? "1" : "0") + "\n";
+}
+
+PlayerSettings PlayerSettings::Load(const eng::Storage* storage) {
+    if (!storage || !storage->Exists(kFile)) return {};
+    const auto bytes = storage->Read(kFile, 4096);
+    if (!bytes) {
+        std::fprintf(stderr, "runedash: %s: cannot be read; using the default settings\n", kFile);
+        return {};
+    }
+    std::string error;
+    const PlayerSettings settings = Parse(std::string(bytes->begin(), bytes->end()), &error);
+    if (!error.empty())
+        std::fprintf(stderr, "runedash: %s: %s; using the default settings\n", kFile, error.c_str());
+    return settings;
+}
+
+bool PlayerSettings::Save(eng::Storage* storage, const PlayerSettings& settings) {
+    if (!storage) return false;
+    const std::string text = settings.Text();
+    return storage->Write(kFile, eng::Storage::Bytes(text.begin(), text.end()));
+}
+
+void PlayerSettings::Apply(const PlayerSettings& settings) {
+    HitShake::reduceMotion = settings.reduceMotion;
+}
+
+}  // namespace game
