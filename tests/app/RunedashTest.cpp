@@ -248,6 +248,21 @@ TEST(RunedashTest, AnUnwritableScreenshotFailsBeforeTheRun) {
     EXPECT_EQ(PngSize(ReadFile(folder / "ok.png")), std::make_pair(540, 960));
 }
 
+// A seed gives the same run in a window too, however long the window takes to open and load: the first
+// room, drawn when the persistent manager reseeds from the tick count, is the same every time.
+TEST(RunedashTest, ASeededWindowRunRepeats) {
+    std::vector<std::string> summaries;
+    for (int run = 0; run < 3; ++run) {
+        const RunResult r =
+            Runedash({"--scene", "GameScene", "--seed", "7", "--frames", "30", "--frame-time", "0.016666668"},
+                     "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        summaries.push_back(r.out);
+    }
+    EXPECT_EQ(summaries[1], summaries[0]);
+    EXPECT_EQ(summaries[2], summaries[0]);
+}
+
 TEST(RunedashTest, AWindowWithoutADisplaySaysSoInOneLineAndExits) {
     // SDL would fall back to an invisible window and spin; the test's own off-screen driver choice is
     // removed so the executable sees the environment a user without a display has. Trying the display
