@@ -10,6 +10,6 @@ scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS"
-# An hour of bot play under the sanitizers (about 3 minutes to build and 4 to run on 2 cores).
+# An hour of bot play under the sanitizers (measured on 2 busy cores: about 6 minutes to build, 4.5 to run).
 scripts/soak.sh
 scripts/test-web.sh
