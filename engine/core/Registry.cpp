@@ -128,6 +128,13 @@ void ReadInt(int& out, const Json& j, LoadContext& ctx, const std::string& path)
     out = j.get<int>();
 }
 
+void ReadObjectLayer(int& out, const Json& j, LoadContext& ctx, const std::string& path) {
+    int layer = 0;
+    ReadInt(layer, j, ctx, path);
+    if (layer < 0 || layer > 31) ctx.Fail(path, "layer " + std::to_string(layer) + " is outside 0 to 31");
+    out = layer;
+}
+
 void ReadBool(bool& out, const Json& j, LoadContext& ctx, const std::string& path) {
     if (!j.is_boolean()) ctx.Fail(path, "expected true or false");
     out = j.get<bool>();

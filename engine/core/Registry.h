@@ -85,6 +85,8 @@ struct SettingCodec;
 namespace detail {
 void ReadFloat(float& out, const Json& j, LoadContext& ctx, const std::string& path);
 void ReadInt(int& out, const Json& j, LoadContext& ctx, const std::string& path);
+// An object's layer: an integer from 0 to 31, the bits of the physics layer masks.
+void ReadObjectLayer(int& out, const Json& j, LoadContext& ctx, const std::string& path);
 void ReadBool(bool& out, const Json& j, LoadContext& ctx, const std::string& path);
 void ReadString(std::string& out, const Json& j, LoadContext& ctx, const std::string& path);
 void ReadVec2(Vec2& out, const Json& j, LoadContext& ctx, const std::string& path);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
@@ -52,7 +53,8 @@ void SceneBuilder::ApplyCommon(SceneObject& o, const Json& desc, const std::stri
         o.name_ = std::move(name);
     }
     if (auto it = desc.find("tag"); it != desc.end()) detail::ReadString(o.tag_, *it, ctx_, path + "/tag");
-    if (auto it = desc.find("layer"); it != desc.end()) detail::ReadInt(o.layer_, *it, ctx_, path + "/layer");
+    if (auto it = desc.find("layer"); it != desc.end())
+        detail::ReadObjectLayer(o.layer_, *it, ctx_, path + "/layer");
     if (auto it = desc.find("active"); it != desc.end()) {
         detail::ReadBool(o.activeSelf_, *it, ctx_, path + "/active");
     }
@@ -119,7 +121,7 @@ SceneObject& SceneBuilder::Build(const Json& desc, const std::string& path, Scen
         if (!t->is_string()) ctx_.Fail(path + "/template", "expected a template name");
         const Template* tmpl = ctx_.FindTemplate(t->get<std::string>(), path + "/template");
         ExpectKeys(desc, {"template", "settings", "children"}, "a template instance", ctx_, path);
-        built = &BuildTemplate(*tmpl, parent);
+        built = &BuildTemplate(*tmpl, parent, path + "/template");
         ApplyCommon(*built, desc, path);
         if (auto s = desc.find("settings"); s != desc.end()) ApplySettings(*built, *s, path + "/settings");
     } else if (auto r = desc.find("room"); r != desc.end()) {
@@ -158,16 +160,24 @@ void SceneBuilder::BuildChildren(SceneObject& parent, const Json& desc, const st
         Build((*children)[i], path + "/children/" + std::to_string(i), &parent);
 }
 
-SceneObject& SceneBuilder::BuildTemplate(const Template& t, SceneObject* parent) {
+SceneObject& SceneBuilder::BuildTemplate(const Template& t, SceneObject* parent,
+                                         const std::string& referencePath) {
     LoadContext inner(t.file, world_.templates());
     SceneBuilder builder(world_, inner);
-    // A template instance must not contain itself, directly or through others.
-    static thread_local int depth = 0;
-    if (depth > 32)
-        ctx_.Fail("", "templates nest too deeply (does " + QuoteForMessage(t.name) + " contain itself?)");
-    ++depth;
-    struct DepthGuard {
-        ~DepthGuard() { --depth; }
+    // The templates being built, outermost first. A template instance must not contain itself, directly or
+    // through others.
+    static thread_local std::vector<const Template*> building;
+    if (std::find(building.begin(), building.end(), &t) != building.end()) {
+        std::string chain;
+        for (auto it = std::find(building.begin(), building.end(), &t); it != building.end(); ++it)
+            chain += (*it)->name + " -> ";
+        ctx_.Fail(referencePath,
+                  "template " + QuoteForMessage(t.name) + " contains itself (" + chain + t.name + ")");
+    }
+    if (building.size() > 32) ctx_.Fail(referencePath, "templates nest more than 32 deep");
+    building.push_back(&t);
+    struct Guard {
+        ~Guard() { building.pop_back(); }
     } guard;
     SceneObject* root = &world_.NewObject(t.name);
     if (parent) root->Attach(parent);

@@ -29,7 +29,9 @@ class SceneBuilder {
 
     SceneObject& Build(const Json& desc, const std::string& path, SceneObject* parent);
     // Builds a template's tree in its own context (paths inside it resolve within the template).
-    SceneObject& BuildTemplate(const Template& t, SceneObject* parent);
+    // `referencePath` is where this builder's file names the template: a template that contains itself,
+    // directly or through others, fails there, in the file that closes the cycle.
+    SceneObject& BuildTemplate(const Template& t, SceneObject* parent, const std::string& referencePath = "");
 
   private:
     void ApplyCommon(SceneObject& o, const Json& desc, const std::string& path);

@@ -119,6 +119,13 @@ Vec2 AnchorPixels(const TiledObject& o) {
     return {o.x + dx * c - dy * s, o.y + dx * s + dy * c};
 }
 
+// The JSON library's message without its "[json.exception.out_of_range.406] " prefix.
+std::string JsonLibraryMessage(const json::exception& e) {
+    const std::string text = e.what();
+    const size_t end = text.rfind('[', 0) == 0 ? text.find("] ") : std::string::npos;
+    return end == std::string::npos ? text : text.substr(end + 2);
+}
+
 // Converts a property to the JSON a setting reads: numbers, booleans and strings as they are, a colour as
 // [r, g, b, a], an object as its id, and a string holding a JSON array as that array.
 json SettingValue(const TiledProperty& p, LoadContext& ctx) {
@@ -130,6 +137,8 @@ json SettingValue(const TiledProperty& p, LoadContext& ctx) {
                 return json::parse(text);
             } catch (const json::parse_error&) {
                 ctx.Fail(p.path, "property " + Quoted(p.name) + " starts with '[' but is not a JSON array");
+            } catch (const json::exception& e) {
+                ctx.Fail(p.path, "property " + Quoted(p.name) + ": " + JsonLibraryMessage(e));
             }
         }
     }
@@ -189,7 +198,7 @@ SceneObject& RoomBuilder::BuildFromTemplate(const TiledProperty& property, const
     if (!property.value.is_string())
         ctx.Fail(property.path, std::string("the ") + owner + " property \"template\" must be a string");
     const Template* t = ctx.FindTemplate(property.value.get<std::string>(), property.path);
-    return SceneBuilder(world_, ctx).BuildTemplate(*t, parent);
+    return SceneBuilder(world_, ctx).BuildTemplate(*t, parent, property.path);
 }
 
 Component& RoomBuilder::AddComponent(SceneObject& object, const char* type) {
@@ -218,7 +227,9 @@ SceneObject& RoomBuilder::Build(const TiledMap& map, SceneObject* parent) {
     if (!templateName.empty()) {
         const Template* t =
             ctx.FindTemplate(templateName, templateProperty ? templateProperty->path : std::string("/class"));
-        root = &SceneBuilder(world_, ctx).BuildTemplate(*t, parent);
+        root = &SceneBuilder(world_, ctx)
+                    .BuildTemplate(*t, parent,
+                                   templateProperty ? templateProperty->path : std::string("/class"));
         root->name_ = std::filesystem::path(map.file).stem().string();
     } else {
         root = &world_.NewObject(std::filesystem::path(map.file).stem().string());
@@ -261,7 +272,7 @@ void RoomBuilder::BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadC
         } else if (p.name == "tag") {
             detail::ReadString(object.tag_, p.value, ctx, p.path);
         } else if (p.name == "layer") {
-            detail::ReadInt(object.layer_, p.value, ctx, p.path);
+            detail::ReadObjectLayer(object.layer_, p.value, ctx, p.path);
         } else if (drawn && p.name == "sortingOrder") {
             detail::ReadInt(look.sortingOrder, p.value, ctx, p.path);
         } else if (drawn && p.name == "sortingLayer") {
@@ -488,7 +499,7 @@ void RoomBuilder::BuildObject(const TiledObject& o, SceneObject& parent, LoadCon
         built->Attach(&parent);
     } else {
         const Template* t = ctx.FindTemplate(o.type, o.path + "/type");
-        built = &SceneBuilder(world_, ctx).BuildTemplate(*t, &parent);
+        built = &SceneBuilder(world_, ctx).BuildTemplate(*t, &parent, o.path + "/type");
         if (!o.name.empty()) built->name_ = o.name;
     }
     if (o.name.find('/') != std::string::npos) ctx.Fail(o.path + "/name", "object names cannot contain '/'");
@@ -563,7 +574,7 @@ void RoomBuilder::ApplyProperty(SceneObject& root, const TiledProperty& p, LoadC
         return;
     }
     if (key == "layer") {
-        detail::ReadInt(target->layer_, value, ctx, p.path);
+        detail::ReadObjectLayer(target->layer_, value, ctx, p.path);
         return;
     }
     Component* component = nullptr;
@@ -600,7 +611,11 @@ void RoomBuilder::ApplyProperty(SceneObject& root, const TiledProperty& p, LoadC
                                  Quoted(target->name()) + " has a setting of that name");
         }
     }
-    setting->Read(*component, value, ctx, p.path);
+    try {
+        setting->Read(*component, value, ctx, p.path);
+    } catch (const json::exception& e) {
+        ctx.Fail(p.path, "property " + Quoted(p.name) + ": " + JsonLibraryMessage(e));
+    }
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "engine/core/DataError.h"
 #include "engine/data/JsonReader.h"
@@ -300,12 +301,17 @@ void ReadTilesetBody(const JsonReader& r, TiledTileset& set, const std::string& 
         FailIn(JsonReader(r.file(), kNoValue, p.path), where, "unknown tileset property " + Quoted(p.name));
     if (!r.Has("tiles")) return;
     const JsonReader tiles = r["tiles"];
-    // An image collection keeps the ids of tiles removed from it, so its ids may pass its count.
-    const int maxId = set.image.empty() ? (1 << 20) - 1 : std::max(0, count - 1);
     std::vector<std::pair<int, std::string>> animated;  // tile id, where, for the check of the frames' tiles
     for (size_t i = 0; i < tiles.ArraySize(); ++i) {
         const JsonReader t = tiles.At(i);
-        const int id = t["id"].Integer(0, maxId);
+        // An image collection keeps the ids of tiles removed from it, so its ids may pass its count; a tile
+        // of one image must lie within the count, which sized the image check above.
+        const int id = t["id"].Integer(0, (1 << 20) - 1);
+        if (!set.image.empty() && id >= count) {
+            FailIn(t["id"], where,
+                   "tile " + std::to_string(id) + " is past the tileset's " + std::to_string(count) +
+                       " tiles (\"tilecount\")");
+        }
         if (static_cast<size_t>(id) >= set.tiles.size()) set.tiles.resize(static_cast<size_t>(id) + 1);
         const std::string tileWhere = (where.empty() ? "" : where + ", ") + "tile " + std::to_string(id);
         TiledTile& tile = set.tiles[static_cast<size_t>(id)];
@@ -541,6 +547,21 @@ TiledLayer ReadLayer(const JsonReader& r, const TiledMap& map, int depth) {
     return layer;
 }
 
+// Objects refer to each other by id, so two objects of one id would leave a reference picking one silently.
+void CheckObjectIds(const std::vector<TiledLayer>& layers, const std::string& file,
+                    std::map<int, std::string>& seen) {
+    for (const TiledLayer& layer : layers) {
+        for (const TiledObject& o : layer.objects) {
+            const auto [it, added] = seen.emplace(o.id, o.Describe());
+            if (!added) {
+                FailIn(JsonReader(file, kNoValue, o.path + "/id"), layer.Describe() + ", " + o.Describe(),
+                       it->second + " has the same id");
+            }
+        }
+        CheckObjectIds(layer.layers, file, seen);
+    }
+}
+
 }  // namespace
 
 TiledMap ParseTiledMap(const std::string& text, const std::string& file) {
@@ -575,6 +596,8 @@ TiledMap ParseTiledMap(const std::string& text, const std::string& file) {
     const JsonReader layers = top["layers"];
     for (size_t i = 0; i < layers.ArraySize(); ++i)
         map.layers.push_back(ReadLayer(layers.At(i), map, 0));
+    std::map<int, std::string> objectIds;
+    CheckObjectIds(map.layers, file, objectIds);
     return map;
 }
 

@@ -129,7 +129,8 @@ TEST_F(SceneBuilderTest, BadDescriptionsStopTheLoadNamingFileAndPath) {
         {R"([{"name": "a/b"}])", "test.json: /objects/0/name: object names cannot contain '/'"},
         {R"([{"children": [{"template": "BadRef"}]}])",
          "template BadRef: /components/0/target: no object \"./Nowhere\" in this template"},
-        {R"([{"template": "Loop"}])", "templates nest too deeply (does \"Loop\" contain itself?)"},
+        {R"([{"template": "Loop"}])",
+         "template Loop: /children/0/template: template \"Loop\" contains itself (Loop -> Loop)"},
     };
     for (const Case& c : cases) {
         const std::string message = Load(c.objects);

@@ -145,10 +145,43 @@ INSTANTIATE_TEST_SUITE_P(
                         "number 1e+39 is beyond the range of a float setting"},
         MutatedTemplate{"BeyondInt", "\"layer\": 2", "\"layer\": 18446744073709551615", "/layer",
                         "integer 18446744073709551615 is beyond the range of an integer setting"},
+        MutatedTemplate{"LayerPastTheMasks", "\"layer\": 2", "\"layer\": 99", "/layer",
+                        "layer 99 is outside 0 to 31"},
         MutatedTemplate{"HugeString", "\"Dynamic\"", "\"" + std::string(1000000, 'D') + "\"",
                         "/components/2/bodyType", "unknown member \"DDDDDDDDDD"},
         MutatedTemplate{"HugeKey", "\"fSpeed\"", "\"" + std::string(1000000, 'f') + "\"",
                         "/components/4/" + std::string(40, 'f') + "...", "unknown field \"ffffffffff"}),
     [](const ::testing::TestParamInfo<MutatedTemplate>& p) { return std::string(p.param.name); });
+
+// A cycle added to one real template fails in the file that closes it, whichever template the load checked
+// first: the bomber holds a life bar, and a life bar that holds a bomber is the edit to point at.
+TEST(TemplateCycleTest, TheMessageNamesTheFileThatClosesTheCycle) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(::testing::TempDir()) / "runedash_template_cycle";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(std::string(RUNEDASH_ASSET_DIR) + "/templates", root / "templates");
+    const std::string file = (root / "templates" / "LifeBar.json").string();
+    std::string text = eng::ReadTextFile(file);
+    const std::string children = "\"children\": [";
+    ASSERT_NE(text.find(children), std::string::npos);
+    text.insert(text.find(children) + children.size(), R"({"template": "Bomber"}, )");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+
+    eng::World world;
+    eng::RegisterEngineComponents(world.registry());
+    game::RegisterAll(world.registry());
+    world.SetAssetRoot(root.string());
+    try {
+        world.LoadTemplates();
+        FAIL() << "no error for the cycle";
+    } catch (const eng::DataError& e) {
+        EXPECT_EQ(
+            std::string(e.what()),
+            file +
+                ": /children/0/template: template \"Bomber\" contains itself (Bomber -> LifeBar -> Bomber)");
+    }
+    fs::remove_all(root);
+}
 
 }  // namespace

@@ -288,6 +288,19 @@ TEST_F(RoomBuilderTest, ADataErrorNamesTheMapTheLayerAndTheObject) {
          map +
              ": /properties/0/value: the map's class \"Marker\" and its property \"template\" name different "
              "templates"},
+        // The JSON library's own overflow error would name no file.
+        {"array property beyond a double",
+         [](json& m) { m["layers"][1]["objects"][0]["properties"][3]["value"] = "[1e999]"; },
+         map + ": /layers/1/objects/0/properties/3/value: layer 2 \"Things\", object 1 \"Bat\": property "
+               "\"home\": "
+               "number overflow parsing '1e999'"},
+        {"object layer past the masks",
+         [](json& m) { m["layers"][1]["objects"][0]["properties"].push_back(Property("layer", "int", 99)); },
+         map + ": /layers/1/objects/0/properties/4/value: layer 2 \"Things\", object 1 \"Bat\": layer 99 is "
+               "outside 0 to 31"},
+        {"duplicate object id", [](json& m) { m["layers"][1]["objects"][2]["id"] = 1; },
+         map + ": /layers/1/objects/2/id: layer 2 \"Things\", object 1 \"Start\": object 1 \"Bat\" has the "
+               "same id"},
         {"shape without a collider",
          [](json& m) {
              json& bat = m["layers"][1]["objects"][0];

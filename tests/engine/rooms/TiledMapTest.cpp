@@ -102,6 +102,16 @@ TEST(TiledMapTest, WhatTheLoaderCannotReadIsOneClearError) {
         {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
              "layers": [{"id": 2, "name": "Sky", "type": "imagelayer"}]})",
          "layer 2 \"Sky\": image layers are not supported"},
+        // A tile listed past the count would be cut from rows of the image that the count never asked for.
+        {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
+             "tilesets": [{"firstgid": 1, "name": "t", "tilewidth": 16, "tileheight": 16, "tilecount": 0,
+                           "image": "t.png", "imagewidth": 16, "imageheight": 8, "tiles": [{"id": 0}]}],
+             "layers": []})",
+         "/tilesets/0/tiles/0/id: tileset \"t\": tile 0 is past the tileset's 0 tiles (\"tilecount\")"},
+        {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
+             "layers": [{"id": 3, "name": "Things", "type": "objectgroup", "objects": [
+                 {"id": 4, "name": "a", "x": 0, "y": 0}, {"id": 4, "name": "b", "x": 8, "y": 0}]}]})",
+         "/layers/0/objects/1/id: layer 3 \"Things\", object 4 \"b\": object 4 \"a\" has the same id"},
     };
     for (const Case& c : cases) {
         const std::string error = LoadError(c.text);
