@@ -145,10 +145,10 @@ SceneObject& SceneBuilder::BuildRoom(const Json& room, const std::string& path, 
     const std::string name = room.get<std::string>();
     const bool isFile = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmj") == 0;
     const std::string file = isFile ? name : world_.assetRoot() + "/rooms/" + name + ".tmj";
+    // A folder, FIFO or device of that name is no room either; the map reader says which it is.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    if (!std::filesystem::exists(file, ec))
         ctx_.Fail(path, "unknown room \"" + name + "\" (no map " + file + ")");
-    }
     return RoomBuilder(world_).Build(world_.maps().Get(file), parent);
 }
 

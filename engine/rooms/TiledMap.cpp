@@ -378,10 +378,10 @@ void ReadTilesetBody(const JsonReader& r, TiledTileset& set, const std::string& 
     }
 }
 
-TiledTileset ReadTilesetFile(const std::string& file) {
+TiledTileset ParseTileset(const std::string& text, const std::string& file) {
     TiledTileset set;
     set.file = file;
-    const Json document = ParseJson(ReadTextFile(file), file);
+    const Json document = ParseJson(text, file);
     const JsonReader top(set.file, document);
     if (!document.is_object()) top.Fail("a tileset must be a JSON object");
     ReadTilesetBody(top, set, "");
@@ -404,11 +404,15 @@ TiledTileset ReadTileset(const JsonReader& r, const std::string& mapFile) {
     if (ext == ".tsx")
         FailIn(source, "", "tileset " + Quoted(source.String()) + " is XML; save it as JSON (.tsj)");
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        FailIn(source, "", "missing tileset " + Quoted(source.String()) + " (" + file.string() + ")");
+    std::string text, error;
+    if (!ReadRegularFile(file.string(), &text, &error)) {
+        const bool missing = !std::filesystem::exists(file, ec);
+        FailIn(source, "",
+               (missing ? "missing tileset " : "tileset ") + Quoted(source.String()) + " (" + file.string() +
+                   ")" + (missing ? std::string() : ": " + error));
     }
     const uint32_t firstGid = set.firstGid;
-    set = ReadTilesetFile(file.string());
+    set = ParseTileset(text, file.string());
     set.firstGid = firstGid;
     return set;
 }
@@ -602,7 +606,7 @@ TiledMap ParseTiledMap(const std::string& text, const std::string& file) {
 }
 
 TiledTileset LoadTiledTileset(const std::string& path) {
-    return ReadTilesetFile(path);
+    return ParseTileset(ReadTextFile(path), path);
 }
 
 TiledMap LoadTiledMap(const std::string& path) {

@@ -221,6 +221,27 @@ TEST(RunedashTest, ATouchScriptMustBeARegularFileOfBoundedSize) {
     }
 }
 
+// A room to preview that is no plain file says what it is and names it, rather than that there is no map.
+TEST(RunedashTest, ARoomMapMustBeARegularFile) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "folder.tmj");
+    ASSERT_EQ(mkfifo((folder / "fifo.tmj").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.tmj");
+    const std::pair<std::string, std::string> cases[] = {
+        {folder / "folder.tmj", ": is a folder, not a file"},
+        {folder / "fifo.tmj", ": not a regular file"},
+        {folder / "zero.tmj", ": not a regular file"},
+        {folder / "missing.tmj", "\" (no map " + folder / "missing.tmj" + ")"},
+    };
+    for (const auto& [path, message] : cases) {
+        const RunResult r = Runedash({"--headless", "--room", path, "--frames", "1"});
+        EXPECT_EQ(r.exitCode, 1) << path;
+        EXPECT_NE(r.err.find(path + message + "\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("runedash: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
 TEST(RunedashTest, AnUnwritableScreenshotFailsBeforeTheRun) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "shot.png");
@@ -424,8 +445,8 @@ TEST(RunedashTest, ADamagedSaveIsKeptAsideAndSaidOnceOnStderrAndOnScreen) {
 // the command line refuses.
 TEST(RunedashTest, TheHelpListsEveryOptionInItsGroup) {
     const std::string usage = Runedash({"--help"}).out;
-    for (const char* group : {"Playing", "Headless and screenshots", "Scripts and replays", "Saves", "Adverts",
-                              "Rooms", "Other"}) {
+    for (const char* group : {"Playing", "Headless and screenshots", "Scripts and replays", "Saves",
+                              "Adverts", "Rooms", "Other"}) {
         EXPECT_NE(usage.find(std::string("\n") + group), std::string::npos) << group;
     }
     size_t listed = 0;

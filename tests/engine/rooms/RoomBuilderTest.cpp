@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -272,6 +273,21 @@ TEST_F(RoomBuilderTest, ADataErrorNamesTheMapTheLayerAndTheObject) {
          "99"},
         {"missing tileset", [](json& m) { m["tilesets"][1]["source"] = "gone.tsj"; },
          map + ": /tilesets/1/source: missing tileset \"gone.tsj\""},
+        // Read as it is, a FIFO would block the load for ever; a folder is no file either.
+        {"tileset that is a FIFO",
+         [&](json& m) {
+             ASSERT_EQ(mkfifo((folder / "pipe.tsj").c_str(), 0600), 0);
+             m["tilesets"][1]["source"] = "pipe.tsj";
+         },
+         map + ": /tilesets/1/source: tileset \"pipe.tsj\" (" + folder / "pipe.tsj" +
+             "): not a regular file"},
+        {"tileset that is a folder",
+         [&](json& m) {
+             std::filesystem::create_directory(folder / "dir.tsj");
+             m["tilesets"][1]["source"] = "dir.tsj";
+         },
+         map + ": /tilesets/1/source: tileset \"dir.tsj\" (" + folder / "dir.tsj" +
+             "): is a folder, not a file"},
         {"missing tileset image", [](json& m) { m["tilesets"][0]["image"] = "gone.png"; },
          map + ": /tilesets/0: tileset \"floor\" (Room.tmj): image \"gone.png\" ("},
         {"tileset image of another size", [](json& m) { m["tilesets"][0]["imagewidth"] = 48; },
