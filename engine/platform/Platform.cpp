@@ -113,7 +113,9 @@ void Platform::Open(const PlatformConfig& config) {
     }
 
     if (config.headless) {
-        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_RGBA32);
+        // ARGB8888: the format SDL's fastest blitters write (the renderer's textures match it).
+        canvas_ =
+            SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!canvas_) FailSdl("cannot make the off-screen canvas");
         renderer_ = SDL_CreateSoftwareRenderer(canvas_);
         if (!renderer_) FailSdl("cannot make the off-screen renderer");

@@ -35,14 +35,16 @@ uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-SDL_Texture* MakeTexture(SDL_Renderer* sdl, const Image& image, SDL_ScaleMode scale) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+// The software renderer blends a texture fastest when it is in the canvas's format (ARGB8888, the format of
+// SDL's own optimised blitters); the accelerated renderers take RGBA as it is.
+SDL_Texture* MakeTexture(SDL_Renderer* sdl, const Image& image, SDL_ScaleMode scale, bool software) {
+    const Uint32 format = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+    SDL_Texture* texture = SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!texture) {
         throw std::runtime_error(std::string("cannot create a ") + std::to_string(image.width) + "x" +
                                  std::to_string(image.height) + " texture: " + SDL_GetError());
     }
-    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+    UploadImage(texture, image);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, scale);
     return texture;
@@ -123,7 +125,7 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& fontPath) : sdl_(r
     Image padded(atlas.width, PowerOfTwoAtLeast(atlas.height), {255, 255, 255, 0});
     std::copy(atlas.rgba.begin(), atlas.rgba.end(), padded.rgba.begin());
     fontHeight_ = static_cast<float>(padded.height);
-    fontTexture_ = MakeTexture(sdl_, padded, SDL_ScaleModeLinear);
+    fontTexture_ = MakeTexture(sdl_, padded, SDL_ScaleModeLinear, software_);
     if (copier_) copier_->AddSource(fontTexture_, std::move(padded));
     vertices_.reserve(4096);
     indices_.reserve(6144);
@@ -234,7 +236,7 @@ void Renderer::BuildAtlas(const SpriteLibrary& library) {
     white_.u0 = white_.u1 = (kWhiteSide * 0.5f) / static_cast<float>(images[0].width);
     white_.v0 = white_.v1 = (kWhiteSide * 0.5f) / static_cast<float>(images[0].height);
     for (Image& image : images) {
-        pages_.push_back(MakeTexture(sdl_, image, SDL_ScaleModeNearest));
+        pages_.push_back(MakeTexture(sdl_, image, SDL_ScaleModeNearest, software_));
         if (copier_) copier_->AddSource(pages_.back(), std::move(image));
     }
     atlasLibrary_ = &library;

@@ -12,6 +12,17 @@ namespace {
 // Scratch targets grow to the largest copy through them, up to this on either side; a larger copy is left
 // to SDL (and its temporary surface).
 constexpr int kMaxScratchSide = 2048;
+// A cache page's side; a scaled copy larger than a quarter of it is not kept.
+constexpr int kCacheSide = 1024;
+constexpr int kMaxCachedSide = kCacheSide / 4;
+// Slots of a page's table (a power of two); it takes at most half as many copies, so probes stay short.
+constexpr size_t kCacheSlots = 8192;
+
+uint32_t FormatOf(SDL_Texture* texture) {
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    return format;
+}
 
 int PowerOfTwoAtLeast(int n) {
     int p = 1;
@@ -51,7 +62,25 @@ bool NeedsScratch(const SoftwareCopier::Copy& copy, Vec2 output, bool linear) {
                             static_cast<float>(y + h) > output.y);
 }
 
+size_t SlotOf(const SDL_Texture* source, int flip, int sx, int sy, int sw, int sh, int w, int h) {
+    uint64_t k = reinterpret_cast<uintptr_t>(source);
+    for (int v : {flip, sx, sy, sw, sh, w, h})
+        k = (k ^ static_cast<uint32_t>(v)) * 0x100000001b3ull;
+    return static_cast<size_t>(k ^ (k >> 29)) & (kCacheSlots - 1);
+}
+
 }  // namespace
+
+bool UploadImage(SDL_Texture* texture, const Image& image) {
+    const uint32_t format = FormatOf(texture);
+    if (format == SDL_PIXELFORMAT_RGBA32)
+        return SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4) == 0;
+    std::vector<uint8_t> converted(image.rgba.size());
+    if (SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
+                          format, converted.data(), image.width * 4) != 0)
+        return false;
+    return SDL_UpdateTexture(texture, nullptr, converted.data(), image.width * 4) == 0;
+}
 
 SoftwareCopier::SoftwareCopier(SDL_Renderer* renderer) : sdl_(renderer) {
     // Enough for every atlas page and the font in every variant, so steady drawing never grows the lists.
@@ -65,6 +94,16 @@ SoftwareCopier::~SoftwareCopier() {
     for (const Scratch& s : scratch_) {
         if (s.texture) SDL_DestroyTexture(s.texture);
     }
+    for (const CachePage& c : cache_) {
+        if (c.texture) SDL_DestroyTexture(c.texture);
+    }
+}
+
+int SoftwareCopier::cachedCopies() const {
+    int n = 0;
+    for (const CachePage& c : cache_)
+        n += static_cast<int>(c.entries.size());
+    return n;
 }
 
 void SoftwareCopier::AddSource(SDL_Texture* texture, Image pixels) {
@@ -85,6 +124,17 @@ void SoftwareCopier::RemoveSource(SDL_Texture* texture) {
                                        return true;
                                    }),
                     variants_.end());
+    // A later texture may come at the same address: a page that kept copies of this one starts afresh (its
+    // pixels are overwritten as it fills again).
+    for (CachePage& c : cache_) {
+        const bool kept = std::any_of(c.entries.begin(), c.entries.end(),
+                                      [&](const Cached& e) { return e.source == texture; });
+        if (!kept) continue;
+        c.entries.clear();
+        std::fill(c.slots.begin(), c.slots.end(), -1);
+        c.full = false;
+        c.shelfX = c.shelfY = c.shelfH = 0;
+    }
 }
 
 bool SoftwareCopier::Prepare(SDL_Texture* texture, const Vec2 (&p)[4], const float (&us)[4],
@@ -143,10 +193,10 @@ SDL_Texture* SoftwareCopier::VariantOf(SDL_Texture* source, int flip, int modula
     if (s == sources_.end()) return nullptr;
     const Image image = Mirrored(s->pixels, flip);
     SDL_Texture* t =
-        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        SDL_CreateTexture(sdl_, FormatOf(source), SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!t) return nullptr;
     ++texturesMade_;
-    SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+    UploadImage(t, image);
     SDL_SetTextureScaleMode(t, static_cast<SDL_ScaleMode>(s->scaleMode));
     SDL_SetTextureBlendMode(t, toScratch ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     variants_.push_back({source, flip, modulation, scaled, toScratch, t});
@@ -160,14 +210,15 @@ bool SoftwareCopier::IsLinear(SDL_Texture* source) const {
     return false;
 }
 
-SDL_Texture* SoftwareCopier::ScratchFor(int modulation, int w, int h) {
+SDL_Texture* SoftwareCopier::ScratchFor(int modulation, uint32_t format, int w, int h) {
     Scratch& s = scratch_[modulation];
-    if (s.texture && w <= s.w && h <= s.h) return s.texture;
+    if (s.texture && w <= s.w && h <= s.h && s.format == format) return s.texture;
     if (w > kMaxScratchSide || h > kMaxScratchSide) return nullptr;
     if (s.texture) SDL_DestroyTexture(s.texture);
     s.w = PowerOfTwoAtLeast(std::max(w, s.w));
     s.h = PowerOfTwoAtLeast(std::max(h, s.h));
-    s.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, s.w, s.h);
+    s.format = format;
+    s.texture = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, s.w, s.h);
     if (!s.texture) {
         s.w = s.h = 0;
         return nullptr;
@@ -175,6 +226,62 @@ SDL_Texture* SoftwareCopier::ScratchFor(int modulation, int w, int h) {
     ++texturesMade_;
     SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_BLEND);
     return s.texture;
+}
+
+bool SoftwareCopier::Cache(const Copy& copy, int modulation, int w, int h, SDL_Texture** page, int* x,
+                           int* y) {
+    CachePage& c = cache_[modulation];
+    const uint32_t format = FormatOf(copy.texture);
+    if (c.texture && c.format != format) return false;  // one format a page; the engine uses one
+    size_t slot = SlotOf(copy.texture, copy.flip, copy.sx, copy.sy, copy.sw, copy.sh, w, h);
+    for (; !c.slots.empty() && c.slots[slot] >= 0; slot = (slot + 1) & (kCacheSlots - 1)) {
+        const Cached& e = c.entries[static_cast<size_t>(c.slots[slot])];
+        if (e.source == copy.texture && e.flip == copy.flip && e.sx == copy.sx && e.sy == copy.sy &&
+            e.sw == copy.sw && e.sh == copy.sh && e.w == w && e.h == h) {
+            *page = c.texture;
+            *x = e.x;
+            *y = e.y;
+            return true;
+        }
+    }
+    if (c.full || w > kMaxCachedSide || h > kMaxCachedSide) return false;
+    if (!c.texture) {
+        c.texture = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, kCacheSide, kCacheSide);
+        if (!c.texture) {
+            c.full = true;
+            return false;
+        }
+        ++texturesMade_;
+        c.format = format;
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        c.entries.reserve(kCacheSlots / 2);
+        c.slots.assign(kCacheSlots, -1);
+        slot = SlotOf(copy.texture, copy.flip, copy.sx, copy.sy, copy.sw, copy.sh, w, h);
+    }
+    if (c.shelfX + w > kCacheSide) {
+        c.shelfY += c.shelfH;
+        c.shelfX = c.shelfH = 0;
+    }
+    if (c.shelfY + h > kCacheSide || c.entries.size() >= kCacheSlots / 2) {
+        c.full = true;
+        return false;
+    }
+    SDL_Texture* from = VariantOf(copy.texture, copy.flip, modulation, true, true);
+    if (!from) return false;
+    // As SDL does into its temporary surface: the source scaled without blending or modulation.
+    const SDL_Rect src{copy.sx, copy.sy, copy.sw, copy.sh};
+    const SDL_Rect to{c.shelfX, c.shelfY, w, h};
+    SDL_SetRenderTarget(sdl_, c.texture);
+    SDL_RenderCopy(sdl_, from, &src, &to);
+    SDL_SetRenderTarget(sdl_, nullptr);
+    c.slots[slot] = static_cast<int>(c.entries.size());
+    c.entries.push_back({copy.texture, copy.flip, copy.sx, copy.sy, copy.sw, copy.sh, w, h, c.shelfX, c.shelfY});
+    *page = c.texture;
+    *x = c.shelfX;
+    *y = c.shelfY;
+    c.shelfX += w;
+    c.shelfH = std::max(c.shelfH, h);
+    return true;
 }
 
 void SoftwareCopier::Draw(const Copy& copy, Vec2 output) {
@@ -198,8 +305,19 @@ void SoftwareCopier::Draw(const Copy& copy, Vec2 output) {
     const int modulation = ModulationOf(copy);
     const SDL_Rect src{copy.sx, copy.sy, copy.sw, copy.sh};
     if (NeedsScratch(copy, output, IsLinear(copy.texture))) {
+        SDL_Texture* page = nullptr;
+        int px = 0, py = 0;
+        if (Cache(copy, modulation, w, h, &page, &px, &py)) {
+            // Scaled once before: blended unscaled from where it is kept.
+            SDL_SetTextureColorMod(page, copy.r, copy.g, copy.b);
+            SDL_SetTextureAlphaMod(page, copy.a);
+            const SDL_Rect kept{px, py, w, h};
+            const SDL_Rect out{static_cast<int>(copy.dx), static_cast<int>(copy.dy), w, h};
+            SDL_RenderCopy(sdl_, page, &kept, &out);
+            return;
+        }
         SDL_Texture* from = VariantOf(copy.texture, copy.flip, modulation, true, true);
-        SDL_Texture* scratch = ScratchFor(modulation, w, h);
+        SDL_Texture* scratch = ScratchFor(modulation, FormatOf(copy.texture), w, h);
         if (from && scratch) {
             // As SDL does with its temporary surface: the source scaled into it without blending or
             // modulation, then the result modulated and blended into place unscaled (clipped exactly).

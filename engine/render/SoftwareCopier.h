@@ -11,6 +11,10 @@ struct SDL_Texture;
 
 namespace eng {
 
+// Fills a static texture of RGBA32 or any other 32-bit format with `image` (RGBA bytes), converting it when
+// the texture's format differs. Returns false when SDL cannot.
+bool UploadImage(SDL_Texture* texture, const Image& image);
+
 // Draws, for SDL's software renderer, the screen-aligned rectangles that it would draw as texture copies,
 // with the same pixels but without the heap allocations SDL makes for them.
 //
@@ -29,7 +33,11 @@ namespace eng {
 // mirror-image art drawn unflipped, where SDL's rotation code samples a scaled source a little
 // differently); and a scaled copy across the edge or of a filtered source is scaled into a scratch target
 // that is kept (one per modulation), then blended from there unscaled, exactly as SDL does with its temporary
-// surface.
+// surface. Since the scaled result depends only on the texels and the size, it is kept: each distinct scaled
+// rectangle (a glyph at the size text is drawn at, mostly) is scaled once into a cache page of its modulation
+// and blended from there unscaled in later frames, so steady text costs a plain blend a glyph. Variants,
+// scratch targets and cache pages take the pixel format of their source, so a source in the format of the
+// output (ARGB8888 for the engine's canvas) is blended by SDL's fast blitters.
 class SoftwareCopier {
   public:
     // One copy: source texels of a registered texture and output pixels, as SDL computes them for the
@@ -52,6 +60,7 @@ class SoftwareCopier {
     // blend mode SDL_BLENDMODE_BLEND. The texture stays the caller's; forget it with RemoveSource before it
     // is destroyed.
     void AddSource(SDL_Texture* texture, Image pixels);
+    // Forgets the texture's variants and its kept scaled copies too.
     void RemoveSource(SDL_Texture* texture);
 
     // Whether SDL would draw the quad (corners in output pixels, in the order of the texture coordinates
@@ -62,8 +71,10 @@ class SoftwareCopier {
     // Draws it into the output of `outputSize` pixels.
     void Draw(const Copy& copy, Vec2 outputSize);
 
-    // Textures made so far for variants and scratch targets (they are kept).
+    // Textures made so far for variants, scratch targets and cache pages (they are kept).
     [[nodiscard]] int texturesMade() const { return texturesMade_; }
+    // Scaled rectangles kept in the cache pages.
+    [[nodiscard]] int cachedCopies() const;
 
   private:
     struct Source {
@@ -82,11 +93,30 @@ class SoftwareCopier {
     struct Scratch {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        uint32_t format = 0;
+    };
+    // A scaled rectangle kept in a cache page: the source texels and the size they were scaled to, and where.
+    struct Cached {
+        SDL_Texture* source;
+        int flip, sx, sy, sw, sh, w, h;
+        int x, y;
+    };
+    // One page a modulation: shelf-packed kept scaled copies, found through an open-addressed table.
+    struct CachePage {
+        SDL_Texture* texture = nullptr;
+        uint32_t format = 0;
+        bool full = false;  // no room left (or no page could be made): later copies go through the scratch
+        int shelfX = 0, shelfY = 0, shelfH = 0;
+        std::vector<Cached> entries;
+        std::vector<int> slots;  // indices into entries, -1 for empty
     };
 
     SDL_Texture* VariantOf(SDL_Texture* source, int flip, int modulation, bool scaled, bool toScratch);
     // The scratch target of a modulation, at least w x h; nullptr when it cannot be that large.
-    SDL_Texture* ScratchFor(int modulation, int w, int h);
+    SDL_Texture* ScratchFor(int modulation, uint32_t format, int w, int h);
+    // Where the scaled copy lies in its modulation's cache page, scaling it in on first use; false when it
+    // cannot be kept (the page is full).
+    bool Cache(const Copy& copy, int modulation, int w, int h, SDL_Texture** page, int* x, int* y);
     // Whether the source is filtered when scaled (the font); false for a texture that is not a source.
     [[nodiscard]] bool IsLinear(SDL_Texture* source) const;
 
@@ -94,6 +124,7 @@ class SoftwareCopier {
     std::vector<Source> sources_;
     std::vector<Variant> variants_;
     Scratch scratch_[4];
+    CachePage cache_[4];
     int texturesMade_ = 0;
 };
 

@@ -19,7 +19,9 @@ constexpr int kTex = 32;  // texture side
 
 // A software renderer drawing into a surface of its own.
 struct Canvas {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kOut, kOut, 32, SDL_PIXELFORMAT_RGBA32);
+    explicit Canvas(Uint32 format = SDL_PIXELFORMAT_RGBA32)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, kOut, kOut, 32, format)) {}
+    SDL_Surface* surface;
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     ~Canvas() {
         SDL_DestroyRenderer(sdl);
@@ -62,10 +64,10 @@ Image Mirrored(const Image& image, int flip) {
     return out;
 }
 
-SDL_Texture* MakeTexture(SDL_Renderer* sdl, const Image& image, bool linear = false) {
-    SDL_Texture* t =
-        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-    SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+SDL_Texture* MakeTexture(SDL_Renderer* sdl, const Image& image, bool linear = false,
+                         Uint32 format = SDL_PIXELFORMAT_RGBA32) {
+    SDL_Texture* t = SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    eng::UploadImage(t, image);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return t;
@@ -159,6 +161,10 @@ TEST_P(SoftwareCopierTest, DrawsTheSamePixelsAsSdlWithoutAllocatingOnceWarm) {
         }
         EXPECT_EQ(heap::Allocations() - before, 0);
     }
+    // Drawn once more, a scaled copy comes from where the first draw kept it: the same pixels.
+    ours.Clear();
+    copier.Draw(copy, {kOut, kOut});
+    EXPECT_EQ(ours.Pixels(), expected) << "drawn again";
     SDL_DestroyTexture(sdlTexture);
     copier.RemoveSource(texture);
     SDL_DestroyTexture(texture);
@@ -195,6 +201,36 @@ INSTANTIATE_TEST_SUITE_P(
              {244, 236, 255, 208},
              true},
         Case{"filtered, unscaled", 10, 12, 42, 44, 0, 0, 1, 1, {255, 224, 138, 255}, true}));
+
+// The engine's canvas and textures are ARGB8888: text scaled once, kept and blended from there in later frames
+// gives SDL's pixels in that format too, and a removed source's kept copies are not used for another.
+TEST(SoftwareCopierCacheTest, KeepsScaledTextInTheCanvasFormatWithSdlsPixels) {
+    const Image pattern = Pattern();
+    const Case c{"text", 4, 6, 30, 41, 0.25f, 0, 0.5f, 0.5f, {244, 236, 255, 208}, true};
+    Canvas bySdl(SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* sdlTexture = MakeTexture(bySdl.sdl, pattern, true, SDL_PIXELFORMAT_ARGB8888);
+    bySdl.Clear();
+    DrawWithSdl(bySdl.sdl, sdlTexture, c);
+    const std::vector<uint8_t> expected = bySdl.Pixels();
+
+    Canvas ours(SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* texture = MakeTexture(ours.sdl, pattern, true, SDL_PIXELFORMAT_ARGB8888);
+    SoftwareCopier copier(ours.sdl);
+    copier.AddSource(texture, pattern);
+    const Quad q(c);
+    SoftwareCopier::Copy copy;
+    ASSERT_TRUE(copier.Prepare(texture, q.p, q.us, q.vs, c.color, copy));
+    for (int frame = 0; frame < 3; ++frame) {
+        ours.Clear();
+        copier.Draw(copy, {kOut, kOut});
+        EXPECT_EQ(ours.Pixels(), expected) << "frame " << frame;
+    }
+    EXPECT_EQ(copier.cachedCopies(), 1);
+    copier.RemoveSource(texture);
+    EXPECT_EQ(copier.cachedCopies(), 0);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyTexture(sdlTexture);
+}
 
 TEST(SoftwareCopierPrepareTest, OnlyScreenAlignedRectanglesOfItsSourcesAreItsOwn) {
     Canvas canvas;
