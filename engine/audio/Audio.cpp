@@ -21,6 +21,14 @@ namespace {
 
 constexpr float kFadeStep = 1.0f / (Audio::kFadeSeconds * Audio::kSampleRate);
 
+// In the browser the game thread feeds the output (Pump), so clips are rendered there when first heard, once
+// the first gesture has let the sound start; elsewhere when played, as the device thread must not render.
+#ifdef __EMSCRIPTEN__
+constexpr bool kRenderWhenHeard = true;
+#else
+constexpr bool kRenderWhenHeard = false;
+#endif
+
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
@@ -243,6 +251,12 @@ void Audio::Pump() {
     if (device_ == 0) return;
     const int frames = runedash_audio_wanted(kLeadFrames, kMaxPumpFrames);
     if (frames <= 0) return;
+    // Voices started before the output ran get their clips now (the game thread is the audio thread here).
+    for (Voice& v : voices_) {
+        if (v.clip || !v.name) continue;
+        LoadClip(*v.name);
+        v.clip = FindClip(*v.name);
+    }
     Mix(pumpBuffer_.data(), frames);
     runedash_audio_push(pumpBuffer_.data(), frames);
 #endif
@@ -260,8 +274,16 @@ std::shared_ptr<const Audio::Clip> Audio::FindClip(const std::string& name) cons
     return it == clips_.end() ? nullptr : it->second;
 }
 
-void Audio::LoadClip(const std::string& name) {
+void Audio::CheckClip(const std::string& name) {
     if (clips_.count(name) != 0) return;
+    if (!IsClipName(name)) throw DataError("audio clip " + QuoteForMessage(name) + ": not a plain clip name");
+    LoadMusic(clipFolder_ + "/" + name + ".json");
+    clips_[name] = nullptr;
+}
+
+void Audio::LoadClip(const std::string& name) {
+    auto it = clips_.find(name);
+    if (it != clips_.end() && it->second) return;
     if (!IsClipName(name)) throw DataError("audio clip " + QuoteForMessage(name) + ": not a plain clip name");
     const Music music = LoadMusic(clipFolder_ + "/" + name + ".json");
     AddClip(name, RenderMusic(music, kSampleRate));
@@ -282,24 +304,24 @@ double Audio::ClipSeconds(const std::string& name) const {
 Audio::VoiceId Audio::Play(const std::string& clip, float volume, bool loop) {
     if (silent_) {
         // The note file is still read once, so bad music data stops the run as it does with sound.
-        if (clips_.count(clip) == 0) {
-            if (!IsClipName(clip)) LoadClip(clip);  // throws, naming the clip
-            LoadMusic(clipFolder_ + "/" + clip + ".json");
-            clips_[clip] = nullptr;
-        }
+        CheckClip(clip);
         if (!loop) {
             // A sound effect that is not heard ends at once.
             ++oneShotsStarted_;
             return nextVoice_++;
         }
+    } else if (kRenderWhenHeard) {
+        // Rendered by Pump once the output runs: nothing is synthesised before the first frame.
+        CheckClip(clip);
     } else {
         LoadClip(clip);
     }
     std::shared_ptr<const Clip> c = FindClip(clip);
+    const std::string* name = &clips_.find(clip)->first;
     if (!loop) ++oneShotsStarted_;
     std::lock_guard<std::mutex> lock(mutex_);
     const VoiceId id = nextVoice_++;
-    voices_.push_back({id, std::move(c), 0, std::clamp(volume, 0.0f, 1.0f), 0.0f, loop, false});
+    voices_.push_back({id, std::move(c), name, 0, std::clamp(volume, 0.0f, 1.0f), 0.0f, loop, false});
     return id;
 }
 
@@ -379,7 +401,8 @@ void Audio::Mix(float* out, int frames) {
     // Voices that have faded out or played to the end leave (no allocation: erase only moves).
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                  [](const Voice& v) {
-                                     return !v.clip || (v.stopping && v.gain == 0.0f) ||
+                                     return (!v.clip && !kRenderWhenHeard) ||
+                                            (v.stopping && v.gain == 0.0f) ||
                                             (!v.loop && v.frame >= v.clip->samples.size() / 2);
                                  }),
                   voices_.end());

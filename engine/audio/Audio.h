@@ -53,6 +53,9 @@ class Audio {
     // Renders the clip once; later calls are free. Throws DataError naming the note file and the place for
     // bad music data, or the clip for a name that is not a plain file name.
     void LoadClip(const std::string& name);
+    // Reads and checks the clip's note file once, throwing as LoadClip does, without rendering it (scenes
+    // and templates check their clips at load; a clip is rendered when it is first played).
+    void CheckClip(const std::string& name);
     // Adds a clip from samples (interleaved stereo at kSampleRate), replacing one of the same name.
     void AddClip(const std::string& name, std::vector<float> samples);
     // Length of a loaded clip in seconds (0 when not loaded).
@@ -91,8 +94,9 @@ class Audio {
     };
     struct Voice {
         VoiceId id;
-        std::shared_ptr<const Clip> clip;
-        size_t frame;  // next frame to play
+        std::shared_ptr<const Clip> clip;  // null until rendered (the browser renders when first heard)
+        const std::string* name;           // the clip's name, a key of clips_
+        size_t frame;                      // next frame to play
         float volume;
         float gain;  // current fade level 0..1
         bool loop;

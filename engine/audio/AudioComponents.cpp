@@ -33,7 +33,7 @@ class ClipSetting final : public SettingBase {
                     ctx.Fail(path, "unknown clip " + QuoteForMessage(name) + " (no " + audio->clipFolder() +
                                        "/" + name + ".json)");
                 }
-                audio->LoadClip(name);
+                audio->CheckClip(name);
             } else {
                 const std::string folder = world.assetRoot() + "/music";
                 std::error_code ec;
