@@ -228,8 +228,25 @@ SDL_Texture* SoftwareCopier::ScratchFor(int modulation, uint32_t format, int w, 
     return s.texture;
 }
 
-bool SoftwareCopier::Cache(const Copy& copy, int modulation, int w, int h, SDL_Texture** page, int* x,
-                           int* y) {
+bool SoftwareCopier::OpaqueOrClear(const Copy& copy) const {
+    for (const Source& s : sources_) {
+        if (s.texture != copy.texture) continue;
+        // The mirror image has the same alphas, mirrored: look at the texels it takes them from.
+        const int x0 = (copy.flip & 1) ? s.pixels.width - copy.sx - copy.sw : copy.sx;
+        const int y0 = (copy.flip & 2) ? s.pixels.height - copy.sy - copy.sh : copy.sy;
+        for (int y = y0; y < y0 + copy.sh; ++y) {
+            for (int x = x0; x < x0 + copy.sw; ++x) {
+                const uint8_t a = s.pixels.GetPixel(x, y).a;
+                if (a != 0 && a != 255) return false;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool SoftwareCopier::Cache(const Copy& copy, int modulation, int w, int h, bool opaqueOnly,
+                           SDL_Texture** page, int* x, int* y) {
     CachePage& c = cache_[modulation];
     const uint32_t format = FormatOf(copy.texture);
     if (c.texture && c.format != format) return false;  // one format a page; the engine uses one
@@ -238,6 +255,7 @@ bool SoftwareCopier::Cache(const Copy& copy, int modulation, int w, int h, SDL_T
         const Cached& e = c.entries[static_cast<size_t>(c.slots[slot])];
         if (e.source == copy.texture && e.flip == copy.flip && e.sx == copy.sx && e.sy == copy.sy &&
             e.sw == copy.sw && e.sh == copy.sh && e.w == w && e.h == h) {
+            if (e.x < 0) return false;  // not to be kept
             *page = c.texture;
             *x = e.x;
             *y = e.y;
@@ -264,6 +282,11 @@ bool SoftwareCopier::Cache(const Copy& copy, int modulation, int w, int h, SDL_T
     }
     if (c.shelfY + h > kCacheSide || c.entries.size() >= kCacheSlots / 2) {
         c.full = true;
+        return false;
+    }
+    if (opaqueOnly && !OpaqueOrClear(copy)) {
+        c.slots[slot] = static_cast<int>(c.entries.size());
+        c.entries.push_back({copy.texture, copy.flip, copy.sx, copy.sy, copy.sw, copy.sh, w, h, -1, -1});
         return false;
     }
     SDL_Texture* from = VariantOf(copy.texture, copy.flip, modulation, true, true);
@@ -307,7 +330,7 @@ void SoftwareCopier::Draw(const Copy& copy, Vec2 output) {
     if (NeedsScratch(copy, output, IsLinear(copy.texture))) {
         SDL_Texture* page = nullptr;
         int px = 0, py = 0;
-        if (Cache(copy, modulation, w, h, &page, &px, &py)) {
+        if (Cache(copy, modulation, w, h, false, &page, &px, &py)) {
             // Scaled once before: blended unscaled from where it is kept.
             SDL_SetTextureColorMod(page, copy.r, copy.g, copy.b);
             SDL_SetTextureAlphaMod(page, copy.a);
@@ -329,6 +352,18 @@ void SoftwareCopier::Draw(const Copy& copy, Vec2 output) {
             SDL_SetTextureAlphaMod(scratch, copy.a);
             const SDL_Rect out{static_cast<int>(copy.dx), static_cast<int>(copy.dy), w, h};
             SDL_RenderCopy(sdl_, scratch, &whole, &out);
+            return;
+        }
+    }
+    if (Scaled(copy) && modulation == 0) {
+        // A scaled untinted sprite (the room's tiles): scaled once, then blended unscaled, when that gives
+        // the same pixels.
+        SDL_Texture* page = nullptr;
+        int px = 0, py = 0;
+        if (Cache(copy, modulation, w, h, true, &page, &px, &py)) {
+            const SDL_Rect kept{px, py, w, h};
+            const SDL_FRect out{copy.dx, copy.dy, static_cast<float>(w), static_cast<float>(h)};
+            SDL_RenderCopyF(sdl_, page, &kept, &out);
             return;
         }
     }

@@ -116,7 +116,11 @@ class SoftwareCopier {
     SDL_Texture* ScratchFor(int modulation, uint32_t format, int w, int h);
     // Where the scaled copy lies in its modulation's cache page, scaling it in on first use; false when it
     // cannot be kept (the page is full).
-    bool Cache(const Copy& copy, int modulation, int w, int h, SDL_Texture** page, int* x, int* y);
+    // With `opaqueOnly`, a copy is kept only when every texel is either opaque or clear (then SDL's scaled
+    // blend and its unscaled one give the same pixels); the answer for one that is not is kept too.
+    bool Cache(const Copy& copy, int modulation, int w, int h, bool opaqueOnly, SDL_Texture** page, int* x,
+               int* y);
+    [[nodiscard]] bool OpaqueOrClear(const Copy& copy) const;
     // Whether the source is filtered when scaled (the font); false for a texture that is not a source.
     [[nodiscard]] bool IsLinear(SDL_Texture* source) const;
 

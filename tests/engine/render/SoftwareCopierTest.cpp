@@ -176,6 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"unscaled inside", 10, 12, 42, 44, 0, 0, 1, 1, kWhite},
         Case{"scaled inside", 3.5f, 5.25f, 60.5f, 50, 0, 0, 1, 1, kWhite},
+        // Texels 1 to 3 of each row, all opaque: kept scaled and blended unscaled from then on.
+        Case{"scaled inside, opaque texels", 3.5f, 5.25f, 60.5f, 50, 1.0f / 32, 0, 4.0f / 32, 1, kWhite},
+        Case{"scaled, opaque texels, mirrored", 2, 3, 50, 61, 4.0f / 32, 0, 1.0f / 32, 1, kWhite},
         Case{"part of the texture, tinted", 4, 4, 40, 52, 0.25f, 0.125f, 0.75f, 0.5f, {200, 90, 40, 255}},
         Case{"half transparent", 4, 4, 40, 52, 0, 0, 1, 1, {255, 255, 255, 100}},
         Case{"scaled across the left and top edges", -13.5f, -7.25f, 30, 40, 0, 0, 1, 1, kWhite},
