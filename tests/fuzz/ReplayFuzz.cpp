@@ -1,10 +1,4 @@
-// A libFuzzer target for the replay reader. It is compiled only when RUNEDASH_FUZZ is defined, so the tests
-// build ignores it. To build it (one command line) and run it for a minute from the repository root:
-//
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -DRUNEDASH_FUZZ -I. -I/usr/include/nlohmann
-//       -o /tmp/replay-fuzz tests/fuzz/ReplayFuzz.cpp engine/platform/Replay.cpp engine/core/Input.cpp
-//       engine/storage/Storage.cpp engine/data/JsonReader.cpp
-//   /tmp/replay-fuzz -max_total_time=60 -max_len=4096 tests/app/fixtures/replays
+// A libFuzzer target for the replay reader (see CMakeLists.txt; scripts/fuzz.sh builds and runs it).
 //
 // Any text must read as a replay or fail with a DataError; a replay read from it must write and read back
 // to the same text.

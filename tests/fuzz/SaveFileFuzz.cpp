@@ -1,9 +1,4 @@
-// A libFuzzer target for the save file reader. It is compiled only when RUNEDASH_FUZZ is defined, so the
-// tests build ignores it. To build it (one command line) and run it for a minute from the repository root:
-//
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -DRUNEDASH_FUZZ -I. -o /tmp/save-fuzz
-//       tests/fuzz/SaveFileFuzz.cpp game/core/Nrbf.cpp game/core/SaveData.cpp
-//   /tmp/save-fuzz -max_total_time=60 -max_len=4096
+// A libFuzzer target for the save file reader (see CMakeLists.txt; scripts/fuzz.sh builds and runs it).
 //
 // Any input must read as a record or fail cleanly; a record read from it must write and read back unchanged.
 #ifdef RUNEDASH_FUZZ
