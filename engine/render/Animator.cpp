@@ -686,7 +686,7 @@ Color Animator::currentTint() const {
     if (current_ < 0) return kWhite;
     const State& s = graph_->states[static_cast<size_t>(current_)];
     if (!s.hasTint) return kWhite;
-    if (s.blink > 0.0f) {
+    if (s.blink > 0.0f && !steadyTints_) {
         const long phase = static_cast<long>(std::floor(stateTime_ / s.blink + kTimeSlack));
         if (phase % 2 == 1) return kWhite;
     }

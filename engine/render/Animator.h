@@ -161,6 +161,11 @@ class Animator final : public Component {
     // The tint the current state puts on the sprite at this moment (white when none).
     [[nodiscard]] Color currentTint() const;
 
+    // While set, a blinking state's tint shows steady for the whole state instead of going on and off: for
+    // players who ask for no flashing. It holds for every animator in the process; off by default.
+    static void SetSteadyTints(bool steady) { steadyTints_ = steady; }
+    [[nodiscard]] static bool steadyTints() { return steadyTints_; }
+
     // Advances by `dt` seconds: state time, transitions, sprite. Runs every frame; public for tests.
     void Update(float dt);
 
@@ -198,6 +203,7 @@ class Animator final : public Component {
     void ClearPart(int part);
 
     [[nodiscard]] int FindState(std::string_view name) const;
+    static inline bool steadyTints_ = false;
     [[nodiscard]] int FindParameter(std::string_view name) const;
     [[nodiscard]] bool Holds(const Transition& t) const;
     [[nodiscard]] int FrameIndex(const Clip& clip) const;

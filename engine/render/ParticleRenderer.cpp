@@ -60,6 +60,8 @@ void ParticleRenderer::OnActivate() {
     sinceActivation_ = 0.0f;
     emitCarry_ = 0.0f;
     Emit(burst_);
+    burstOrigin_ = object().position();
+    burstPlaced_ = false;
 }
 
 void ParticleRenderer::OnFrame() {
@@ -86,6 +88,14 @@ void ParticleRenderer::Emit(int count) {
 }
 
 void ParticleRenderer::Step(float dt) {
+    if (!burstPlaced_) {
+        // Moved between its activation and its first step (a pooled effect activated, then put in place):
+        // the burst goes along, so it leaves where the effect shows.
+        burstPlaced_ = true;
+        const Vec3 moved = object().position() - burstOrigin_;
+        for (int i = 0; i < count_; ++i)
+            particles_[static_cast<size_t>(i)].position += Vec2{moved.x, moved.y};
+    }
     if (!(dt > 0.0f)) return;  // also NaN
     const float keep = drag_ > 0.0f ? std::exp(-drag_ * dt) : 1.0f;
     for (int i = 0; i < count_;) {

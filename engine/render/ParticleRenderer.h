@@ -25,7 +25,8 @@ namespace eng {
 // sortingOrder. Values out of range are data errors at load.
 //
 // Each activation clears the particles, restarts emission (and its duration) and emits the burst; the random
-// sequence goes on, so a pooled effect does not repeat itself. The particle slots are allocated once, at
+// sequence goes on, so a pooled effect does not repeat itself. An object moved after its activation and
+// before the next step (a pool activates a copy, then puts it in place) takes its burst along. The particle slots are allocated once, at
 // creation: emitting and stepping allocate nothing.
 //
 // Each step first ages and moves the particles in flight (a particle is gone once its age reaches its
@@ -68,6 +69,9 @@ class ParticleRenderer final : public Renderable {
 
     // Uniform in [0, 1).
     float NextRandom();
+
+    Vec3 burstOrigin_;
+    bool burstPlaced_ = true;
 
     // Settings, set from the table.
     float rate_{};

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/render/Animator.h"
 #include "engine/storage/Storage.h"
 #include "game/ui/HitShake.h"
 
@@ -28,6 +29,8 @@ PlayerSettings PlayerSettings::Parse(const std::string& text, std::string* error
             return fail("the value of " + name.substr(0, 40) + " is not 0 or 1");
         if (name == "reduceMotion") {
             settings.reduceMotion = value == "1";
+        } else if (name == "vibration") {
+            settings.vibration = value == "1";
         } else {
             return fail("unknown setting " + name.substr(0, 40));
         }
@@ -37,21 +40,39 @@ PlayerSettings PlayerSettings::Parse(const std::string& text, std::string* error
 }
 
 std::string PlayerSettings::Text() const {
-    return std::string("reduceMotion=") + (reduceMotion ? "1" : "0") + "\n";
+    return std::string("reduceMotion=") + (reduceMotion ? "1" : "0") + "\nvibration=" + (vibration ? "1" : "0") +
+           "\n";
 }
+
+namespace {
+PlayerSettings current;
+std::string lastComplaint;
+
+void Complain(const std::string& what) {
+    if (what == lastComplaint) return;
+    lastComplaint = what;
+    std::fprintf(stderr, "runedash: %s: %s; using the default settings\n", PlayerSettings::kFile, what.c_str());
+}
+}  // namespace
 
 PlayerSettings PlayerSettings::Load(const eng::Storage* storage) {
     if (!storage || !storage->Exists(kFile)) return {};
     const auto bytes = storage->Read(kFile, 4096);
     if (!bytes) {
-        std::fprintf(stderr, "runedash: %s: cannot be read; using the default settings\n", kFile);
+        Complain("cannot be read");
         return {};
     }
     std::string error;
     const PlayerSettings settings = Parse(std::string(bytes->begin(), bytes->end()), &error);
     if (!error.empty())
-        std::fprintf(stderr, "runedash: %s: %s; using the default settings\n", kFile, error.c_str());
+        Complain(error);
+    else
+        lastComplaint.clear();
     return settings;
+}
+
+const PlayerSettings& PlayerSettings::Current() {
+    return current;
 }
 
 bool PlayerSettings::Save(eng::Storage* storage, const PlayerSettings& settings) {
@@ -61,7 +82,11 @@ bool PlayerSettings::Save(eng::Storage* storage, const PlayerSettings& settings)
 }
 
 void PlayerSettings::Apply(const PlayerSettings& settings) {
+    current = settings;
     HitShake::reduceMotion = settings.reduceMotion;
+    HitShake::vibration = settings.vibration;
+    // No strobing hurt flashes either: a hurt actor shows its tint steady.
+    eng::Animator::SetSteadyTints(settings.reduceMotion);
 }
 
 }  // namespace game

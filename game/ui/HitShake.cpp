@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/platform/Haptics.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameMaster.h"
 #include "game/core/PlayerSettings.h"
@@ -11,6 +12,7 @@
 namespace game {
 
 bool HitShake::reduceMotion = false;
+bool HitShake::vibration = true;
 
 void HitShake::OnCreate() {
     PlayerSettings::Apply(PlayerSettings::Load(world().services().storage));
@@ -34,7 +36,9 @@ void HitShake::UpdateShake() {
     eng::Camera* camera = object().GetComponent<eng::Camera>();
     if (!camera) return;
     const int health = hub && hub->stats ? hub->stats->iHealth : lastHealth_;
-    if (lastHealth_ != -1000 && health < lastHealth_ && !reduceMotion) left_ = fDuration;
+    const bool hit = lastHealth_ != -1000 && health < lastHealth_;
+    if (hit && vibration) eng::haptics::Vibrate(iVibration);
+    if (hit && !reduceMotion) left_ = fDuration;
     lastHealth_ = health;
     if (left_ <= 0.0f) return;
     left_ -= world().DeltaTime();

@@ -14,7 +14,8 @@ namespace game {
 // revival window or the game-over screen. No shake while the player has asked for reduced motion.
 //
 // Settings (defaults and units in UiComponents.cpp): "fDuration" (how long a shake lasts), "fAmplitude"
-// (its largest offset, in world units).
+// (its largest offset, in world units),
+// "iVibration" (milliseconds of vibration on a hit; 0 for none).
 class HitShake : public eng::Component {
   public:
     float fDuration{};
@@ -23,6 +24,10 @@ class HitShake : public eng::Component {
     // Whether the player has asked for reduced motion (no shakes, no flashes); the home screen's settings
     // set it.
     static bool reduceMotion;
+    // Whether a hit also vibrates the device briefly (iVibration milliseconds), where it can; the home
+    // screen's settings set it. Reduced motion leaves it alone.
+    static bool vibration;
+    int iVibration{};
 
     // The offset `t` seconds into a shake: fading from fAmplitude to nothing, never the same way twice in a
     // row. Nothing outside [0, fDuration).

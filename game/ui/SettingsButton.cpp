@@ -13,7 +13,17 @@ void SettingsButton::OnCreate() {
 }
 
 void SettingsButton::ToggleMotion() {
+    settings_ = PlayerSettings::Current();
     settings_.reduceMotion = !settings_.reduceMotion;
+    PlayerSettings::Save(world().services().storage, settings_);
+    PlayerSettings::Apply(settings_);
+    Relabel();
+}
+
+void SettingsButton::ToggleVibration() {
+    // Another switch may have changed the settings since this one read them.
+    settings_ = PlayerSettings::Current();
+    settings_.vibration = !settings_.vibration;
     PlayerSettings::Save(world().services().storage, settings_);
     PlayerSettings::Apply(settings_);
     Relabel();
@@ -21,7 +31,10 @@ void SettingsButton::ToggleMotion() {
 
 void SettingsButton::Relabel() {
     if (eng::UiText* label = object().GetComponentInChildren<eng::UiText>(true)) {
-        label->SetText(settings_.reduceMotion ? "Motion: Reduced" : "Motion: Full");
+        if (bVibration)
+            label->SetText(settings_.vibration ? "Vibration: On" : "Vibration: Off");
+        else
+            label->SetText(settings_.reduceMotion ? "Motion: Reduced" : "Motion: Full");
     }
 }
 

@@ -59,8 +59,12 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Field("cause", &GameOverSummary::cause, Text());
     registry.Register<HitShake>("HitShake")
         .Field("fDuration", &HitShake::fDuration, 0.3f, eng::Unit::Seconds)
-        .Field("fAmplitude", &HitShake::fAmplitude, 0.2f, eng::Unit::Units);
-    registry.Register<SettingsButton>("SettingsButton").Op("ToggleMotion", &SettingsButton::ToggleMotion);
+        .Field("fAmplitude", &HitShake::fAmplitude, 0.2f, eng::Unit::Units)
+        .Field("iVibration", &HitShake::iVibration, 40);
+    registry.Register<SettingsButton>("SettingsButton")
+        .Field("bVibration", &SettingsButton::bVibration, false)
+        .Op("ToggleMotion", &SettingsButton::ToggleMotion)
+        .Op("ToggleVibration", &SettingsButton::ToggleVibration);
     registry.Register<GoalArrow>("GoalArrow")
         .Field("arrow", &GoalArrow::arrow, Object())
         .Field("topBar", &GoalArrow::topBar, eng::Ref<eng::RectWidget>())

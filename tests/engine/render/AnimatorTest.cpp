@@ -290,6 +290,23 @@ TEST_F(AnimatorTest, DamageFlashBlinksOverTheCurrentClipThenEnds) {
     EXPECT_EQ(sprite->animationTint(), kWhite);
 }
 
+TEST_F(AnimatorTest, SteadyTintsShowABlinkingFlashWithoutBlinking) {
+    LoadHero();
+    Animator::SetSteadyTints(true);
+    ASSERT_TRUE(anim->Play("GetDamaged"));
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(sprite->animationTint(), kRed) << "at " << i * 0.05f << " s";
+        Run(0.05f);
+    }
+    Run(0.05f);
+    EXPECT_EQ(anim->currentState(), "Idle") << "the state still ends on time";
+    EXPECT_EQ(sprite->animationTint(), kWhite);
+    Animator::SetSteadyTints(false);
+    ASSERT_TRUE(anim->Play("GetDamaged"));
+    Run(0.1f);
+    EXPECT_EQ(sprite->animationTint(), kWhite) << "blinking again once the switch is off";
+}
+
 TEST_F(AnimatorTest, PlayByNameRestartsAndRejectsUnknownStates) {
     LoadHero();
     EXPECT_FALSE(anim->Play("Nope"));

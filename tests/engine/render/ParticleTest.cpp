@@ -75,6 +75,24 @@ TEST_F(ParticleTest, BurstOnEveryActivationAfterClearing) {
     EXPECT_EQ(e.particleCount(), 5) << "old particles gone, a fresh burst";
 }
 
+TEST_F(ParticleTest, ABurstGoesAlongWhenTheObjectIsPutInPlaceRightAfterActivation) {
+    Load({{{"rate", 0.0f}, {"burst", 6}, {"lifetime", 100.0f}, {"speed", 0.0f}}});
+    ParticleRenderer& e = Emitter();
+    SceneObject* o = world.Find("E0");
+    o->SetActive(false);
+    o->SetActive(true);
+    o->Teleport({7.0f, -3.0f, 0.0f});  // as a pool places the copy it has just activated
+    Run(0.1f);
+    ASSERT_EQ(e.particleCount(), 6);
+    for (int i = 0; i < e.particleCount(); ++i) {
+        EXPECT_NEAR(e.particle(i).position.x, 7.0f, 1e-4f);
+        EXPECT_NEAR(e.particle(i).position.y, -3.0f, 1e-4f);
+    }
+    o->Teleport({0.0f, 0.0f, 0.0f});
+    Run(0.1f);
+    EXPECT_NEAR(e.particle(0).position.x, 7.0f, 1e-4f) << "once placed, particles stay where they left";
+}
+
 TEST_F(ParticleTest, ParticlesLiveTheirLifetimeAndFadeAndShrink) {
     Load({{{"rate", 0.0f},
            {"burst", 4},

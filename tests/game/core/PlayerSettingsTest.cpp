@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Animator.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/UiText.h"
 #include "game/core/PlayerSettings.h"
@@ -21,6 +22,7 @@ TEST(PlayerSettingsTest, ReadsItsLinesAndGivesTheDefaultsWithTheLineForAnythingE
         const char* text;
         bool reduceMotion;
         const char* error;  // "" for none
+        bool vibration = true;
     };
     const Case cases[] = {
         {"", false, ""},
@@ -31,18 +33,26 @@ TEST(PlayerSettingsTest, ReadsItsLinesAndGivesTheDefaultsWithTheLineForAnythingE
         {"reduceMotion=1\nshake\n", false, "line 2: expected name=value"},
         {"reduceMotion=1\nloud=1\n", false, "line 2: unknown setting loud"},
         {"\x01\xff\xfe", false, "line 1: expected name=value"},
+        {"vibration=0\n", false, "", false},
+        {"reduceMotion=1\nvibration=0\n", true, "", false},
+        {"vibration=1\nreduceMotion=1\n", true, "", true},
+        {"reduceMotion=1\nvibration=2\n", false, "line 2: the value of vibration is not 0 or 1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string error = "not cleared";
         const PlayerSettings s = PlayerSettings::Parse(c.text, &error);
         EXPECT_EQ(s.reduceMotion, c.reduceMotion);
+        EXPECT_EQ(s.vibration, c.vibration);
         EXPECT_EQ(error, c.error);
     }
     PlayerSettings on;
     on.reduceMotion = true;
     std::string error;
-    EXPECT_TRUE(PlayerSettings::Parse(on.Text(), &error).reduceMotion);
+    on.vibration = false;
+    const PlayerSettings back = PlayerSettings::Parse(on.Text(), &error);
+    EXPECT_TRUE(back.reduceMotion);
+    EXPECT_FALSE(back.vibration);
     EXPECT_EQ(error, "");
 }
 
@@ -53,13 +63,17 @@ class SettingsButtonTest : public GameTestWorld {
     ~SettingsButtonTest() override {
         world.services().storage = nullptr;
         game::HitShake::reduceMotion = false;
+        eng::Animator::SetSteadyTints(false);
+        game::HitShake::vibration = true;
     }
-    game::SettingsButton& Button() {
-        eng::SceneObject* o = world.Find("Canvas/Motion");
+    game::SettingsButton& Button(const char* name = "Canvas/Motion") {
+        eng::SceneObject* o = world.Find(name);
         EXPECT_NE(o, nullptr);
         return *o->GetComponent<game::SettingsButton>();
     }
-    std::string Label() { return Button().object().GetComponentInChildren<eng::UiText>(true)->text(); }
+    std::string Label(const char* name = "Canvas/Motion") {
+        return Button(name).object().GetComponentInChildren<eng::UiText>(true)->text();
+    }
 
     TempFolder folder;
     eng::Storage storage;
@@ -72,6 +86,7 @@ TEST_F(SettingsButtonTest, APressTurnsReducedMotionOnKeepsItInTheFileAndTheNextS
     Button().ToggleMotion();
     EXPECT_EQ(Label(), "Motion: Reduced");
     EXPECT_TRUE(game::HitShake::reduceMotion);
+    EXPECT_TRUE(eng::Animator::steadyTints()) << "hurt flashes stop blinking too";
     ASSERT_TRUE(storage.Exists(PlayerSettings::kFile));
     EXPECT_FALSE(storage.Exists("sav.sav.bak")) << "the save file is not touched";
 
@@ -98,7 +113,27 @@ TEST_F(SettingsButtonTest, ADamagedFileGivesTheDefaultsAndThePressWritesAGoodOne
     Button().ToggleMotion();
     const auto bytes = storage.Read(PlayerSettings::kFile);
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "reduceMotion=1\n");
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "reduceMotion=1\nvibration=1\n");
+}
+
+TEST_F(SettingsButtonTest, TheVibrationSwitchBesideMotionKeepsBothChoices) {
+    world.LoadSceneNow("Homescreen");
+    EXPECT_EQ(Label("Canvas/Vibration"), "Vibration: On");
+    EXPECT_TRUE(game::HitShake::vibration);
+    Button("Canvas/Motion").ToggleMotion();
+    Button("Canvas/Vibration").ToggleVibration();
+    EXPECT_EQ(Label("Canvas/Vibration"), "Vibration: Off");
+    EXPECT_FALSE(game::HitShake::vibration);
+    const auto bytes = storage.Read(PlayerSettings::kFile);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "reduceMotion=1\nvibration=0\n")
+        << "the second switch keeps what the first one saved";
+
+    game::HitShake::vibration = true;
+    world.LoadSceneNow("Homescreen");
+    EXPECT_EQ(Label("Canvas/Vibration"), "Vibration: Off");
+    EXPECT_EQ(Label("Canvas/Motion"), "Motion: Reduced");
+    EXPECT_FALSE(game::HitShake::vibration);
 }
 
 }  // namespace

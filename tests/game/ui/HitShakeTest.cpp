@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/platform/Haptics.h"
 #include "engine/render/Camera.h"
 #include "game/actors/MonsterSpawn.h"
 #include "game/core/GameMaster.h"
@@ -25,7 +26,10 @@ class HitShakeTest : public GameTestWorld {
             spawner->SetEnabled(false);
         RunFor(1.0f);  // the camera comes to rest on the player
     }
-    ~HitShakeTest() override { game::HitShake::reduceMotion = false; }
+    ~HitShakeTest() override {
+        game::HitShake::reduceMotion = false;
+        game::HitShake::vibration = true;
+    }
     eng::Camera& camera() { return *hub().assets->mainCam; }
 };
 
@@ -52,6 +56,30 @@ TEST_F(HitShakeTest, WithReducedMotionAHitLeavesTheViewStill) {
         Frame();
         EXPECT_EQ(camera().viewOffset(), eng::Vec2());
     }
+}
+
+TEST_F(HitShakeTest, AHitVibratesOnceUnlessVibrationIsOff) {
+    const struct {
+        bool vibration;
+        bool reduceMotion;
+        long vibrations;
+    } cases[] = {{true, false, 1}, {true, true, 1}, {false, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vibration ? "vibration on" : "vibration off");
+        game::HitShake::vibration = c.vibration;
+        game::HitShake::reduceMotion = c.reduceMotion;
+        RunFor(0.5f);
+        const long before = eng::haptics::Asked();
+        hub().stats->GetDamaged();
+        RunFor(0.5f);
+        EXPECT_EQ(eng::haptics::Asked() - before, c.vibrations);
+        if (c.vibrations) {
+            EXPECT_EQ(eng::haptics::LastMilliseconds(), 40);
+        }
+    }
+    const long before = eng::haptics::Asked();
+    RunFor(1.0f);
+    EXPECT_EQ(eng::haptics::Asked(), before) << "nothing without a hit";
 }
 
 }  // namespace
