@@ -12,4 +12,6 @@ cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS"
 # An hour of bot play under the sanitizers (measured on 2 busy cores: about 6 minutes to build, 4.5 to run).
 scripts/soak.sh
+# Every reader's fuzz target for 20 s each (about 4 minutes to build and 2 to run on 2 cores).
+scripts/fuzz.sh 20
 scripts/test-web.sh
