@@ -12,7 +12,11 @@ void RegisterRenderComponents(Registry& registry) {
     AddSpriteSetting(sprite, "sprite", [](SpriteRenderer& s, const std::string& name) { s.SetSprite(name); });
     sprite.Field("color", &SpriteRenderer::color_, Color{})
         .Field("flipX", &SpriteRenderer::flipX_, false)
-        .Field("flipY", &SpriteRenderer::flipY_, false);
+        .Field("flipY", &SpriteRenderer::flipY_, false)
+        .Field("outline", &SpriteRenderer::outline_, Color{0.0f, 0.0f, 0.0f, 0.0f});
+    sprite.Checked("outlineWidth", &SpriteRenderer::outlineWidth_, 2.0f, [](const float& v) {
+        return v >= 0.0f && v <= 8.0f ? std::string() : std::string("expected a number from 0 to 8");
+    });
     Renderable::AddSortingSettings(sprite);
 
     auto tiles = registry.Register<TileLayerRenderer>("TileLayerRenderer");

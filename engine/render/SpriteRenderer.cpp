@@ -23,8 +23,8 @@ void SpriteRenderer::Draw(DrawContext& context) const {
     if (!context.SpriteRegion(index, &region)) return;
     const SpriteSheet::Frame& frame = library->Get(index).frame;
     const SceneObject& o = object();
-    const Vec3 position = o.position();
-    const Vec3 scale = o.lossyScale();
+    const Vec3 position = o.position() + Vec3{drawOffset_.x, drawOffset_.y, 0.0f};
+    const Vec3 scale = o.lossyScale() * drawScale_;
     const bool flipX = flipX_ != animationFlipX_;
     const float sx = scale.x * (flipX ? -1.0f : 1.0f);
     const float sy = scale.y * (flipY_ ? -1.0f : 1.0f);
@@ -42,7 +42,20 @@ void SpriteRenderer::Draw(DrawContext& context) const {
            region.v0,
            region.u1,
            region.v1};
-    if (context.Visible(q)) context.AddQuad(region, q, Multiply(color_, animationTint_));
+    if (!context.Visible(q)) return;
+    const Color tint = Multiply(color_, animationTint_);
+    if (outline_.a > 0.0f && outlineWidth_ > 0.0f) {
+        // The silhouette: the sprite's own alpha in the outline's colour, shifted around the sprite.
+        const Color ink{outline_.r, outline_.g, outline_.b, outline_.a * tint.a};
+        const Vec2 shifts[] = {{outlineWidth_, 0.0f}, {-outlineWidth_, 0.0f}, {0.0f, outlineWidth_}, {0.0f, -outlineWidth_}};
+        for (const Vec2 d : shifts) {
+            Quad shifted = q;
+            for (Vec2& p : shifted.p)
+                p = p + d;
+            context.AddQuad(region, shifted, ink);
+        }
+    }
+    context.AddQuad(region, q, tint);
 }
 
 }  // namespace eng

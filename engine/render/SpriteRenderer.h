@@ -12,7 +12,12 @@ namespace eng {
 // pixels per unit times the object's scale, rotated with the object.
 //
 // Settings: "sprite" ("file/frame", e.g. "norbert/down_0"; empty draws nothing; checked against the loaded
-// sprites at load), "color" (tint), "flipX", "flipY" (bool), plus sortingLayer / sortingOrder.
+// sprites at load), "color" (tint), "flipX", "flipY" (bool), "outline" (a colour; its alpha above 0 draws the
+// sprite's silhouette in it behind the sprite, "outlineWidth" output pixels out on each side, default 2),
+// plus sortingLayer / sortingOrder.
+//
+// A drawing offset (world units) and scale move and size only what is drawn, never the object, so an
+// animation can bob or enlarge a sprite while its object and collider stay put.
 class SpriteRenderer final : public Renderable {
   public:
     [[nodiscard]] const std::string& sprite() const { return sprite_.name(); }
@@ -31,6 +36,12 @@ class SpriteRenderer final : public Renderable {
     [[nodiscard]] bool animationFlipX() const { return animationFlipX_; }
     void SetAnimationFlipX(bool flip) { animationFlipX_ = flip; }
 
+    [[nodiscard]] Vec2 drawOffset() const { return drawOffset_; }
+    void SetDrawOffset(Vec2 offset) { drawOffset_ = offset; }
+    [[nodiscard]] float drawScale() const { return drawScale_; }
+    void SetDrawScale(float scale) { drawScale_ = scale; }
+    [[nodiscard]] Color outline() const { return outline_; }
+
     // The sprite's index in `library` (see SpriteLibrary::Find), cached until the name or library changes;
     // -1 when the name is empty or unknown.
     [[nodiscard]] int ResolveSprite(const SpriteLibrary& library) const { return sprite_.Find(library); }
@@ -46,6 +57,10 @@ class SpriteRenderer final : public Renderable {
     bool flipY_{};
     Color animationTint_;
     bool animationFlipX_ = false;
+    Color outline_{0.0f, 0.0f, 0.0f, 0.0f};
+    float outlineWidth_ = 2.0f;
+    Vec2 drawOffset_;
+    float drawScale_ = 1.0f;
 };
 
 }  // namespace eng

@@ -12,6 +12,7 @@
 #include "game/items/Interactable.h"
 #include "game/items/InventoryManager.h"
 #include "game/items/ItemScript.h"
+#include "game/items/PickupBob.h"
 #include "game/items/PoolManager.h"
 
 namespace game {
@@ -147,6 +148,10 @@ void RegisterItemComponents(eng::Registry& registry) {
     registry.Register<RuneScript>("RuneScript");
     registry.Inherit<RuneScript, ItemScript>();
 
+    registry.Register<PickupBob>("PickupBob")
+        .Field("fHeight", &PickupBob::fHeight, 0.12f, eng::Unit::Units)
+        .Field("fPeriod", &PickupBob::fPeriod, 0.9f, eng::Unit::Seconds)
+        .Field("fScale", &PickupBob::fScale, 1.3f);
     registry.Register<Interactable>("Interactable")
         .Field("bCollectable", &Interactable::bCollectable, false)
         .Field("bRespawning", &Interactable::bRespawning, false)
