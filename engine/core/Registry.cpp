@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -223,6 +224,16 @@ void ReadObjectPath(const Json& j, LoadContext& ctx, const std::string& path,
     ctx.Defer([&ctx, target, path, bind = std::move(bind)] { bind(ctx.ResolvePath(target, path)); });
 }
 
+void ReadComponentRef(const Json& j, LoadContext& ctx, const std::string& path, const std::type_info& type,
+                      void* ref, void (*set)(void* ref, Component* c)) {
+    ReadObjectPath(j, ctx, path, [&ctx, path, &type, ref, set](SceneObject* o) {
+        if (!o) return;
+        Component* c = FindComponentOn(*o, type);
+        if (!c) FailMissingComponent(ctx, path, *o);
+        set(ref, c);
+    });
+}
+
 Component* FindComponentOn(SceneObject& object, const std::type_info& type) {
     for (const auto& owned : object.components()) {
         Component& c = *owned;
@@ -244,6 +255,57 @@ const Json& ArrayItem(const Json& j, size_t i) {
     return j[i];
 }
 
+}  // namespace detail
+
+MemberSetting::MemberSetting(std::string_view name, Unit unit, const detail::ValueOps& ops, const void* member,
+                             const void* def)
+    : SettingBase(std::string(name), unit), ops_(ops), def_(ops.make(def)) {
+    std::memcpy(&member_, member, sizeof(member_));
+}
+
+MemberSetting::~MemberSetting() { ops_.destroy(def_); }
+
+void MemberSetting::SetRange(double min, double max) {
+    ranged_ = true;
+    min_ = min;
+    max_ = max;
+}
+
+void MemberSetting::ApplyDefault(Component& c) const { ops_.assign(ops_.access(c, &member_), def_); }
+
+void MemberSetting::Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const {
+    if (!ranged_ && !check_) {
+        ops_.read(ops_.access(c, &member_), j, ctx, path);
+        return;
+    }
+    // A checked value reaches the component only once it has passed.
+    const std::unique_ptr<void, void (*)(void*)> value(ops_.make(nullptr), ops_.destroy);
+    ops_.read(value.get(), j, ctx, path);
+    if (ranged_ && !ops_.inRange(value.get(), min_, max_)) ctx.Fail(path, detail::RangeMessage(min_, max_, unit()));
+    if (check_) {
+        if (const std::string error = ops_.check(check_, value.get()); !error.empty()) ctx.Fail(path, error);
+    }
+    ops_.assign(ops_.access(c, &member_), value.get());
+}
+
+std::optional<EnumValue> MemberSetting::EnumValueOf(const Component& c) const {
+    if (!ops_.enumType) return std::nullopt;
+    const size_t i = ops_.enumIndex(ops_.access(const_cast<Component&>(c), &member_));
+    return EnumValue{std::type_index(*ops_.enumType), i < ops_.enumCount ? ops_.enumNames[i] : ""};
+}
+
+namespace detail {
+MemberSetting& AddMemberSetting(ClassInfo& info, std::string_view name, Unit unit, const ValueOps& ops,
+                                const void* member, const void* def) {
+    auto setting = std::make_unique<MemberSetting>(name, unit, ops, member, def);
+    MemberSetting& added = *setting;
+    info.AddSetting(std::move(setting));
+    return added;
+}
+
+void AddMemberOperation(ClassInfo& info, std::string_view name, void (Component::*fn)()) {
+    info.AddOperation({std::string(name), [fn](Component& c) { (c.*fn)(); }});
+}
 }  // namespace detail
 
 std::unique_ptr<Component> ClassInfo::Create() const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -99,6 +100,10 @@ void ReadTemplate(TemplateRef& out, const Json& j, LoadContext& ctx, const std::
 // number is an object id where the context has them (see LoadContext::AddObjectId).
 void ReadObjectPath(const Json& j, LoadContext& ctx, const std::string& path,
                     std::function<void(SceneObject*)> bind);
+// As ReadObjectPath for a reference to the component of exactly `type` on the object: `set` stores it in
+// `ref`; an object without one fails the load.
+void ReadComponentRef(const Json& j, LoadContext& ctx, const std::string& path, const std::type_info& type,
+                      void* ref, void (*set)(void* ref, Component* c));
 Component* FindComponentOn(SceneObject& object, const std::type_info& type);
 [[noreturn]] void FailMissingComponent(LoadContext& ctx, const std::string& path, const SceneObject& object);
 size_t ArraySize(const Json& j, LoadContext& ctx, const std::string& path);
@@ -170,12 +175,9 @@ struct SettingCodec<Ref<SceneObject>> {
 template <class C>
 struct SettingCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static void Read(Ref<C>& out, const Json& j, LoadContext& ctx, const std::string& p) {
-        detail::ReadObjectPath(j, ctx, p, [&out, &ctx, p](SceneObject* o) {
-            if (!o) return;
-            auto* c = dynamic_cast<C*>(detail::FindComponentOn(*o, typeid(C)));
-            if (!c) detail::FailMissingComponent(ctx, p, *o);
-            out = Ref<C>(c);
-        });
+        // The component found is of exactly the type C (see FindComponentOn).
+        detail::ReadComponentRef(j, ctx, p, typeid(C), &out,
+                                 [](void* ref, Component* c) { *static_cast<Ref<C>*>(ref) = Ref<C>(static_cast<C*>(c)); });
     }
 };
 template <class T>
@@ -235,53 +237,95 @@ class SettingBase {
     Unit unit_;
 };
 
-template <class C, class T>
-class Setting final : public SettingBase {
-  public:
-    Setting(std::string name, T C::*member, T def, Unit unit = Unit::None)
-        : SettingBase(std::move(name), unit), member_(member), def_(def) {}
-    void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
-    void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
-        SettingCodec<T>::Read(static_cast<C&>(c).*member_, j, ctx, path);
-    }
-    [[nodiscard]] std::optional<EnumValue> EnumValueOf(const Component& c) const override {
-        if constexpr (std::is_enum_v<T>) {
-            const auto i = static_cast<size_t>(static_cast<const C&>(c).*member_);
-            constexpr size_t count = std::size(EnumNames<T>::names);
-            return EnumValue{std::type_index(typeid(T)), i < count ? EnumNames<T>::names[i] : ""};
-        } else {
-            return std::nullopt;
-        }
-    }
-
-  private:
-    T C::*member_;
-    T def_;
+namespace detail {
+// What every setting of one value type shares, whatever class it belongs to: how the value is read, copied
+// and checked. One table per type, so a class's settings table costs no code of its own per setting.
+struct ValueOps {
+    void (*read)(void* out, const Json& j, LoadContext& ctx, const std::string& path);
+    void* (*make)(const void* from);  // a new copy of *from, or a value-initialised one for null
+    void (*assign)(void* to, const void* from);
+    void (*destroy)(void* value);
+    // The member a setting names, reached from the component (see MemberSetting).
+    void* (*access)(Component& c, const void* member);
+    // For an enumeration: its members' names and the value's position; null for any other type.
+    const std::type_info* enumType;
+    const char* const* enumNames;
+    size_t enumCount;
+    size_t (*enumIndex)(const void* value);
+    // For a number: whether it lies in [min, max]; null for any other type.
+    bool (*inRange)(const void* value, double min, double max);
+    // Calls a check written for this type (see ClassBuilder::Checked), stored as a plain function pointer.
+    std::string (*check)(void (*fn)(), const void* value);
 };
 
-// A setting whose value must pass `check`: the check returns an empty text for a good value and otherwise
-// what is wrong, which stops the load with the file and the path.
-template <class C, class T>
-class CheckedSetting final : public SettingBase {
-  public:
-    using Check = std::function<std::string(const T&)>;
-    CheckedSetting(std::string name, T C::*member, T def, Check check, Unit unit = Unit::None)
-        : SettingBase(std::move(name), unit),
-          member_(member),
-          def_(std::move(def)),
-          check_(std::move(check)) {}
-    void ApplyDefault(Component& c) const override { static_cast<C&>(c).*member_ = def_; }
-    void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
-        T value{};
-        SettingCodec<T>::Read(value, j, ctx, path);
-        if (const std::string error = check_(value); !error.empty()) ctx.Fail(path, error);
-        static_cast<C&>(c).*member_ = std::move(value);
+template <class T>
+struct ValueOpsOf {
+    using Member = T Component::*;
+    static void Read(void* out, const Json& j, LoadContext& ctx, const std::string& path) {
+        SettingCodec<T>::Read(*static_cast<T*>(out), j, ctx, path);
     }
+    static void* Make(const void* from) { return from ? new T(*static_cast<const T*>(from)) : new T{}; }
+    static void Assign(void* to, const void* from) { *static_cast<T*>(to) = *static_cast<const T*>(from); }
+    static void Destroy(void* value) { delete static_cast<T*>(value); }
+    static void* Access(Component& c, const void* member) { return &(c.**static_cast<const Member*>(member)); }
+    static size_t EnumIndex(const void* value) { return static_cast<size_t>(*static_cast<const T*>(value)); }
+    static bool InRange(const void* value, double min, double max) {
+        const auto v = static_cast<double>(*static_cast<const T*>(value));
+        return v >= min && v <= max;
+    }
+    static std::string Check(void (*fn)(), const void* value) {
+        return reinterpret_cast<std::string (*)(const T&)>(fn)(*static_cast<const T*>(value));
+    }
+    static const ValueOps& Get() {
+        static const ValueOps ops = [] {
+            ValueOps o{&Read, &Make, &Assign, &Destroy, &Access, nullptr, nullptr, 0, nullptr, nullptr, &Check};
+            if constexpr (std::is_enum_v<T>) {
+                o.enumType = &typeid(T);
+                o.enumNames = EnumNames<T>::names;
+                o.enumCount = std::size(EnumNames<T>::names);
+                o.enumIndex = &EnumIndex;
+            }
+            if constexpr (std::is_arithmetic_v<T>) o.inRange = &InRange;
+            return o;
+        }();
+        return ops;
+    }
+};
+
+template <class T>
+struct NonDeduced {
+    using type = T;
+};
+}  // namespace detail
+
+// A setting that is a data member of its component: the name, the member, its default and, optionally, a
+// range or a check its value must pass (an empty text for a good value, otherwise what is wrong, which stops
+// the load with the file and the path).
+class MemberSetting final : public SettingBase {
+  public:
+    // `member` points at a `T Component::*` for the value type of `ops`; `def` at a T, copied.
+    MemberSetting(std::string_view name, Unit unit, const detail::ValueOps& ops, const void* member,
+                  const void* def);
+    ~MemberSetting() override;
+    MemberSetting(const MemberSetting&) = delete;
+    MemberSetting& operator=(const MemberSetting&) = delete;
+
+    void SetRange(double min, double max);
+    void SetCheck(void (*check)()) { check_ = check; }
+
+    void ApplyDefault(Component& c) const override;
+    void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override;
+    [[nodiscard]] std::optional<EnumValue> EnumValueOf(const Component& c) const override;
 
   private:
-    T C::*member_;
-    T def_;
-    Check check_;
+    using AnyMember = int Component::*;
+    const detail::ValueOps& ops_;
+    AnyMember member_{};  // the bytes of the member's `T Component::*`
+    void* def_;
+    void (*check_)() = nullptr;
+    bool ranged_ = false;
+    double min_ = 0.0;
+    double max_ = 0.0;
 };
 
 // The check of sizes and scales: greater than zero.
@@ -304,7 +348,8 @@ struct Operation {
 // settings table and its named operations.
 class ClassInfo {
   public:
-    ClassInfo(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> factory)
+    using Factory = std::unique_ptr<Component> (*)();
+    ClassInfo(std::string name, std::type_index type, Factory factory)
         : name_(std::move(name)), type_(type), factory_(std::move(factory)) {}
 
     [[nodiscard]] const std::string& name() const { return name_; }
@@ -328,12 +373,18 @@ class ClassInfo {
   private:
     std::string name_;
     std::type_index type_;
-    std::function<std::unique_ptr<Component>()> factory_;
+    Factory factory_;
     std::vector<std::unique_ptr<SettingBase>> settings_;
     std::vector<Operation> operations_;
     const ClassInfo* base_ = nullptr;  // settings and operations inherited from a registered base class
     bool readsInput_ = false;
 };
+
+namespace detail {
+MemberSetting& AddMemberSetting(ClassInfo& info, std::string_view name, Unit unit, const ValueOps& ops,
+                                const void* member, const void* def);
+void AddMemberOperation(ClassInfo& info, std::string_view name, void (Component::*fn)());
+}  // namespace detail
 
 template <class C>
 class ClassBuilder {
@@ -343,33 +394,27 @@ class ClassBuilder {
     // A setting: its name in data files, the member, its default and, for a quantity, its unit. This is the
     // one place that states the default: members carry no initialiser of their own.
     template <class T, class D>
-    ClassBuilder& Field(std::string name, T C::*member, D def, Unit unit = Unit::None) {
-        info_.AddSetting(std::make_unique<Setting<C, T>>(std::move(name), member, T(def), unit));
+    ClassBuilder& Field(std::string_view name, T C::*member, D def, Unit unit = Unit::None) {
+        Add<T>(name, member, T(def), unit);
         return *this;
     }
-    // A setting as Field, whose value must pass `check` (see CheckedSetting).
+    // A setting as Field, whose value must pass `check` (see MemberSetting).
     template <class T>
-    ClassBuilder& Checked(std::string name, T C::*member, T def, typename CheckedSetting<C, T>::Check check,
+    ClassBuilder& Checked(std::string_view name, T C::*member, T def,
+                          typename detail::NonDeduced<std::string (*)(const T&)>::type check,
                           Unit unit = Unit::None) {
-        info_.AddSetting(std::make_unique<CheckedSetting<C, T>>(std::move(name), member, std::move(def),
-                                                                std::move(check), unit));
+        Add<T>(name, member, def, unit).SetCheck(reinterpret_cast<void (*)()>(check));
         return *this;
     }
     // A number setting as Field that must lie in [min, max].
     template <class T, class D>
-    ClassBuilder& Ranged(std::string name, T C::*member, D def, T min, T max, Unit unit = Unit::None) {
+    ClassBuilder& Ranged(std::string_view name, T C::*member, D def, T min, T max, Unit unit = Unit::None) {
         static_assert(std::is_arithmetic_v<T>);
-        return Checked(
-            std::move(name), member, T(def),
-            [min, max, unit](const T& v) {
-                return v >= min && v <= max
-                           ? std::string()
-                           : detail::RangeMessage(static_cast<double>(min), static_cast<double>(max), unit);
-            },
-            unit);
+        Add<T>(name, member, T(def), unit).SetRange(static_cast<double>(min), static_cast<double>(max));
+        return *this;
     }
-    ClassBuilder& Op(std::string name, void (C::*fn)()) {
-        info_.AddOperation({std::move(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+    ClassBuilder& Op(std::string_view name, void (C::*fn)()) {
+        detail::AddMemberOperation(info_, name, static_cast<void (Component::*)()>(fn));
         return *this;
     }
     ClassBuilder& Op(std::string name, std::function<void(C&)> fn) {
@@ -385,6 +430,14 @@ class ClassBuilder {
     ClassInfo& info() { return info_; }
 
   private:
+    template <class T>
+    MemberSetting& Add(std::string_view name, T C::*member, const T& def, Unit unit) {
+        // The member as one of Component, so that settings of one type share their code whatever the class.
+        const auto asComponent = static_cast<T Component::*>(member);
+        static_assert(sizeof(asComponent) == sizeof(int Component::*));
+        return detail::AddMemberSetting(info_, name, unit, detail::ValueOpsOf<T>::Get(), &asComponent, &def);
+    }
+
     ClassInfo& info_;
 };
 

@@ -12,7 +12,7 @@ namespace eng {
 
 namespace {
 
-// Checks of physics settings (see CheckedSetting): an empty text for a good value, else what is wrong.
+// Checks of physics settings (see ClassBuilder::Checked): an empty text for a good value, else what is wrong.
 std::string NonNegative(const float& v) {
     return v >= 0.0f ? "" : "must not be negative";
 }
