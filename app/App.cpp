@@ -355,22 +355,31 @@ void App::Start() {
     started_ = true;
 }
 
+void App::SaveFailed(const std::string& reason) {
+    if (saveFailing_) return;
+    saveFailing_ = true;
+    Say("cannot save progress: " + reason);
+    saveNotice_.Show("Progress is not being saved");
+}
+
+void App::SaveWorked() {
+    if (!saveFailing_) return;
+    saveFailing_ = false;
+    saveNotice_.Hide();
+    Say("progress is being saved again");
+}
+
 void App::WatchStorage() {
     eng::Storage& storage = *host_->storage();
     storage.SetAfterWrite([this] {
-        if (saveFailing_) {
-            saveFailing_ = false;
-            saveNotice_.Hide();
-            Say("progress is being saved again");
+        // Where the folder is copied on after each write (the browser's IndexedDB), that copy reports.
+        if (afterStorageWrite_) {
+            afterStorageWrite_();
+        } else {
+            SaveWorked();
         }
-        if (afterStorageWrite_) afterStorageWrite_();
     });
-    storage.SetAfterFailedWrite([this](const std::string& reason) {
-        if (saveFailing_) return;
-        saveFailing_ = true;
-        Say("cannot save progress: " + reason);
-        saveNotice_.Show("Progress is not being saved");
-    });
+    storage.SetAfterFailedWrite([this](const std::string& reason) { SaveFailed(reason); });
     storage.SetAfterKeptAside([this, &storage](const std::string& name, const std::string& aside) {
         Say(storage.folder() + "/" + name +
             " was damaged and no good copy of it could be read; it was kept as " + storage.folder() + "/" +

@@ -48,6 +48,11 @@ class App {
     // Runs after every successful write to the persistent data folder (the browser copies the folder to
     // IndexedDB then). Set before Start: the first scene may already save.
     void SetAfterStorageWrite(std::function<void()> hook) { afterStorageWrite_ = std::move(hook); }
+    // With such a hook, whether the copy it made took: a refused copy (the browser's storage full or
+    // switched off) shows the "Progress is not being saved" notice until a later copy takes.
+    void ReportStorageCopy(bool ok, const std::string& reason) { ok ? SaveWorked() : SaveFailed(reason); }
+    // The "Progress is not being saved" notice shows.
+    [[nodiscard]] bool saveFailing() const { return saveFailing_; }
 
     // The asset folder a run without --assets reads: assets/ beside the executable (the build tree), else
     // the installed data folder relative to it (../share/runedash/assets); the browser's packaged /assets.
@@ -121,6 +126,8 @@ class App {
     // notice on screen), and takes the notice away once a write succeeds again; and, once, that a damaged
     // save file was kept aside.
     void WatchStorage();
+    void SaveFailed(const std::string& reason);
+    void SaveWorked();
     // Loads the plain scene of Options::room with the player at the room's entrance.
     void OpenRoomPreview();
     [[nodiscard]] std::string DefaultSaveFolder();

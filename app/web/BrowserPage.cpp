@@ -11,6 +11,11 @@ std::function<void(bool)>& LoadedCallback() {
     return callback;
 }
 
+std::function<void(bool, const std::string&)>& ResultCallback() {
+    static std::function<void(bool, const std::string&)> callback;
+    return callback;
+}
+
 bool g_persistent = false;
 
 }  // namespace
@@ -43,7 +48,11 @@ EM_JS(void, runedash_js_sync_persistent, (void), {
     }
     state.running = true;
     FS.syncfs(false, function done(err) {
+        // A refused write (quota exceeded, storage switched off or cleared) leaves what IndexedDB held
+        // before, the last good save; the game says that progress is not being saved until a sync works.
         if (err) console.warn('runedash: saving to IndexedDB failed: ' + err);
+        const quota = !!err && /quota/i.test(String(err.name || '') + ' ' + String(err.message || err));
+        _runedash_web_persist_result(err ? (quota ? 2 : 1) : 0);
         if (state.queued) {
             state.queued = false;
             FS.syncfs(false, done);
@@ -69,6 +78,18 @@ EM_JS(void, runedash_js_signal_failed, (const char* message), {
 });
 // clang-format on
 
+// 0: IndexedDB took the folder; 1: it refused it; 2: it refused it for lack of space.
+extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_persist_result(int result) {
+    auto& callback = ResultCallback();
+    if (!callback) return;
+    if (result == 0) {
+        callback(true, "");
+    } else {
+        callback(false, result == 2 ? "the browser's storage for this site is full"
+                                    : "the browser refused to store it");
+    }
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void runedash_web_persistent_loaded(int ok) {
     g_persistent = ok != 0;
     auto callback = std::move(LoadedCallback());
@@ -81,6 +102,10 @@ namespace web {
 void PersistentFolder::Mount(const std::string& path, std::function<void(bool persistent)> loaded) {
     LoadedCallback() = std::move(loaded);
     runedash_js_mount_persistent(path.c_str());
+}
+
+void PersistentFolder::SetSyncResult(std::function<void(bool ok, const std::string& reason)> result) {
+    ResultCallback() = std::move(result);
 }
 
 void PersistentFolder::Sync() {

@@ -13,6 +13,9 @@ class PersistentFolder {
   public:
     static void Mount(const std::string& path, std::function<void(bool persistent)> loaded);
     static void Sync();
+    // Called after each sync: true when IndexedDB took the folder, else false with the browser's reason
+    // (QuotaExceededError, ...), in which case IndexedDB keeps what it held before.
+    static void SetSyncResult(std::function<void(bool ok, const std::string& reason)> result);
     // True while a sync is running or queued: data written may not be in IndexedDB yet.
     [[nodiscard]] static bool syncing();
     [[nodiscard]] static bool persistent();

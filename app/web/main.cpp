@@ -122,7 +122,18 @@ bool OpenApp(bool record) {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     try {
         g.app = std::make_unique<app::App>(g.options);
-        g.app->SetAfterStorageWrite([] { web::PersistentFolder::Sync(); });
+        g.app->SetAfterStorageWrite([] {
+            WebGame& game = Game();
+            if (web::PersistentFolder::persistent()) {
+                web::PersistentFolder::Sync();
+            } else if (game.app) {
+                game.app->ReportStorageCopy(true, "");
+            }
+        });
+        web::PersistentFolder::SetSyncResult([](bool ok, const std::string& reason) {
+            WebGame& game = Game();
+            if (game.app) game.app->ReportStorageCopy(ok, reason);
+        });
         if (record) g.app->RecordInMemory();
         g.app->Start();
     } catch (const std::exception& e) {
@@ -168,7 +179,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
     Json s = {{"started", g.started},
               {"failed", g.failed},
               {"persistent", web::PersistentFolder::persistent()},
-              {"syncing", web::PersistentFolder::syncing()}};
+              {"syncing", web::PersistentFolder::syncing()},
+              {"saveFailing", g.app && g.app->saveFailing()}};
     if (g.started) {
         app::App& a = *g.app;
         eng::Input& input = a.input();

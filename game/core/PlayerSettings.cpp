@@ -1,7 +1,6 @@
 #include "game/core/PlayerSettings.h"
 
 #include <cstdio>
-#include <sstream>
 
 #include "engine/render/Animator.h"
 #include "engine/storage/Storage.h"
@@ -11,10 +10,13 @@ namespace game {
 
 PlayerSettings PlayerSettings::Parse(const std::string& text, std::string* error) {
     PlayerSettings settings;
-    std::istringstream in(text);
-    std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    // Line by line without a stream: the standard streams would add their locale code to the web build.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
