@@ -139,7 +139,42 @@ async function main() {
     check((await page.content()).includes('update-test'), 'the next start still shows the old version');
     await page.close();
 
-    // 4. A slow phone: the CPU four times slower, from a cold start (nothing cached) and from the app's
+    // 4. Storage refused: IndexedDB refuses a write as a full quota does (QuotaExceededError from every put; the
+    //    quota override of DevTools is not enforced for small writes); the game plays on, says progress is not
+    //    being saved, and the last save IndexedDB took is still there after a reload.
+    page = await context.newPage();
+    watch(page);
+    await page.goto(url);
+    await waitForGame(page);
+    const synced = () =>
+      page.waitForFunction(() => { const s = window.runedash.state(); return s && !s.syncing; }, null, { timeout: 10000 });
+    check(await page.evaluate(() => window.runedash.writeTestFile('web-test-quota', 'kept')), 'the first write failed');
+    await synced();
+    await page.evaluate(() => {
+      window.realPut = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    await page.evaluate(() => window.runedash.writeTestFile('web-test-quota', 'refused'));
+    await synced();
+    let refused = await page.evaluate(() => window.runedash.state());
+    for (let waited = 0; !refused.saveFailing && waited < 5000; waited += 100) {
+      await sleep(100);
+      refused = await page.evaluate(() => window.runedash.state());
+    }
+    await page.screenshot({ path: path.join(args.shots, '02-storage-full.png') });
+    console.log(`app-test: with the storage full: saveFailing ${refused.saveFailing}, frames ${refused.frames}`);
+    check(refused.saveFailing, 'a save the browser refused shows no "Progress is not being saved" notice');
+    check(refused.frames > 0 && !refused.failed, 'the game stopped when its save was refused');
+    await page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
+    await page.reload();
+    await waitForGame(page);
+    const kept = await page.evaluate(() => window.runedash.readTestFile('web-test-quota'));
+    check(kept === 'kept', `after the refused save the stored file reads ${JSON.stringify(kept)}, not the last good "kept"`);
+    await page.close();
+
+    // 5. A slow phone: the CPU four times slower, from a cold start (nothing cached) and from the app's
     //    cache, the first frame from navigation; then frame times while a run plays with a finger down.
     const timing = {};
     for (const [name, throttle] of [['fast', 1], ['slow', 4]]) {
