@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   tiled python3
   mono-mcs mono-runtime
+  clang libclang-rt-14-dev
 )
 
 ensure_packages install-deps "${packages[@]}"
