@@ -174,6 +174,21 @@ std::string ReadTextFile(const std::string& path) {
     return text;
 }
 
+std::string ReadLimitedTextFile(const std::string& path, size_t maxBytes, const std::string& kind) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) throw DataError(path + ": no such file");
+    if (!S_ISREG(info.st_mode)) throw DataError(path + ": not a regular file");
+    const auto size = static_cast<unsigned long long>(info.st_size);
+    if (size > maxBytes) {
+        throw DataError(path + ": " + std::to_string(size) + " bytes; " + kind + " has at most " +
+                        std::to_string(maxBytes));
+    }
+    std::string text;
+    std::string error;
+    if (!ReadRegularFile(path, &text, &error, maxBytes)) throw DataError(path + ": " + error);
+    return text;
+}
+
 bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* error, size_t maxBytes) {
     auto fail = [error](std::string reason) {
         if (error) *error = std::move(reason);

@@ -24,6 +24,10 @@ std::string ReadTextFile(const std::string& path);
 // Reads a plain file of at most `maxBytes` into *bytes. False, with the reason in *error ("cannot open file",
 // "is a folder, not a file", "not a regular file" for a FIFO or a device, "too large", "cannot read file"),
 // for anything else; never waits on a FIFO.
+// Reads a text file named on the command line (a touch script, a replay) of at most `maxBytes`, which
+// `kind` names in the complaint. Throws DataError "PATH: no such file", "PATH: not a regular file" (a folder,
+// a FIFO or a device, checked before anything is opened) or "PATH: N bytes; KIND has at most MAX".
+std::string ReadLimitedTextFile(const std::string& path, size_t maxBytes, const std::string& kind);
 bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* error,
                      size_t maxBytes = kMaxDataFileBytes);
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/core/DataError.h"
 #include "engine/core/Words.h"
@@ -471,18 +470,7 @@ Replay Replay::Parse(std::string_view text, const std::string& file) {
 }
 
 Replay Replay::Load(const std::string& path) {
-    // Checked before opening: a FIFO or device would block the game or never end.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) throw DataError(path + ": no such file");
-    if (!std::filesystem::is_regular_file(status)) throw DataError(path + ": not a regular file");
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) throw DataError(path + ": cannot read file");
-    if (size > kMaxFileBytes) {
-        throw DataError(path + ": " + std::to_string(size) + " bytes; a replay has at most " +
-                        std::to_string(kMaxFileBytes));
-    }
-    return Parse(ReadTextFile(path), path);
+    return Parse(ReadLimitedTextFile(path, kMaxFileBytes, "a replay"), path);
 }
 
 std::string Replay::Write() const {

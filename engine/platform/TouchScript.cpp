@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <iterator>
 
 #include "engine/core/DataError.h"
@@ -171,19 +170,7 @@ TouchScript TouchScript::Parse(const std::string& text, const std::string& file)
 }
 
 TouchScript TouchScript::Load(const std::string& path) {
-    // Checked before opening: a FIFO or device would block the game or never end, and a folder cannot be
-    // read.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) throw DataError(path + ": no such file");
-    if (!std::filesystem::is_regular_file(status)) throw DataError(path + ": not a regular file");
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) throw DataError(path + ": cannot read file");
-    if (size > kMaxFileBytes) {
-        throw DataError(path + ": " + std::to_string(size) + " bytes; a touch script has at most " +
-                        std::to_string(kMaxFileBytes));
-    }
-    return Parse(ReadTextFile(path), path);
+    return Parse(ReadLimitedTextFile(path, kMaxFileBytes, "a touch script"), path);
 }
 
 Vec2 TouchScript::ToInput(Vec2 p, const Input& input) const {
