@@ -363,9 +363,7 @@
   let wakeLockAsked = false;
   function updateWakeLock() {
     if (!('wakeLock' in navigator) || !runtimeReady || !gameReady) return;
-    const s = callJson('runedash_web_state');
-    const playing = document.visibilityState === 'visible' && s && !s.paused && !s.gamePaused &&
-      (s.scene === 'GameScene' || s.scene === 'Tutorial');
+    const playing = document.visibilityState === 'visible' && Module._runedash_web_playing() === 1;
     if (playing && !wakeLock && !wakeLockAsked) {
       wakeLockAsked = true;
       navigator.wakeLock

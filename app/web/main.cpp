@@ -173,6 +173,15 @@ bool IsTestFileName(const char* name) {
 }  // namespace
 
 // The page's view of the game, as JSON (see web/page.js, window.runedash.state()).
+// 1 while a run (or the tutorial) is being played: not paused, in a game scene. The page keeps the screen on
+// then; it asks every second, so this reads only what it needs, not the whole state.
+extern "C" EMSCRIPTEN_KEEPALIVE int runedash_web_playing() {
+    const WebGame& g = Game();
+    if (!g.started || g.failed || g.app->paused() || game::GameMaster::Paused()) return 0;
+    const std::string& scene = g.app->world().sceneName();
+    return scene == "GameScene" || scene == "Tutorial" ? 1 : 0;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
     WebGame& g = Game();
     using Json = nlohmann::ordered_json;  // in the order written, for people reading the test's log
