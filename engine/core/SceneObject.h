@@ -65,6 +65,14 @@ class SceneObject {
                                                   const std::string& path);
     // Path of names from the scene root, for messages.
     [[nodiscard]] std::string Path() const;
+    // How many ancestors the object has: 0 for a scene root. Orders work parents first (physics write-back)
+    // and finds the common ancestor of two objects (draw order).
+    [[nodiscard]] int Depth() const {
+        int depth = 0;
+        for (const SceneObject* p = parent_; p; p = p->parent_)
+            ++depth;
+        return depth;
+    }
 
     // Transform. Rotation is about z only; the up direction is the object's local +y in the world.
     [[nodiscard]] Vec3 localPosition() const { return localPosition_; }

@@ -95,13 +95,6 @@ void PlaceBody(b2Body& body, const SceneObject& o) {
     body.SetAwake(true);
 }
 
-int Depth(const SceneObject& o) {
-    int d = 0;
-    for (const SceneObject* p = o.parent(); p; p = p->parent())
-        ++d;
-    return d;
-}
-
 // The live pair of two colliders, found in constant time whatever the number of pairs: open addressing with
 // linear probing over a power-of-two table, keyed by the two colliders in address order, holding the pair's
 // place in the list of pairs. Its load stays at most one half; it grows (doubling, the only time it
@@ -936,7 +929,7 @@ void Physics::PhysicsStep(float step) {
         rb->newInWorld_ = false;
         const b2Body* body = rb->body_;
         if (!body || !body->IsEnabled() || !body->IsAwake() || body->GetType() == b2_staticBody) continue;
-        m.writeBack.push_back({Depth(rb->object()), i, rb});
+        m.writeBack.push_back({rb->object().Depth(), i, rb});
     }
     std::sort(m.writeBack.begin(), m.writeBack.end(), [](const Impl::WriteBack& a, const Impl::WriteBack& b) {
         return a.depth < b.depth || (a.depth == b.depth && a.order < b.order);

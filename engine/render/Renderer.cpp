@@ -67,19 +67,12 @@ void BlitExtruded(const Image& src, Image& dst, int x, int y, int pad) {
     }
 }
 
-int Depth(const SceneObject* o) {
-    int depth = 0;
-    for (; o->parent(); o = o->parent())
-        ++depth;
-    return depth;
-}
-
 // Whether `a` comes before `b` in a depth-first, self-first walk of the scene (World::FindAll's order, the
 // order the UI lays out and hit-tests in). A null object comes first.
 bool SceneOrderLess(const World& world, const SceneObject* a, const SceneObject* b) {
     if (a == b) return false;
     if (!a || !b) return !a;
-    int da = Depth(a), db = Depth(b);
+    int da = a->Depth(), db = b->Depth();
     for (; da > db; --da) {
         a = a->parent();
         if (a == b) return false;  // b is an ancestor of a

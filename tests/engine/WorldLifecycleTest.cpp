@@ -152,6 +152,20 @@ TEST_F(WorldLifecycle, DestroyIsDeferredButAbsentAtOnce) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"c:destroy"}));
 }
 
+TEST_F(WorldLifecycle, DepthCountsAncestorsAndFollowsReparenting) {
+    SceneObject& root = world.CreateObject("root");
+    SceneObject& child = world.CreateObject("child", &root);
+    SceneObject& grandchild = world.CreateObject("grandchild", &child);
+    EXPECT_EQ(root.Depth(), 0);
+    EXPECT_EQ(child.Depth(), 1);
+    EXPECT_EQ(grandchild.Depth(), 2);
+    child.SetParent(nullptr);  // the subtree moves up with it
+    EXPECT_EQ(child.Depth(), 0);
+    EXPECT_EQ(grandchild.Depth(), 1);
+    root.SetParent(&grandchild);
+    EXPECT_EQ(root.Depth(), 2);
+}
+
 TEST_F(WorldLifecycle, LookupsSeeActiveOnlyUnlessAsked) {
     SceneObject& root = world.CreateObject("root");
     SceneObject& hidden = world.CreateObject("hidden", &root);
