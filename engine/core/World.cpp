@@ -178,18 +178,12 @@ void World::RequestNotices() {
 
 void World::DeliverNotices() {
     // What the systems call from here (contact handlers) is game code too: the changes it makes are
-    // announced by another round.
+    // announced by another round of this loop, not by a delivery nested inside this one.
     while (noticesPending_) {
         noticesPending_ = false;
-        ++callbackDepth_;
-        try {
-            for (System* s : systems_)
-                s->AfterStructuralChange();
-        } catch (...) {
-            --callbackDepth_;
-            throw;
-        }
-        --callbackDepth_;
+        CallbackScope scope(*this);
+        for (System* s : systems_)
+            s->AfterStructuralChange();
     }
 }
 

@@ -209,14 +209,10 @@ class World {
     // callback the World makes runs this way; systems use it for the game code they call themselves.
     template <class F>
     void RunCallback(F&& callback) {
-        ++callbackDepth_;
-        try {
+        {
+            CallbackScope scope(*this);
             callback();
-        } catch (...) {
-            --callbackDepth_;
-            throw;
         }
-        --callbackDepth_;
         if (callbackDepth_ == 0 && structuralDepth_ == 0 && noticesPending_) DeliverNotices();
     }
     // Whether game code is running now (a callback, or a structural call such as SetActive): work that must
@@ -244,6 +240,19 @@ class World {
     friend class Component;
     friend class SceneBuilder;
     friend class RoomBuilder;
+
+    // Counts the game code running as a callback while it lives: the one place that keeps callbackDepth_,
+    // for RunCallback and for the systems' notices alike, and puts it back when the code throws.
+    class CallbackScope {
+      public:
+        explicit CallbackScope(World& world) : world_(world) { ++world_.callbackDepth_; }
+        ~CallbackScope() { --world_.callbackDepth_; }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+
+      private:
+        World& world_;
+    };
 
     struct Delayed {
         Ref<Component> target;
