@@ -42,21 +42,22 @@ FIREBALL = [rows("""
 for i, f in enumerate(FIREBALL):
     frames["fireball_%d" % i] = in_element(f, "fire")
 
-# The explosion: a flash, a fireball, a ring of smoke, then wisps.
+# The explosion: a flash, a fireball, fire, a ring of smoke, then wisps. 32x32 (two units): the fire fills
+# the blast's collider (radius 0.7, 11 pixels) and a pale shock ring reaches past it in the first frames.
 def explosion(step):
     rnd = random.Random(step * 7 + 1)
     def fn(dx, dy):
         d = math.hypot(dx, dy) + rnd.random() * 1.2
         if step == 0:
-            return 'w' if d < 3.5 else ('y' if d < 5 else ('o' if d < 6 else '.'))
+            return 'w' if d < 5 else ('y' if d < 7.5 else ('o' if d < 9 else ('S' if 12.5 < d < 14.5 else '.')))
         if step == 1:
-            return 'w' if d < 2.5 else ('y' if d < 5 else ('o' if d < 8 else ('O' if d < 9.5 else ('r' if d < 10.5 else '.'))))
+            return 'w' if d < 3.5 else ('y' if d < 6.5 else ('o' if d < 9.5 else ('O' if d < 11 else ('r' if d < 12 else ('s' if 14 < d < 15.5 else '.')))))
         if step == 2:
-            return 'y' if d < 3 else ('o' if d < 6 else ('O' if d < 8.5 else ('r' if d < 10 else ('R' if d < 11 else '.'))))
+            return 'y' if d < 4 else ('o' if d < 7.5 else ('O' if d < 10 else ('r' if d < 11.5 else ('R' if d < 12.5 else '.'))))
         if step == 3:
-            return '.' if d < 5 else ('g' if d < 8 else ('O' if d < 9 else ('G' if d < 11 else '.')))
-        return '.' if d < 8 else ('G' if d < 10.5 and rnd.random() < 0.55 else '.')
-    return field(24, fn)
+            return '.' if d < 6 else ('g' if d < 9.5 else ('O' if d < 11 else ('G' if d < 13 else '.')))
+        return '.' if d < 9.5 else ('G' if d < 13 and rnd.random() < 0.55 else '.')
+    return field(32, fn)
 for i in range(5):
     frames["explosion_%d" % i] = explosion(i)
 
@@ -80,37 +81,68 @@ def dust(step):
 for i in range(3):
     frames["dust_%d" % i] = dust(i)
 
-# Element waves: a crescent flying along its up direction, three frames of shimmer.
-WAVE = rows("""
-....11111111....
-..112222222211..
-.12233333333221.
-123344444444332.
-234..........432
-34............43
-4..............4
-""")
+# Element waves: a thick crescent, its crest ahead (up, the direction it flies), bright at the front edge and
+# darker towards the hollow, inside a soft glow of the element's colour that makes it read at phone size;
+# three frames of shimmer run a highlight across the crest. 24x11 (1.5 units across, about a monster's
+# width), pivot in the middle.
+GLOW = {"fire": "f", "water": "j", "life": "l", "energy": "q", "psy": "v"}
+GLOW_COLOURS = {"f": "#ff8a2b70", "j": "#6fc8ff70", "l": "#9ef06a70", "q": "#fff06a70", "v": "#e08cff70"}
+PAL.update(GLOW_COLOURS)
+
+def wave(step, name):
+    w, h = 24, 11
+    cx, cy = (w - 1) / 2.0, 12.0  # the arc's centre, below the frame
+    radius, half_angle, thickness = 11.0, 1.3, 4.2
+    shine = -0.8 + 0.8 * step     # the angle of the highlight along the crest
+    def body(dx, y):
+        # How deep (0 at the front edge, 1 at the hollow) a point lies in the crescent; None outside.
+        r, a = math.hypot(dx, cy - y), math.atan2(dx, cy - y)
+        if abs(a) >= half_angle:
+            return None
+        t = thickness * math.cos(a / half_angle * math.pi / 2) ** 0.7  # thinning towards the tips
+        return (radius - r) / t if radius - t < r < radius else None
+    out = []
+    for y in range(h):
+        row = ''
+        for x in range(w):
+            dx = x - cx
+            d = body(dx, y)
+            if d is None:
+                near = any(body(dx + ox, y + oy) is not None for ox in (-1, 0, 1) for oy in (-1, 0, 1))
+                row += 'g' if near else '.'
+            elif d < 0.3:
+                row += 'w' if abs(math.atan2(dx, cy - y) - shine) < 0.2 else '1'
+            else:
+                row += '2' if d < 0.6 else ('3' if d < 0.85 else '4')
+        out.append(row)
+    return in_element(recolor(out, {'g': GLOW[name]}), name)
+
 for name in ELEMENTS:
     for i in range(3):
-        # the shimmer: a bright highlight that runs across the crest
-        f = paste(WAVE, ["111", "111"], 4 + i * 4, 1)
-        frames["wave_%s_%d" % (name, i)] = in_element(f, name)
+        frames["wave_%s_%d" % (name, i)] = wave(i, name)
 
-# Arrows and turret bolts, pointing up.
+# Arrows and turret bolts, pointing up: a bright head, a shaft and the fletching, with a glow round the head
+# so a bolt in flight reads. 7x15 with the pivot 5 pixels below the tip, where the collider's middle is.
 ARROW = rows("""
-..1..
-.121.
-12321
-..i..
-..i..
-..i..
-..I..
-..I..
-.2I2.
-.3.3.
+...w...
+..g1g..
+.g121g.
+g12321g
+.g434g.
+...i...
+...i...
+...i...
+...i...
+...I...
+...I...
+..2I2..
+.23I32.
+.3...3.
+.......
 """)
 for name in ELEMENTS:
-    frames["arrow_%s" % name] = in_element(ARROW, name)
+    frames["arrow_%s" % name] = in_element(recolor(ARROW, {'g': GLOW[name]}), name)
+frame_extra = {"arrow_%s" % name: {"pivot": [3.5, 5]} for name in ELEMENTS}
 
 frames["lightball_0"] = field(10, lambda dx, dy: 'w' if math.hypot(dx, dy) < 2 else (
     'y' if math.hypot(dx, dy) < 3.2 else ('S' if math.hypot(dx, dy) < 4.6 else '.')))
@@ -283,4 +315,4 @@ y....o..
 ..y...y.
 """)
 
-write(out_path('effects'), PAL, frames, ppu=16)
+write(out_path('effects'), PAL, frames, ppu=16, frame_extra=frame_extra)

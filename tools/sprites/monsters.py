@@ -602,15 +602,20 @@ kyyyyk.
 .kyk...
 .kk....
 """)
-# The HUD's pointer to a goal off screen: a gold arrowhead pointing up (the object's up direction).
+# The HUD's pointer to a goal off screen: a broad gold arrowhead pointing up (the object's up direction),
+# notched at the back so it reads as an arrow and not a cross, lit from the top left, outlined.
 MARK_ARROW = rows("""
-...k...
-..kyk..
-.kyyyk.
-kyyyyyk
-kkkykkk
-..kyk..
-..kkk..
+....k....
+...kwk...
+..kwyyk..
+..kyyyk..
+.kwyyyok.
+.kyyyyok.
+kwyyyyyok
+kyyokyyok
+kyok.kook
+kkk...kkk
 """)
-write(out_path("marks"), {"k": "#1a1423", "w": "#d8f4ff", "c": "#6fc8ff", "y": "#fff06a"},
-      {"ice": MARK_ICE, "spark": MARK_SPARK, "arrow": MARK_ARROW}, ppu=16, pivot=[3, 3])
+write(out_path("marks"), {"k": "#1a1423", "w": "#d8f4ff", "c": "#6fc8ff", "y": "#fff06a", "o": "#d89a18"},
+      {"ice": MARK_ICE, "spark": MARK_SPARK, "arrow": MARK_ARROW}, ppu=16, pivot=[3, 3],
+      frame_extra={"arrow": {"pivot": [4, 5]}})
