@@ -72,16 +72,13 @@ void TileLayerRenderer::Draw(DrawContext& context) const {
 }
 
 void TileLayerRenderer::Corners(const Tile& tile, Vec2 framePixels, Vec2 pixelsPerUnit, Vec2 out[4]) {
-    const float w = framePixels.x / pixelsPerUnit.x, h = framePixels.y / pixelsPerUnit.y;
-    const bool diagonal = (tile.flips & kFlipDiagonal) != 0;
+    const Vec2 size{framePixels.x / pixelsPerUnit.x, framePixels.y / pixelsPerUnit.y};
     // The drawn box: the frame's width and height, swapped by the diagonal flip.
-    const float boxW = diagonal ? h : w, boxH = diagonal ? w : h;
+    const float boxH = FlippedSize(tile.flips, size).y;
     // The frame's corners in image space (x right, y down): bottom-left, bottom-right, top-right, top-left.
-    const Vec2 image[4] = {{0.0f, h}, {w, h}, {w, 0.0f}, {0.0f, 0.0f}};
+    const Vec2 image[4] = {{0.0f, size.y}, {size.x, size.y}, {size.x, 0.0f}, {0.0f, 0.0f}};
     for (int i = 0; i < 4; ++i) {
-        Vec2 p = diagonal ? Vec2{image[i].y, image[i].x} : image[i];
-        if (tile.flips & kFlipX) p.x = boxW - p.x;
-        if (tile.flips & kFlipY) p.y = boxH - p.y;
+        const PictureRect p = FlipInTile(tile.flips, {image[i].x, image[i].y, 0.0f, 0.0f}, size);
         out[i] = {tile.origin.x + p.x, tile.origin.y + boxH - p.y};
     }
 }

@@ -23,6 +23,25 @@ class TileLayerRenderer final : public Renderable {
   public:
     // Flip flags of a tile, as the map editor sets them: the diagonal flip (x and y swapped) applies first.
     enum Flip : uint8_t { kFlipX = 1, kFlipY = 2, kFlipDiagonal = 4 };
+    // A rectangle on a tile's picture, in image space: x right and y down from its top-left corner, in any
+    // unit. A point is a rectangle of no size.
+    struct PictureRect {
+        float x = 0, y = 0, width = 0, height = 0;
+    };
+    // The box of a picture `size` across once flipped: its sides swapped by the diagonal flip.
+    [[nodiscard]] static Vec2 FlippedSize(uint8_t flips, Vec2 size) {
+        return (flips & kFlipDiagonal) ? Vec2{size.y, size.x} : size;
+    }
+    // Where `flips` put rectangle `r` of a picture `size` across, within the flipped box: the diagonal flip
+    // swaps x and y, then the horizontal and vertical flips mirror. The one reading of the flags, for the
+    // drawn frame's corners and the tile's collision rectangles alike, so that the two always agree.
+    [[nodiscard]] static PictureRect FlipInTile(uint8_t flips, PictureRect r, Vec2 size) {
+        const Vec2 box = FlippedSize(flips, size);
+        if (flips & kFlipDiagonal) r = {r.y, r.x, r.height, r.width};
+        if (flips & kFlipX) r.x = box.x - r.x - r.width;
+        if (flips & kFlipY) r.y = box.y - r.y - r.height;
+        return r;
+    }
     struct Tile {
         Vec2 origin;     // bottom-left corner of the tile's cell, relative to the object, in local units
         int sprite = 0;  // index into the layer's sprite names

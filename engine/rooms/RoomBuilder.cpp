@@ -409,16 +409,13 @@ void RoomBuilder::BuildTiles(const TiledLayer& layer, SceneObject& object, LoadC
         solid[i] = tile.solid;
         for (const TiledRect& r : tile.shapes) {
             // The rectangle in the tile's pixels, flipped like the tile, then placed on the cell.
-            const uint8_t flips = t.flips;
-            const bool diagonal = (flips & TileLayerRenderer::kFlipDiagonal) != 0;
-            float x = diagonal ? r.y : r.x, y = diagonal ? r.x : r.y;
-            const float w = diagonal ? r.height : r.width, h = diagonal ? r.width : r.height;
-            const float boxW = static_cast<float>(diagonal ? set->tileHeight : set->tileWidth);
-            const float boxH = static_cast<float>(diagonal ? set->tileWidth : set->tileHeight);
-            if (flips & TileLayerRenderer::kFlipX) x = boxW - x - w;
-            if (flips & TileLayerRenderer::kFlipY) y = boxH - y - h;
+            const Vec2 tileSize{static_cast<float>(set->tileWidth), static_cast<float>(set->tileHeight)};
+            const float boxH = TileLayerRenderer::FlippedSize(t.flips, tileSize).y;
+            const TileLayerRenderer::PictureRect f =
+                TileLayerRenderer::FlipInTile(t.flips, {r.x, r.y, r.width, r.height}, tileSize);
             boxes.push_back(
-                {{origin.x + (x + w * 0.5f) / tw, origin.y + (boxH - y - h * 0.5f) / th}, {w / tw, h / th}});
+                {{origin.x + (f.x + f.width * 0.5f) / tw, origin.y + (boxH - f.y - f.height * 0.5f) / th},
+                 {f.width / tw, f.height / th}});
         }
     }
     if (!drawn.tiles.empty()) AddTileRenderer(object, std::move(drawn), look, {tw, th});

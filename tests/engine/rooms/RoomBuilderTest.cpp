@@ -474,6 +474,36 @@ TEST_F(RoomBuilderTest, TiledFeaturesThatRoomsMeetAreDrawnAsTheEditorShowsThem) 
     }
 }
 
+TEST_F(RoomBuilderTest, AFlippedTilesCollisionRectangleTurnsWithItsPicture) {
+    // The ledge (the lower half of its tile, on the cell centred at (-0.5, -1)) under every combination of
+    // the editor's flips: the diagonal flip swaps the axes first, then the other two mirror.
+    constexpr uint32_t H = eng::kTileFlipHorizontal, V = eng::kTileFlipVertical, D = eng::kTileFlipDiagonal;
+    struct Case {
+        uint32_t flags;
+        eng::Vec2 centre, size;
+    } cases[] = {
+        {0, {-0.5f, -1.25f}, {1.0f, 0.5f}},     {H, {-0.5f, -1.25f}, {1.0f, 0.5f}},
+        {V, {-0.5f, -0.75f}, {1.0f, 0.5f}},     {H | V, {-0.5f, -0.75f}, {1.0f, 0.5f}},
+        {D, {-0.25f, -1.0f}, {0.5f, 1.0f}},     {D | H, {-0.75f, -1.0f}, {0.5f, 1.0f}},
+        {D | V, {-0.25f, -1.0f}, {0.5f, 1.0f}}, {D | H | V, {-0.75f, -1.0f}, {0.5f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags >> 29);
+        json m = BaseMap();
+        m["layers"][0]["data"][9] = 4u | c.flags;
+        ASSERT_EQ(Load(m), "");
+        std::vector<eng::BoxCollider*> boxes;
+        Find("Room/Ground").GetComponents(boxes);
+        ASSERT_EQ(boxes.size(), 4u);
+        EXPECT_EQ(boxes[0]->offset(), c.centre);
+        EXPECT_EQ(boxes[0]->size(), c.size);
+        const auto* layer = Find("Room/Ground").GetComponent<eng::TileLayerRenderer>();
+        EXPECT_EQ(layer->tiles()[9].flips, ((c.flags & H) ? eng::TileLayerRenderer::kFlipX : 0) |
+                                               ((c.flags & V) ? eng::TileLayerRenderer::kFlipY : 0) |
+                                               ((c.flags & D) ? eng::TileLayerRenderer::kFlipDiagonal : 0));
+    }
+}
+
 TEST_F(RoomBuilderTest, TiledFeaturesARoomCannotShowAreOneMessageNamingTheMapAndThePlace) {
     const std::string map = folder / "Room.tmj";
     constexpr uint32_t D = eng::kTileFlipDiagonal, Hex = eng::kTileRotateHexagonal;
