@@ -138,6 +138,7 @@ void World::SyncComponent(Component& c) {
         if (!o.activeInHierarchy_) return;
         c.created_ = true;
         components_.push_back(&c);
+        if (c.readsInput_) inputReaders_.push_back(&c);
         c.OnCreate();
         if (!c.life_->alive) return;
     }
@@ -245,6 +246,8 @@ void World::RunDestroyCallbacks(SceneObject& object) {
 void World::ForgetComponent(Component* c) {
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
     std::replace(setUpQueue_.begin(), setUpQueue_.end(), c, static_cast<Component*>(nullptr));
+    if (c->readsInput_)
+        std::replace(inputReaders_.begin(), inputReaders_.end(), c, static_cast<Component*>(nullptr));
 }
 
 void World::FreeObject(SceneObject* object) {
@@ -285,6 +288,8 @@ void World::FlushDestroyed() {
             objects_.end());
     }
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    inputReaders_.erase(std::remove(inputReaders_.begin(), inputReaders_.end(), nullptr),
+                        inputReaders_.end());
 }
 
 void World::RunSetUpPoint() {
@@ -314,13 +319,13 @@ void World::RunSetUpPoint() {
 }
 
 template <class F>
-void World::RunPhase(F&& callback) {
+void World::RunPhase(const std::vector<Component*>& list, F&& callback) {
     // Components activated since the phase began (their activatedPhase_ is this phase's number or a later
     // one, when a contact delivery opened a phase meanwhile) start with the next phase.
     const uint64_t phase = BeginPhase();
-    const size_t n = components_.size();
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (!c || !ReceivesCallbacks(*c, phase)) continue;
         RunCallback([&callback, c] { callback(*c); });
     }
@@ -343,9 +348,7 @@ void World::RunFrame(float frameTime) {
     // so the physics steps and frame callbacks below act on this frame's input, whatever the creation order.
     RunSetUpPoint();
     deltaTime_ = frameTime;
-    RunPhase([](Component& c) {
-        if (c.readsInput_) c.OnFrame();
-    });
+    RunPhase(inputReaders_, [](Component& c) { c.OnFrame(); });
 
     accumulator_ += frameTime;
     while (accumulator_ + 1e-5f >= kFixedStep) {
@@ -353,7 +356,7 @@ void World::RunFrame(float frameTime) {
         RunSetUpPoint();
         deltaTime_ = kFixedStep;
         inStepCallbacks_ = true;
-        RunPhase([](Component& c) { c.OnPhysicsStep(); });
+        RunPhase(components_, [](Component& c) { c.OnPhysicsStep(); });
         inStepCallbacks_ = false;
         // Objects the step callbacks activated are set up before the step that finds their contacts.
         RunSetUpPoint();
@@ -364,7 +367,7 @@ void World::RunFrame(float frameTime) {
 
     RunSetUpPoint();
     deltaTime_ = frameTime;
-    RunPhase([](Component& c) {
+    RunPhase(components_, [](Component& c) {
         if (!c.readsInput_) c.OnFrame();
     });
     for (System* s : systems_)

@@ -283,8 +283,10 @@ class World {
     // Stops the routines owned by `c` (its object was deactivated or destroyed).
     void StopRoutines(Component& c);
     void RunSetUpPoint();
+    // One phase over `list` (components_ or inputReaders_), calling `callback` on each component that
+    // receives callbacks.
     template <class F>
-    void RunPhase(F&& callback);
+    void RunPhase(const std::vector<Component*>& list, F&& callback);
     void RunDelayed();
     void AdvanceRoutine(size_t index);
     void FlushDestroyed();
@@ -312,6 +314,10 @@ class World {
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Component*> components_;  // creation order; null once destroyed and flushed
+    // The components of classes that read input, in creation order (as they come in components_), from
+    // their creation to their destruction; switched off or put away in a pool they keep their place and are
+    // skipped like any inactive component. The input phase walks this instead of every component.
+    std::vector<Component*> inputReaders_;
     std::vector<Component*> setUpQueue_;
     std::vector<SceneObject*> destroyedObjects_;
     std::vector<Component*> destroyedComponents_;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/DataError.h"
@@ -23,6 +24,7 @@ class Probe : public Component {
   public:
     std::string id = "probe";
     bool deactivateSelfOnCreate = false;
+    SceneObject* deactivateOnFrame = nullptr;  // once, from the next frame callback
 
   protected:
     void OnCreate() override {
@@ -32,7 +34,10 @@ class Probe : public Component {
     void OnActivate() override { Log().push_back(id + ":activate"); }
     void OnSetUp() override { Log().push_back(id + ":setup"); }
     void OnPhysicsStep() override { Log().push_back(id + ":step"); }
-    void OnFrame() override { Log().push_back(id + ":frame"); }
+    void OnFrame() override {
+        Log().push_back(id + ":frame");
+        if (deactivateOnFrame) std::exchange(deactivateOnFrame, nullptr)->SetActive(false);
+    }
     void OnDeactivate() override { Log().push_back(id + ":deactivate"); }
     void OnDestroy() override { Log().push_back(id + ":destroy"); }
 };
@@ -134,6 +139,51 @@ TEST_F(WorldLifecycle, InputReadersRunTheirFrameBeforeThePhysicsStepsAndEveryOth
     world.RunFrame(0.04f);
     EXPECT_EQ(Take(), (std::vector<std::string>{"actor:setup", "input:setup", "input:frame", "actor:step",
                                                 "input:step", "actor:step", "input:step", "actor:frame"}));
+}
+
+TEST_F(WorldLifecycle, InputReadersKeepTheirCreationOrderThroughPoolsSwitchesAndDestruction) {
+    auto reader = [this](const char* name) -> InputProbe& {
+        auto& p = world.CreateObject(name).AddComponent<InputProbe>();
+        p.id = name;
+        return p;
+    };
+    AddProbe(world.CreateObject("actor"), "actor");
+    InputProbe& first = reader("first");
+    InputProbe& pooled = reader("pooled");
+    SceneObject& late = world.CreateObject("late");
+    late.SetActive(false);  // its reader is created at its first activation, after "last"
+    late.AddComponent<InputProbe>().id = "late";
+    InputProbe& last = reader("last");
+    // The frame callbacks of one frame without a physics step.
+    auto frames = [this] {
+        world.RunFrame(0.01f);
+        std::vector<std::string> out;
+        for (const std::string& e : Take()) {
+            if (e.size() > 6 && e.compare(e.size() - 6, 6, ":frame") == 0)
+                out.push_back(e.substr(0, e.size() - 6));
+        }
+        return out;
+    };
+    using L = std::vector<std::string>;
+    EXPECT_EQ(frames(), (L{"first", "pooled", "last", "actor"}));
+
+    pooled.object().SetActive(false);  // put away in its pool
+    EXPECT_EQ(frames(), (L{"first", "last", "actor"}));
+    late.SetActive(true);
+    pooled.object().SetActive(true);  // handed out again: back in its old place, not after "late"
+    EXPECT_EQ(frames(), (L{"first", "pooled", "last", "late", "actor"}));
+
+    last.SetEnabled(false);
+    EXPECT_EQ(frames(), (L{"first", "pooled", "late", "actor"}));
+    last.SetEnabled(true);
+    world.Destroy(first.object());
+    reader("new");
+    EXPECT_EQ(frames(), (L{"pooled", "last", "late", "new", "actor"}));
+
+    // Deactivated by an earlier reader inside the input phase: skipped at once.
+    pooled.deactivateOnFrame = &late;
+    EXPECT_EQ(frames(), (L{"pooled", "last", "new", "actor"}));
+    EXPECT_EQ(frames(), (L{"pooled", "last", "new", "actor"}));
 }
 
 TEST_F(WorldLifecycle, DestroyIsDeferredButAbsentAtOnce) {
