@@ -2,6 +2,9 @@
 // input is a map read from a folder that holds the game's real tilesets, so it may name them; it must read
 // and build as a room or fail with a DataError. A map that reads must also hold what drawing relies on:
 // every tile of a one-image tileset lies within the image the tileset declares.
+//
+// Its custom mutator (MapMutator.cpp) keeps inputs JSON and tile data decodable, so most runs reach the
+// tileset, layer and object checks and the room builder rather than stopping at the parser.
 #ifdef RUNEDASH_FUZZ
 
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include "engine/core/DataError.h"
 #include "engine/rooms/TiledMap.h"
 #include "tests/fuzz/FuzzWorld.h"
+#include "tests/fuzz/MapMutator.h"
 
 namespace {
 
@@ -48,7 +52,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                               fs::copy_options::overwrite_existing);
         }
     }
+    fuzz::InitMapMutator(
+        rooms, {std::string(RUNEDASH_ASSET_DIR) + "/rooms", std::string(RUNEDASH_ASSET_DIR) + "/templates"});
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+    return fuzz::MutateMap(data, size, maxSize, seed);
+}
+
+extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* a, size_t aSize, const uint8_t* b, size_t bSize,
+                                            uint8_t* out, size_t maxSize, unsigned int seed) {
+    return fuzz::CrossOverMaps(a, aSize, b, bSize, out, maxSize, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,8 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     world.maps().Clear();
     try {
+        // A template whose one child is the room, written as text for the data reader.
         world.ValidateTemplate(world.templates().Add(
-            "FuzzRoom", eng::Json{{"children", eng::Json::array({{{"room", file}}})}}, "fuzz-room.json"));
+            "FuzzRoom", eng::ParseJson(R"({"children": [{"room": ")" + file + R"("}]})", "fuzz-room.json"),
+            "fuzz-room.json"));
     } catch (const eng::DataError&) {
     }
     return 0;
