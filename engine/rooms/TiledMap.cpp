@@ -403,6 +403,9 @@ TiledTileset ReadTileset(const JsonReader& r, const std::string& mapFile) {
     const std::string ext = file.extension().string();
     if (ext == ".tsx")
         FailIn(source, "", "tileset " + Quoted(source.String()) + " is XML; save it as JSON (.tsj)");
+    // Anything else named here would be read as a tileset and its complaint would not name the map.
+    if (ext != ".tsj" && ext != ".json")
+        FailIn(source, "", "tileset " + Quoted(source.String()) + " is not a JSON tileset (.tsj or .json)");
     std::error_code ec;
     std::string text, error;
     if (!ReadRegularFile(file.string(), &text, &error)) {

@@ -99,6 +99,10 @@ TEST(TiledMapTest, WhatTheLoaderCannotReadIsOneClearError) {
         {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
              "tilesets": [{"firstgid": 1, "source": "walls.tsx"}], "layers": []})",
          "/tilesets/0/source: tileset \"walls.tsx\" is XML; save it as JSON (.tsj)"},
+        // A file that is no tileset would be read as one, its complaint naming that file and not the map.
+        {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
+             "tilesets": [{"firstgid": 1, "source": "../../../../etc/passwd"}], "layers": []})",
+         "/tilesets/0/source: tileset \"../../../../etc/passwd\" is not a JSON tileset (.tsj or .json)"},
         {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
              "layers": [{"id": 2, "name": "Sky", "type": "imagelayer"}]})",
          "layer 2 \"Sky\": image layers are not supported"},
