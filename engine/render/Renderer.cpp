@@ -351,6 +351,10 @@ void Renderer::Add(Drawable& drawable) {
     drawable.renderer_ = this;
     drawable.slot_ = list.size();
     list.push_back(&drawable);
+    // A pass draws at most what is registered in it, and which of those show changes from frame to frame
+    // (enabled or not, an emitter with particles or without) while the list stays: the frame's sorted list
+    // grows here, with the registrations, never in a frame.
+    if (sorted_.capacity() < list.capacity()) sorted_.reserve(list.capacity());
 }
 
 void Renderer::Remove(Drawable& drawable) {

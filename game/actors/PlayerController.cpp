@@ -12,6 +12,7 @@
 #include "game/items/Tags.h"
 #include "game/score/StatsManager.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -75,6 +76,7 @@ void PlayerController::OnContact(eng::SceneObject& other) {
     } else if (tag == Tags::Key) {
         if (hub && hub->inventory) hub->inventory->GetKey();
     } else if (tag == Tags::Coin) {
+        if (hub && hub->ui) hub->ui->ShowCoinPickup(other.position());
         if (hub && hub->stats) hub->stats->CollectCoin(1);
         if (hub && hub->sound) hub->sound->PlaySound(SoundManager::Pickup);
     } else if (tag == Tags::Interactable) {
@@ -82,7 +84,8 @@ void PlayerController::OnContact(eng::SceneObject& other) {
         // none, which the inventory ignores.
         Interactable* pickup = other.GetComponent<Interactable>();
         InventoryManager* inventory = hub ? hub->inventory : nullptr;
-        if (pickup && inventory && (!inventory->Full() || pickup->Instant())) inventory->SetItem(pickup->Interact());
+        if (pickup && inventory && (!inventory->Full() || pickup->Instant()))
+            inventory->SetItem(pickup->Interact());
     } else if (tag == Tags::Explosion || tag == Tags::Fire || tag == Tags::Acid) {
         GetDamaged();
     }

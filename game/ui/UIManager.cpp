@@ -11,6 +11,7 @@
 #include "game/core/GameMaster.h"
 #include "game/dungeon/TimerManager.h"
 #include "game/score/StatsManager.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/HealthbarScript.h"
 
 namespace game {
@@ -67,6 +68,7 @@ void WriteNumber(eng::UiText* text, std::string& buffer, const char* prefix, int
 
 void UIManager::Init() {
     hb = world().FindFirst<HealthbarScript>();
+    coinFlight = world().FindFirst<CoinFlight>();
     const GameMaster* hub = GameMaster::master.get();
     const AssetManager* assets = hub ? hub->assets : nullptr;
     eng::SceneObject* canvas = assets && assets->canvas ? &assets->canvas->object() : nullptr;
@@ -130,7 +132,12 @@ void UIManager::SetCountdownColor(eng::Color col) {
 void UIManager::UpdateCoinBlance() {
     const GameMaster* hub = GameMaster::master.get();
     if (!hub || !hub->stats) return;
-    WriteNumber(CoinsBalance.get(), buffer_, "", hub->stats->Coins);
+    const CoinFlight* flight = coinFlight.get();
+    WriteNumber(CoinsBalance.get(), buffer_, "", hub->stats->Coins - (flight ? flight->pending() : 0));
+}
+
+void UIManager::ShowCoinPickup(eng::Vec3 at) {
+    if (CoinFlight* flight = coinFlight.get()) flight->Launch(at);
 }
 
 void UIManager::SetLabel(eng::SceneObject* button, const char* text) {

@@ -14,6 +14,7 @@ class UiText;
 
 namespace game {
 
+class CoinFlight;
 class HealthbarScript;
 
 // The HUD of the game and tutorial scenes: the countdown with its colour and pulse, the score line, the run's
@@ -39,6 +40,8 @@ class UIManager : public Manager {
     eng::Ref<eng::UiText> newHiScore;
     eng::Ref<eng::SceneObject> revivalwindow;
     eng::Ref<HealthbarScript> hb;
+    // The counter's flying coins, found at Init (none in a scene without them).
+    eng::Ref<CoinFlight> coinFlight;
 
     // The item icons, made from the catalogue's icon templates under the HUD canvas at Init, hidden.
     eng::Ref<eng::SceneObject> instantFireIcon;
@@ -72,8 +75,11 @@ class UIManager : public Manager {
     // "score: " and the run's score.
     void UpdateScore();
     void SetCountdownColor(eng::Color col);
-    // The run's coins (not the saved total).
+    // The run's coins (not the saved total), less those still flying to the counter.
     void UpdateCoinBlance();
+    // A coin picked up at `at` (in the world) flies to the counter, which counts it when it lands; call it
+    // before the coin is counted.
+    void ShowCoinPickup(eng::Vec3 at);
     // "Sound: Off" while the persistent mute setting is on, else "Sound: On".
     void UpdateMuteButton();
     // "Joystick: On" while the persistent joystick setting is on, else "Joystick: Off".

@@ -7,6 +7,7 @@
 #include "engine/ui/UiText.h"
 #include "game/core/CoreComponents.h"
 #include "game/ui/ClosetManager.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/CountdownReadout.h"
 #include "game/ui/GameOverSummary.h"
 #include "game/ui/GoalArrow.h"
@@ -52,6 +53,12 @@ void RegisterUiComponents(eng::Registry& registry) {
         .Field("popup", &CountdownReadout::popup, Text())
         .Field("fPopupTime", &CountdownReadout::fPopupTime, 0.9f, eng::Unit::Seconds)
         .Field("fPopupRise", &CountdownReadout::fPopupRise, 60.0f, eng::Unit::Pixels);
+    registry.Register<CoinFlight>("CoinFlight")
+        .Field("icon", &CoinFlight::icon, eng::Ref<eng::RectWidget>())
+        .Field("fFlightTime", &CoinFlight::fFlightTime, 0.45f, eng::Unit::Seconds)
+        .Field("fArc", &CoinFlight::fArc, 0.3f)
+        .Field("fPopTime", &CoinFlight::fPopTime, 0.25f, eng::Unit::Seconds)
+        .Field("fPopScale", &CoinFlight::fPopScale, 1.35f);
     registry.Register<GameOverSummary>("GameOverSummary")
         .Field("best", &GameOverSummary::best, Text())
         .Field("coins", &GameOverSummary::coins, Text())

@@ -19,7 +19,9 @@
 #include "game/core/SaveManager.h"
 #include "game/dungeon/TimerManager.h"
 #include "game/items/AssetManager.h"
+#include "game/items/Interactable.h"
 #include "game/items/PoolManager.h"
+#include "game/items/Tags.h"
 #include "game/score/StatsManager.h"
 #include "game/ui/GoalArrow.h"
 #include "game/ui/HealthbarScript.h"
@@ -39,8 +41,9 @@ struct Screen {
 // The moments of a run that must read on a phone, written to <build>/shots/feel-<screen>-<moment>.png on a
 // portrait phone, a tall phone and a window on its side, for a look: the countdown at three moments of a
 // second in the red, a wave on its way to a monster and the kill it makes, crossbow bolts and a blast, a
-// hit on the player, the edge arrow towards an exit out of view, the game-over screen. Each is reached from
-// the home screen as a player reaches it, and each shot checks that what it shows is there.
+// hit on the player, a coin flying to the counter, the edge arrow towards an exit out of view, the game-over
+// screen. Each is reached from the home screen as a player reaches it, and each shot checks that what it
+// shows is there.
 class FeelShotsTest : public ::testing::TestWithParam<Screen> {
   protected:
     static eng::HostConfig Config(const std::string& saveFolder, const Screen& s) {
@@ -177,6 +180,21 @@ TEST_P(FeelShotsTest, TheMomentsThatMustReadOnAPhone) {
     EXPECT_EQ(hub().stats->iHealth, 2);
     Shot("hit");
     StepFor(1.0);
+
+    // A coin picked up, on its way to the counter.
+    std::vector<game::Interactable*> pickups;
+    world.FindAll(pickups, false);
+    const eng::SceneObject* coin = nullptr;
+    for (const game::Interactable* p : pickups)
+        if (p->object().tag() == game::Tags::Coin &&
+            (!coin || eng::Distance(p->object().position(), start) < eng::Distance(coin->position(), start)))
+            coin = &p->object();
+    ASSERT_NE(coin, nullptr);
+    player().Teleport(coin->position());
+    StepFor(0.2);
+    EXPECT_EQ(hub().stats->Coins, 1);
+    Shot("coin-flight");
+    StepFor(0.5);
 
     // The edge arrow, with the player taken far below the exit.
     std::vector<game::GoalArrow*> arrows;

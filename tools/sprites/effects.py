@@ -10,7 +10,7 @@ PAL = {"k": "#1a1423", "w": "#ffffff", "y": "#fff1a8", "o": "#ffc93c", "O": "#ff
        "a": "#c8e83a", "A": "#7a9a1a", "c": "#f0ff9a", "t": "#bff0ff", "T": "#5ec8f0",
        "i": "#8d8aa0", "I": "#5d5a6e", "u": "#b8643a", "U": "#7a3a22", "x": "#e0905a",
        "s": "#ffffff90", "S": "#fff1a860", "h": "#ff3b3b", "H": "#ff3b3b80", "n": "#4e4870", "N": "#302a48",
-       "p": "#9a94c0"}
+       "p": "#9a94c0", "W": "#fffff0"}
 PAL.update(element_colours())
 
 frames = {}
@@ -172,6 +172,18 @@ y.....y
 """)]
 for i, f in enumerate(SPARKLE):
     frames["unlock_%d" % i] = paste(blank(12, 12), f, 2 + (7 - len(f[0])) // 2, 2 + (7 - len(f)) // 2)
+
+# A pickup's glint: a four-pointed star, white at the heart, for the particles that sparkle off coins, keys and
+# items lying out.
+frames["sparkle"] = rows("""
+...w...
+...w...
+..wyw..
+wwyWyww
+..wyw..
+...w...
+...w...
+""")
 
 frames["acid_0"] = rows("""
 ................

@@ -10,6 +10,7 @@
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectWidget.h"
+#include "tests/support/HeapCounter.h"
 
 namespace rendertest {
 namespace {
@@ -357,6 +358,36 @@ TEST_F(RendererTest, ParticlesAreDrawnAsTintedSquaresOrSpritesInTheSortedOrder) 
     EXPECT_EQ(At(uncovered, 62, 50), kRed);
     EXPECT_EQ(At(uncovered, 78, 50), kBlue);
     EXPECT_EQ(At(uncovered, 70, 57), (Rgba8{0x20, 0x30, 0x40, 255}));
+}
+
+// The frame's draw list has room for every registered drawable: drawables that were registered but hidden
+// (disabled) and show all at once are drawn without the list growing in that frame. Steady play must not
+// allocate, and what is on screen at a time changes without anything being registered (an emitter of
+// sparkles with no particles, a disabled sprite), so the list cannot grow as drawables show.
+TEST_F(RendererTest, DrawablesThatShowAllAtOnceAreDrawnWithoutAllocating) {
+    if (!heap::CountingAvailable()) GTEST_SKIP() << "the sanitizer's allocator is not counted";
+    // 300 short-lived particles on the first frame make the batches as large as the frame below needs, so
+    // only the draw list is left to grow. The sprites stand in five columns, S0 in the leftmost.
+    std::string objects =
+        R"({"name": "Warm", "components": [{"type": "ParticleRenderer", "rate": 0, "burst": 300,
+        "speed": 0, "speedJitter": 0, "lifetime": 0.05, "maxParticles": 300, "startSize": 0.2, "endSize": 0.2}]})";
+    for (int i = 0; i < 200; ++i)
+        objects += ", " + Sprite("S" + std::to_string(i), "t/red", static_cast<float>(i % 5) - 2.0f, 0.0f);
+    Load(Scene(objects));
+    // One sprite shows from the start, so that drawing it is not new either.
+    for (int i = 1; i < 200; ++i)
+        world.Find("S" + std::to_string(i))->GetComponent<eng::SpriteRenderer>()->SetEnabled(false);
+    Draw();
+    world.RunFrame(0.1f);
+    ASSERT_EQ(world.Find("Warm")->GetComponent<eng::ParticleRenderer>()->particleCount(), 0);
+    EXPECT_EQ(At(Draw(), 50, 50), (Rgba8{0x20, 0x30, 0x40, 255})) << "S0 is off the centre";
+    for (int i = 1; i < 200; ++i)
+        world.Find("S" + std::to_string(i))->GetComponent<eng::SpriteRenderer>()->SetEnabled(true);
+    const long long before = heap::Allocations();
+    renderer_->Render(world);
+    EXPECT_EQ(heap::Allocations() - before, 0);
+    EXPECT_EQ(renderer_->lastQuads(), 200);
+    EXPECT_EQ(At(renderer_->ReadPixels(), 50, 50), kRed);
 }
 
 }  // namespace
