@@ -492,7 +492,7 @@ void App::WriteScreenshot(const std::string& path) {
 
 std::string App::StopRecording() {
     if (!recorder_) return "";
-    recorder_->End(Summary());
+    recorder_->End(GameSummary());
     // The loop lets go of the recorder before it goes.
     loop_->StopRecording();
     recorder_.reset();
@@ -505,7 +505,7 @@ void App::Finish() {
     if (soak_) soak_->Finish();
     if (!started_) return;
     if (recorder_) StopRecording();
-    if (player_ && player_->finished()) player_->CheckSummary(Summary());
+    if (player_ && player_->finished()) player_->CheckSummary(GameSummary());
     if (options_.screenshot.empty()) return;
     // The final state drawn (a headless run has not drawn every frame), read back before presenting.
     loop_->Draw();
@@ -531,6 +531,13 @@ const std::vector<std::string>& App::advertResults() const {
 }
 
 std::string App::Summary() const {
+    std::string s = GameSummary();
+    if (bot_) s += ", " + bot_->Describe();
+    if (soak_) s += ", " + soak_->Describe();
+    return s;
+}
+
+std::string App::GameSummary() const {
     const eng::World* world = host_ ? &host_->world() : nullptr;
     std::string s = "runedash: scene " + (world ? world->sceneName() : std::string("(none)"));
     if (loop_ && loop_->scenes().size() > 1) s += " (from " + loop_->scenes().front() + ")";
@@ -541,8 +548,6 @@ std::string App::Summary() const {
     if (!variantShown_.empty()) s += ", " + variantShown_;
     for (size_t i = 0; i < advertResults().size(); ++i)
         s += (i == 0 ? ", advert " : " then ") + advertResults()[i];
-    if (bot_) s += ", " + bot_->Describe();
-    if (soak_) s += ", " + soak_->Describe();
     return s;
 }
 

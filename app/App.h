@@ -90,8 +90,12 @@ class App {
     // Ends the recording with the summary line and stops it; the game plays on. Returns the replay text of a
     // recording in memory (empty for one written to a file, or when nothing was recorded).
     std::string StopRecording();
-    // "runedash: scene Tutorial (from Homescreen), 120 frames, 2.0 s game time, player at (1.50, -2.00)".
+    // "runedash: scene Tutorial (from Homescreen), 120 frames, 2.0 s game time, player at (1.50, -2.00)",
+    // then the bot's and the soak watch's counters when they run.
     [[nodiscard]] std::string Summary() const;
+    // The summary without the bot's and the soak watch's counters: the game's part, which a replay ends
+    // with and checks (a replay plays the bot's recorded touches without the bot).
+    [[nodiscard]] std::string GameSummary() const;
     // Where the object tagged "Player" is, when the scene has one (with `activeOnly`, one that is active in
     // the hierarchy).
     [[nodiscard]] std::optional<eng::Vec3> PlayerPosition(bool activeOnly = false) const;

@@ -83,6 +83,29 @@ TEST(ReplayAppTest, ARecordedSessionReplaysToTheSameStatesAndFinalLine) {
     EXPECT_EQ(LastLine(replayed.out), LastLine(recorded.out));
 }
 
+// A session the bot played replays without the bot: its touches are recorded like a player's, and the
+// final line recorded and checked is the game's part of what the bot session printed, without the bot's
+// counters, which a replay has none of.
+TEST(ReplayAppTest, ABotSessionReplaysWithoutTheBotToTheGamesPartOfItsFinalLine) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "save");
+    const RunResult recorded = Runedash({"--headless", "--bot", "--seed", "2", "--save-dir", folder / "save",
+                                         "--frames", "1500", "--record", folder / "bot.replay"});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const std::string botLine = LastLine(recorded.out);
+    const size_t counters = botLine.find(", runs 0, rooms cleared 0, ");
+    ASSERT_NE(counters, std::string::npos) << botLine;
+    const eng::Replay replay = eng::Replay::Load(folder / "bot.replay");
+    EXPECT_EQ(replay.summary, botLine.substr(0, counters));
+    // The bot left the home screen for the tutorial.
+    EXPECT_EQ(Scenes(replay), (std::vector<std::string>{"Homescreen", "Tutorial"}));
+
+    const RunResult replayed = Runedash({"--headless", "--replay", folder / "bot.replay", "--replay-check"});
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.err, "");
+    EXPECT_EQ(LastLine(replayed.out), replay.summary.value_or(""));
+}
+
 TEST(ReplayAppTest, AReplayThatPlaysDifferentlyStopsAtTheFirstDifferenceAndNamesIt) {
     TempFolder folder;
     ASSERT_EQ(RecordSession(folder, "3", folder / "session.replay").exitCode, 0);
