@@ -4,19 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Host.h"
 #include "engine/ads/TestAdService.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/RectWidget.h"
 #include "game/actors/MonsterScript.h"
-#include "game/actors/MonsterSpawn.h"
 #include "game/core/GameMaster.h"
-#include "game/core/SaveData.h"
-#include "game/core/SaveManager.h"
 #include "game/dungeon/TimerManager.h"
 #include "game/items/AssetManager.h"
 #include "game/items/Interactable.h"
@@ -25,8 +20,7 @@
 #include "game/score/StatsManager.h"
 #include "game/ui/GoalArrow.h"
 #include "game/ui/HealthbarScript.h"
-#include "tests/engine/TempFolder.h"
-#include "tests/game/GameTestWorld.h"
+#include "tests/flows/HomeRun.h"
 
 namespace {
 
@@ -46,49 +40,16 @@ struct Screen {
 // shows is there.
 class FeelShotsTest : public ::testing::TestWithParam<Screen> {
   protected:
-    static eng::HostConfig Config(const std::string& saveFolder, const Screen& s) {
-        eng::HostConfig config = RealGameConfig();
-        config.platform.emplace();
-        config.platform->headless = true;
-        config.platform->width = s.width;
-        config.platform->height = s.height;
-        config.saveFolder = saveFolder;
-        return config;
-    }
     void SetUp() override {
-        game::SaveData saved(13);
-        saved.tutorial = true;
-        ASSERT_TRUE(game::SaveManager::SaveData(*host.storage(), saved));
-        world.LoadSceneNow("Homescreen");
-        StepFor(0.2);
-        Tap("Canvas/Play");
-        const int loads = world.scenesLoaded();
-        for (int i = 0; i < 300 && world.scenesLoaded() == loads; ++i)
-            StepFor(1.0 / 60.0);
-        ASSERT_EQ(world.sceneName(), "GameScene");
-        // No monster of the room's own: the shots place theirs.
-        std::vector<game::MonsterSpawn*> spawners;
-        world.FindAll(spawners, true);
-        for (game::MonsterSpawn* spawner : spawners)
-            spawner->SetEnabled(false);
+        run.OpenHome();
+        if (HasFatalFailure()) return;
+        run.PlayFromHome();
         StepFor(1.0);
     }
 
-    game::GameMaster& hub() { return *game::GameMaster::master; }
+    game::GameMaster& hub() { return run.hub(); }
     eng::SceneObject& player() { return *hub().assets->player; }
-    void StepFor(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i)
-            world.RunFrame(1.0f / 60.0f);
-    }
-    void Tap(const std::string& path) {
-        const eng::SceneObject* o = world.Find(path);
-        ASSERT_NE(o, nullptr) << path;
-        const eng::Vec2 at = o->GetComponent<eng::RectWidget>()->screenRect().center();
-        world.input().FingerDown(3, at);
-        StepFor(0.1);
-        world.input().FingerUp(3, at);
-        StepFor(0.1);
-    }
+    void StepFor(double seconds) { run.StepFor(seconds); }
     // The screen pixel (y up, as the input counts) of a world point.
     eng::Vec2 OnScreen(eng::Vec3 p) { return hub().assets->mainCam->WorldToScreenPoint(p); }
     bool InView(eng::Vec3 p) {
@@ -125,9 +86,9 @@ class FeelShotsTest : public ::testing::TestWithParam<Screen> {
         return n;
     }
 
-    TempFolder folder;
-    eng::Host host{Config(folder.path(), GetParam())};
-    eng::World& world = host.world();
+    HomeRun run{GetParam().width, GetParam().height};
+    eng::Host& host = run.host();
+    eng::World& world = run.world();
 };
 
 TEST_P(FeelShotsTest, TheMomentsThatMustReadOnAPhone) {

@@ -4,17 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Host.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/ui/RectWidget.h"
 #include "engine/ui/UiText.h"
-#include "game/actors/MonsterSpawn.h"
 #include "game/core/GameMaster.h"
 #include "game/core/PlayerSettings.h"
-#include "game/core/SaveData.h"
-#include "game/core/SaveManager.h"
 #include "game/items/AssetManager.h"
 #include "game/items/Interactable.h"
 #include "game/items/InventoryManager.h"
@@ -23,8 +19,7 @@
 #include "game/score/StatsManager.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/HitShake.h"
-#include "tests/engine/TempFolder.h"
-#include "tests/game/GameTestWorld.h"
+#include "tests/flows/HomeRun.h"
 
 namespace {
 
@@ -41,49 +36,19 @@ struct Motion {
 // flies.
 class PickupFeelTest : public ::testing::TestWithParam<Motion> {
   protected:
-    static eng::HostConfig Config(const std::string& saveFolder) {
-        eng::HostConfig config = RealGameConfig();
-        config.platform.emplace();
-        config.platform->headless = true;
-        config.saveFolder = saveFolder;
-        return config;
-    }
     void SetUp() override {
-        game::SaveData saved(13);
-        saved.tutorial = true;
-        ASSERT_TRUE(game::SaveManager::SaveData(*host.storage(), saved));
-        world.LoadSceneNow("Homescreen");
-        StepFor(0.2);
-        if (GetParam().reduced) Tap("Canvas/Motion");
+        run.OpenHome();
+        if (HasFatalFailure()) return;
+        if (GetParam().reduced) run.Tap("Canvas/Motion");
         ASSERT_EQ(game::HitShake::reduceMotion, GetParam().reduced);
-        Tap("Canvas/Play");
-        const int loads = world.scenesLoaded();
-        for (int i = 0; i < 300 && world.scenesLoaded() == loads; ++i)
-            StepFor(1.0 / 60.0);
-        ASSERT_EQ(world.sceneName(), "GameScene");
-        std::vector<game::MonsterSpawn*> spawners;
-        world.FindAll(spawners, true);
-        for (game::MonsterSpawn* spawner : spawners)
-            spawner->SetEnabled(false);
+        run.PlayFromHome();
         StepFor(0.5);
     }
     // The settings are the process's: the next test starts from the defaults.
     void TearDown() override { game::PlayerSettings::Apply(game::PlayerSettings{}); }
 
-    game::GameMaster& hub() { return *game::GameMaster::master; }
-    void StepFor(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i)
-            world.RunFrame(1.0f / 60.0f);
-    }
-    void Tap(const std::string& path) {
-        const eng::SceneObject* o = world.Find(path);
-        ASSERT_NE(o, nullptr) << path;
-        const eng::Vec2 at = o->GetComponent<eng::RectWidget>()->screenRect().center();
-        world.input().FingerDown(3, at);
-        StepFor(0.1);
-        world.input().FingerUp(3, at);
-        StepFor(0.1);
-    }
+    game::GameMaster& hub() { return run.hub(); }
+    void StepFor(double seconds) { run.StepFor(seconds); }
     // The coins lying in the room, nearest to the player first.
     std::vector<eng::SceneObject*> Coins() {
         std::vector<game::Interactable*> pickups;
@@ -115,9 +80,8 @@ class PickupFeelTest : public ::testing::TestWithParam<Motion> {
         return world.Find("Canvas/Coins/Icon")->GetComponent<eng::RectWidget>()->screenRect().center();
     }
 
-    TempFolder folder;
-    eng::Host host{Config(folder.path())};
-    eng::World& world = host.world();
+    HomeRun run;
+    eng::World& world = run.world();
 };
 
 TEST_P(PickupFeelTest, PickupsSparkleUntilTaken) {
