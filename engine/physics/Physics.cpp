@@ -459,8 +459,10 @@ void Physics::ObjectWritten(ObjectLink& link, bool asMove) {
         Collider& c = *link.colliders[i];
         if (!c.body_) continue;
         if (ColliderPoseChanged(c)) {
-            RemoveFixtures(c, true);
-            BuildFixtures(c);
+            if (!ReshapeInPlace(c)) {
+                RemoveFixtures(c, true);
+                BuildFixtures(c);
+            }
         } else if (!asMove && c.attachedTo_ != FindRigidbody(object)) {
             RemoveFixtures(c, false);
             BuildFixtures(c);
@@ -693,6 +695,44 @@ void Physics::BuildFixtures(Collider& c) {
     if (rb) ApplyMass(*rb);
 }
 
+bool Physics::ReshapeInPlace(Collider& c) {
+    if (!c.body_ || c.fixtureCount_ == 0) return false;
+    SceneObject& object = c.object();
+    Rigidbody* rb = FindRigidbody(object);
+    if (rb && rb->physics_ && rb->physics_ != this) rb = nullptr;
+    if (rb != c.attachedTo_) return false;
+    b2Body* body = rb ? rb->body_ : c.ownBody_;
+    if (!body || body != c.body_) return false;
+    const SceneObject& bodyObject = rb ? rb->object() : object;
+    ShapeBuilder builder(object, bodyObject.position().xy(), bodyObject.rotation());
+    c.AddShapes(builder);
+    if (builder.count() != c.fixtureCount_) return false;
+    for (int i = 0; i < c.fixtureCount_; ++i) {
+        const b2Shape::Type type = builder.shape(i).GetType();
+        if (type != c.fixtures_[i]->GetType() || (type != b2Shape::e_circle && type != b2Shape::e_polygon))
+            return false;  // chains own their vertices: those are built anew
+    }
+    if (!rb) TeleportOwnBody(c);
+    for (int i = 0; i < c.fixtureCount_; ++i) {
+        b2Fixture& f = *c.fixtures_[i];
+        if (f.GetType() == b2Shape::e_circle) {
+            *static_cast<b2CircleShape*>(f.GetShape()) = static_cast<const b2CircleShape&>(builder.shape(i));
+        } else {
+            *static_cast<b2PolygonShape*>(f.GetShape()) =
+                static_cast<const b2PolygonShape&>(builder.shape(i));
+        }
+        f.SetDensity(c.isTrigger_ ? 0.0f : std::max(0.0f, c.density_));
+    }
+    // Setting the body where it is makes Box2D recompute its shapes' bounding boxes in the broadphase, so
+    // that contacts the new size makes are found at the next step, as for new shapes.
+    body->SetTransform(body->GetPosition(), body->GetAngle());
+    c.builtPosition_ = builder.relativePosition();
+    c.builtAngle_ = builder.relativeAngle();
+    c.builtScale_ = builder.scale();
+    if (rb) ApplyMass(*rb);
+    return true;
+}
+
 void Physics::DestroyFixtures(Collider& c) {
     if (c.body_) {
         for (int i = 0; i < c.fixtureCount_; ++i)
@@ -766,7 +806,9 @@ void Physics::ColliderDestroyed(Collider& c) {
 }
 
 void Physics::ColliderShapeChanged(Collider& c, bool keepContacts) {
-    if (c.body_) {
+    if (keepContacts && ReshapeInPlace(c)) {
+        // Resized where it is.
+    } else if (c.body_) {
         RemoveFixtures(c, keepContacts);
         BuildFixtures(c);
     } else if (c.IsActive()) {

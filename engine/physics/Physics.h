@@ -116,6 +116,9 @@ class Physics final : public System {
     void Unlink(const SceneObject& object);
     b2Body& EnsureBody(Rigidbody& rb);
     void BuildFixtures(Collider& c);
+    // Gives the collider's fixtures its new shapes where they are (same body, same number and kinds of
+    // circles and polygons): Box2D keeps the fixtures and their contacts. False when they must be rebuilt.
+    bool ReshapeInPlace(Collider& c);
     // Takes the collider's shapes off its body and forgets the body; RemoveFixtures adds the mass and
     // contact bookkeeping.
     void DestroyFixtures(Collider& c);

@@ -316,6 +316,69 @@ TEST_F(PhysicsContacts, ResizingATouchingTriggerKeepsItsContact) {
     EXPECT_EQ(Count("Zone", "TriggerEnd"), 1);
 }
 
+// A collider that grows (a scale, radius or size change, as growing effects do every frame) reaches what it
+// overlaps only now at the very next step, on a body of its own or on a Rigidbody, and a dynamic body's mass
+// follows its new size.
+TEST_F(PhysicsContacts, AGrownColliderBeginsWhatItNowOverlapsAtTheNextStep) {
+    struct Case {
+        const char* name;
+        bool onRigidbody;
+        std::function<void(SceneObject&)> grow;
+    };
+    const Case cases[] = {
+        {"scaled static box", false,
+         [](SceneObject& o) {
+             o.SetLocalScale({4.0f, 4.0f, 1.0f});
+         }},
+        {"resized static box", false,
+         [](SceneObject& o) {
+             o.GetComponent<eng::BoxCollider>()->SetSize({2.0f, 2.0f});
+         }},
+        {"scaled dynamic circle", true,
+         [](SceneObject& o) {
+             o.SetLocalScale({4.0f, 4.0f, 1.0f});
+         }},
+        {"larger dynamic radius", true,
+         [](SceneObject& o) { o.GetComponent<eng::CircleCollider>()->SetRadius(1.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        SceneObject& target = Ball("Target", {0.8f, 0.0f}, 0.1f);
+        SceneObject& wave = Make("Wave", {0.0f, 0.0f});
+        if (c.onRigidbody) {
+            wave.AddComponent<Rigidbody>();
+            auto& circle = wave.AddComponent<eng::CircleCollider>();
+            circle.SetRadius(0.25f);
+            circle.SetTrigger(true);
+            circle.SetDensity(0.0f);
+        } else {
+            auto& box = wave.AddComponent<eng::BoxCollider>();
+            box.SetSize({0.5f, 0.5f});
+            box.SetTrigger(true);
+        }
+        Record(wave);
+        wave.SetActive(true);
+        Steps(2);
+        EXPECT_TRUE(Of("Wave").empty());
+        c.grow(wave);
+        EXPECT_EQ(physics.OverlapPoint({0.7f, 0.0f}), wave.GetComponent<Collider>())
+            << "the query sees it at once";
+        Steps(1);
+        EXPECT_EQ(Kinds("Wave"), (Seq{"TriggerBegin:Target", "TriggerStay:Target"}));
+        world.Destroy(target);
+        world.Destroy(wave);
+        Steps(1);
+    }
+    // The mass of a solid body follows its shape's area.
+    SceneObject& rock = Ball("Rock", {5.0f, 5.0f}, 0.25f);
+    const float small = rock.GetComponent<Rigidbody>()->mass();
+    rock.GetComponent<eng::CircleCollider>()->SetRadius(0.5f);
+    EXPECT_NEAR(rock.GetComponent<Rigidbody>()->mass(), 4.0f * small, 1e-4f * small);
+    rock.SetLocalScale({2.0f, 2.0f, 1.0f});
+    EXPECT_NEAR(rock.GetComponent<Rigidbody>()->mass(), 16.0f * small, 1e-3f * small);
+}
+
 TEST_F(PhysicsContacts, ContactsReachTheRigidbodyObjectOfAChildCollider) {
     SceneObject& actor = Make("Actor", {0.0f, 0.0f});
     auto& rb = actor.AddComponent<Rigidbody>();
