@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "bench/BareBox2D.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderer.h"
 #include "tests/support/BusyRoom.h"
@@ -30,11 +31,13 @@ void BM_BusyRoomFrame(benchmark::State& state) {
         room.Frame();
     const long long before = heap::Allocations();
     long long inPlay = 0;
+    const long long handedOut = room.handedOut();
     for (auto _ : state) {
         room.Frame();
         inPlay += room.CopiesInPlay();
     }
     const auto frames = static_cast<double>(state.iterations());
+    state.counters["handed_out_per_frame"] = static_cast<double>(room.handedOut() - handedOut) / frames;
     state.counters["allocs_per_frame"] = static_cast<double>(heap::Allocations() - before) / frames;
     state.counters["copies_in_play"] = static_cast<double>(inPlay) / frames;
     state.counters["bodies"] = room.host().physics().bodyCount();
@@ -43,33 +46,48 @@ void BM_BusyRoomFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyRoomFrame)->Unit(benchmark::kMicrosecond);
 
-// The bodies of the busy room after the same warm-up, copied into a bare Box2D world and stepped there with
-// the velocities they had (the engine turns each step's moves into velocities the same way).
+// The busy room's bodies after the same warm-up, recorded before and after the step of each of kRecorded
+// frames of the game and replayed in a bare Box2D world (bare::Replay): per frame the bodies handed out
+// made, the bodies driven to where the game had them, the step, then the bodies that went destroyed,
+// those handed out after the step made and shapes that grew resized in place.
+// At the end of the recording the replay starts again from its first frame, untimed.
 void BM_BusyRoomBareBox2D(benchmark::State& state) {
-    b2World bare(b2Vec2(0.0f, 0.0f));
-    bare.SetAllowSleeping(true);
-    bare.SetContinuousPhysics(true);
+    constexpr int kRecorded = 600;
+    bare::Replay replay(busy::BusyRoom::kFrame);
     {
         busy::BusyRoom room;
         for (int i = 0; i < kWarmUp; ++i)
             room.Frame();
-        room.host().physics().CopyBodiesTo(bare);
+        const b2World& game = room.host().physics().box2dWorld();
+        replay.Record(game);
+        for (int i = 0; i < kRecorded; ++i) {
+            room.HandOut();
+            replay.Record(game);
+            room.Play();
+            replay.Record(game);
+        }
     }
-    std::vector<std::pair<b2Body*, b2Vec2>> moving;
-    for (b2Body* b = bare.GetBodyList(); b; b = b->GetNext()) {
-        if (b->GetType() != b2_staticBody) moving.emplace_back(b, b->GetLinearVelocity());
-    }
+    replay.Start();
+    for (int i = 0; i < 100; ++i)
+        replay.Step();  // the bare world's pools and lists reach their working size
+    const long long made = replay.made();
+    const long long resized = replay.resized();
     const long long before = heap::Allocations();
     for (auto _ : state) {
-        for (auto& [body, velocity] : moving)
-            body->SetLinearVelocity(velocity);
-        bare.Step(busy::BusyRoom::kFrame, 8, 3);
+        if (replay.AtEnd()) {
+            state.PauseTiming();
+            replay.Start();
+            state.ResumeTiming();
+        }
+        replay.Step();
     }
-    state.counters["allocs_per_step"] =
-        static_cast<double>(heap::Allocations() - before) / static_cast<double>(state.iterations());
-    state.counters["bodies"] = bare.GetBodyCount();
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["allocs_per_step"] = static_cast<double>(heap::Allocations() - before) / steps;
+    state.counters["bodies_made_per_step"] = static_cast<double>(replay.made() - made) / steps;
+    state.counters["shapes_resized_per_step"] = static_cast<double>(replay.resized() - resized) / steps;
+    state.counters["bodies"] = replay.world().GetBodyCount();
     int touching = 0;
-    for (const b2Contact* c = bare.GetContactList(); c; c = c->GetNext())
+    for (const b2Contact* c = replay.world().GetContactList(); c; c = c->GetNext())
         touching += c->IsTouching() ? 1 : 0;
     state.counters["touching_contacts"] = touching;
 }

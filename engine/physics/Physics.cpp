@@ -407,6 +407,10 @@ void Physics::CopyBodiesTo(b2World& target) const {
     }
 }
 
+const b2World& Physics::box2dWorld() const {
+    return impl_->world;
+}
+
 int Physics::touchingPairCount() const {
     int n = 0;
     for (const auto& p : impl_->pairs) {

@@ -91,6 +91,9 @@ class Physics final : public System {
     // sensor flags and filters (no user data). For benchmarks that step the same bodies in a bare Box2D
     // world.
     void CopyBodiesTo(b2World& target) const;
+    // The Box2D world itself, read only: for benchmarks that record its bodies frame by frame and replay
+    // them in a bare Box2D world.
+    [[nodiscard]] const b2World& box2dWorld() const;
 
   private:
     friend class Collider;

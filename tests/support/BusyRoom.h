@@ -50,7 +50,13 @@ class BusyRoom {
 
     // One frame: the returned copies handed out again, the world's frame, the draw list.
     void Frame() {
-        TopUp();
+        HandOut();
+        Play();
+    }
+    // The two halves of a frame: the copies that returned to their pools handed out again; the world's frame
+    // and the draw list.
+    void HandOut() { TopUp(); }
+    void Play() {
         world().RunFrame(kFrame);
         host_.renderer()->Render(world());
     }
@@ -64,6 +70,8 @@ class BusyRoom {
         }
         return n;
     }
+    // Copies handed out again by the frames so far (turrets not counted).
+    [[nodiscard]] long long handedOut() const { return handedOut_; }
     [[nodiscard]] int CopyCount() const {
         int n = 0;
         for (int p = 0; p < game::PoolManager::kPoolCount; ++p) {
@@ -120,6 +128,7 @@ class BusyRoom {
                 const float turn = 2.4f * static_cast<float>(slot);  // about the golden angle
                 pool.ActivateFromPool(centre_ + eng::Vec3{x, y, 0.0f},
                                       {std::sin(turn), std::cos(turn), 0.0f});
+                ++handedOut_;
             }
         }
     }
@@ -127,6 +136,7 @@ class BusyRoom {
     eng::Host host_;
     game::GameMaster* hub_ = nullptr;
     eng::Vec3 centre_;
+    long long handedOut_ = 0;
 };
 
 }  // namespace busy
