@@ -386,7 +386,8 @@ void Bot::ScanRoom(const GameView& view) {
         if (const game::Interactable* pickup = root.GetComponent<game::Interactable>()) {
             const game::ItemScript* item = pickup->item.get();
             if (item && item->object().activeSelf()) {
-                const bool fire = item->id == Items::InstantFire;
+                // A bomb used at a touch goes off under whoever takes it.
+                const bool fire = item->Instant() && dynamic_cast<const game::BombItem*>(item) != nullptr;
                 things_.push_back({&root, p, fire ? kHazard : kPickup, static_cast<int>(item->id)});
             }
         }

@@ -65,13 +65,14 @@ const std::vector<SheetFrames> kRequired = {
      "coin_3 chest_closed chest_open shadow portal_fire_closed portal_fire_open portal_water_closed "
      "portal_water_open portal_life_closed portal_life_open portal_energy_closed portal_energy_open "
      "portal_psy_closed portal_psy_open step_up step_down wormhole_0 wormhole_1 wormhole_2 wormhole_3 "
-     "stairs torch_0 torch_1 crate pot sign turret_base spikes_0 spikes_1 pedestal bones cobweb banner barrier chasm "
+     "stairs torch_0 torch_1 crate pot sign turret_base spikes_0 spikes_1 pedestal bones cobweb banner "
+     "barrier chasm "
      "bridge weight"},
     {"marks", "ice spark arrow"},
     {"items",
      "rune_fire rune_water rune_life rune_energy rune_psy crossbow_fire crossbow_water crossbow_life "
-     "crossbow_energy crossbow_psy bomb instant_fire egg hourglass hourglass_super hourglass_ultra "
-     "diamond brick"},
+     "crossbow_energy crossbow_psy bomb bomb_super bomb_ultra instant_fire egg hourglass hourglass_super "
+     "hourglass_ultra diamond brick bait"},
     {"transitions",
      "iris_0 iris_1 iris_2 iris_3 iris_4 iris_5 iris_6 iris_7 bars_0 bars_1 bars_2 bars_3 bars_4 bars_5 "
      "bars_6 "

@@ -116,8 +116,8 @@ class KindsInPlay {
 class KindsInPlayTest : public GameTestWorld {};
 
 // Every monster, item and effect kind and every component class the game registers is in play: placed in a
-// room or a scene, or made during play from something that is. The few kinds below have nothing in the game
-// that could ever make them, and say why.
+// room or a scene, or made during play from something that is. The kind below has nothing in the game that
+// could ever make it, and says why.
 TEST_F(KindsInPlayTest, EveryRegisteredKindIsPlacedInARoomOrMadeByWhatIs) {
     KindsInPlay play;
     for (const char* scene : {"Homescreen", "GameScene", "Tutorial"}) {
@@ -147,14 +147,9 @@ TEST_F(KindsInPlayTest, EveryRegisteredKindIsPlacedInARoomOrMadeByWhatIs) {
 
     // Nothing in the game can make these: no template holds them, or no code releases them.
     const std::map<std::string, std::string> nothingMakes = {
-        {"BombS", "a bomb grade with no pickup, no pool and no slot icon"},
-        {"BombU", "a bomb grade with no pickup, no pool and no slot icon"},
-        {"Brick", "a slot icon but no pickup and no pool"},
-        {"Bait", "released by a bait item, which no item identifier names"},
-        {"BaitItem", "no item identifier names a bait, so no pickup can hold one"},
-        {"BrickScript", "the brick's item, which nothing hands out"},
-        {"FireCracker", "pooled, but neither data nor code releases it"},
-        {"LockPlayer", "pooled, but neither data nor code releases it"},
+        {"LockPlayer",
+         "pooled, but no code releases it, and its mark of a held player would mean nothing: nothing in the "
+         "game holds the player (a motor's mobility is fixed by its template)"},
     };
     auto check = [&](const char* what, const std::string& kind, bool inPlay) {
         if (nothingMakes.count(kind)) return;

@@ -89,7 +89,8 @@ ROOMS.append(Room("Kennel", 1, 24, r"""
 
 # Treasury: an aisle between rows of crates, watched by two candles and two dummies. The crossbow by the
 # aisle's foot answers the candles; the chest by the top opens after three kills into the key of the
-# strongroom beside the entrance.
+# strongroom beside the entrance. The loose brick by the entrance is worth nothing: taken, it fills the slot
+# until its icon is tapped.
 ROOMS.append(Room("Treasury", 1, 25, r"""
 ###############
 ###############
@@ -108,7 +109,7 @@ ROOMS.append(Room("Treasury", 1, 25, r"""
 #$h$#.....#####
 ###D#.....#####
 ##.........####
-##.........####
+##........r####
 ###....S...####
 ###############
 ###############
@@ -118,4 +119,5 @@ ROOMS.append(Room("Treasury", 1, 25, r"""
     "H": chest(3, "Key"),
     "A": [{"t": "FireCrossBowPickup", "v": "Arms/Fire"}, {"t": "EnergyCrossBowPickup", "v": "Arms/Energy"}],
     "k": [{"t": "Crate", "v": "Rows/Crates"}, {"t": "Pot", "v": "Rows/Pots"}],
+    "r": "BrickPickup",
 })))

@@ -1,7 +1,7 @@
 # The rooms of depth 2: elemental portals that open to the wave of their element, pressure steps whose
 # barriers a pushed weight lifts, and twin portals. Each weight has a lane onto its step with a wall beyond,
 # so it can never be pushed where it is lost.
-from depth3 import COMMON
+from depth3 import COMMON, respawning
 from depth4 import twin
 from roomlib import Room
 
@@ -48,6 +48,7 @@ ROOMS.append(Room("Sluice", 2, 15, r"""
 
 # Counterweight: a barrier shuts the exit. The weight waits in a narrow lane under a step set in the wall; one
 # push up from below seats it there for good and lifts the barrier, while dummies from the pit crowd the hall.
+# The bait by the pit, stepped on, holds them round it for a few seconds; it grows back.
 ROOMS.append(Room("Counterweight", 2, 14, r"""
 ###############
 ###############
@@ -62,7 +63,7 @@ ROOMS.append(Room("Counterweight", 2, 14, r"""
 ##....#W#....##
 ##.@..#.#..L.##
 ##...........##
-##...........##
+##..m........##
 ##...........##
 ##.$.......$.##
 ##...........##
@@ -76,6 +77,7 @@ ROOMS.append(Room("Counterweight", 2, 14, r"""
     "W": "Weight",
     "@": {"t": "Spawner", "p": {"MonsterSpawn.fCoolDownTime": 5.0, "MonsterSpawn.forward": [1, 0, 0]}},
     "L": [{"t": "LifeRunePickup", "v": "Gift/Life"}, {"t": "FireRunePickup", "v": "Gift/Fire"}],
+    "m": respawning("BaitPickup", 8),
 })))
 
 # Mirrors: a wall cuts the room in two and a twin portal is the only way from the entrance's half to the

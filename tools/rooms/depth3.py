@@ -202,7 +202,8 @@ ROOMS.append(Room("Hatchery", 3, 24, r"""
 })))
 
 # Blastworks: three walls of crates and pots close the hall; the bomb lying before each wall grows back, so
-# every wall comes down to a bomb laid against it and a step back out of the blast.
+# every wall comes down to a bomb laid against it and a step back out of the blast. The red super bomb under
+# the middle wall goes off where it lies at a touch: step on it and run.
 ROOMS.append(Room("Blastworks", 3, 18, r"""
 ###############
 ###############
@@ -214,7 +215,7 @@ ROOMS.append(Room("Blastworks", 3, 18, r"""
 ##.B.......d.##
 ##...........##
 ##ooCCC#CCCoo##
-##...........##
+##........s..##
 ##.....x.....##
 ##.B...$...$.##
 ##CCoCCCCCoCC##
@@ -228,6 +229,7 @@ ROOMS.append(Room("Blastworks", 3, 18, r"""
     "o": "Pot",
     "B": respawning("BombPickup", 3),
     "d": [{"t": "DummyWater", "v": "Guard/Water"}, {"t": "DummyFire", "v": "Guard/Fire"}],
+    "s": respawning("BombSuperPickup", 5),
 })))
 
 # Kiln: the exit lies at the end of the long way round a pool of lava, but a fire portal waits behind the row of pots by the

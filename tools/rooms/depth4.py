@@ -205,7 +205,8 @@ ROOMS.append(Room("Gauntlet", 4, 23, r"""
 })))
 
 # Siege: the troll holds the keep at the top behind two walls of crates, with candles on the battlements and
-# a pit that keeps sending bombers, whose blasts break crates as well as anything else.
+# a pit that keeps sending bombers, whose blasts break crates as well as anything else. The violet ultra bomb
+# under the upper wall goes off where it lies at a touch, and grows back.
 ROOMS.append(Room("Siege", 4, 28, r"""
 #################
 #################
@@ -215,7 +216,7 @@ ROOMS.append(Room("Siege", 4, 28, r"""
 ###.....Z.....###
 ###...........###
 ###CCCoCCCoCCC###
-###...........###
+###.......u...###
 ###c....H....c###
 ###...........###
 ###.CCoCCCoCC.###
@@ -237,6 +238,7 @@ ROOMS.append(Room("Siege", 4, 28, r"""
     "B": respawning("BombPickup", 3),
     "L": [{"t": "LifeCrossBowPickup", "v": "Arms/Life", **respawning("LifeCrossBowPickup", 7)},
           {"t": "PsyCrossBowPickup", "v": "Arms/Psy", **respawning("PsyCrossBowPickup", 7)}],
+    "u": respawning("BombUltraPickup", 4),
 })))
 
 # Labyrinth: the warlock waits in the heart of a maze whose carts follow the player round its turns. A weight
