@@ -15,6 +15,7 @@
 #include "game/dungeon/TimerManager.h"
 #include "game/items/AssetManager.h"
 #include "game/items/Interactable.h"
+#include "game/items/Pool.h"
 #include "game/items/PoolManager.h"
 #include "game/items/Tags.h"
 #include "game/score/StatsManager.h"
@@ -56,6 +57,14 @@ class FeelShotsTest : public ::testing::TestWithParam<Screen> {
         const eng::Vec2 s = OnScreen(p);
         const eng::Vec2 size = world.input().screenSize();
         return s.x >= 0 && s.y >= 0 && s.x < size.x && s.y < size.y;
+    }
+    // The copies of an effect in play and on the screen.
+    int InViewOf(Effect kind) {
+        const game::Pool& pool = *hub().pools->PoolOf(kind);
+        int n = 0;
+        for (int i = 0; i < pool.size(); ++i)
+            n += pool.copy(i)->activeSelf() && InView(pool.copy(i)->position()) ? 1 : 0;
+        return n;
     }
     void Shot(const std::string& moment) {
         host.renderer()->Render(world);
@@ -104,6 +113,7 @@ TEST_P(FeelShotsTest, TheMomentsThatMustReadOnAPhone) {
     StepFor(0.2);
     game::PoolManager::Current()->ActivateEffect(Effect::FireWave, player().position(), {0.0f, 1.0f, 0.0f});
     StepFor(0.15);
+    EXPECT_EQ(InViewOf(Effect::FireWave), 2) << "both waves in flight, on the screen";
     Shot("wave");
     for (int i = 0; i < 90 && BurstParticles() == 0; ++i)
         StepFor(1.0 / 60.0);
@@ -114,15 +124,20 @@ TEST_P(FeelShotsTest, TheMomentsThatMustReadOnAPhone) {
 
     // A crossbow's bolts of every element, and a bomb's blast well clear of the player.
     const eng::Vec3 at = player().position();
-    const Effect bolts[] = {Effect::FireArrow, Effect::WaterArrow, Effect::LifeArrow, Effect::EnergyArrow,
+    const Effect kinds[] = {Effect::FireArrow, Effect::WaterArrow, Effect::LifeArrow, Effect::EnergyArrow,
                             Effect::PsyArrow};
     for (int i = 0; i < 5; ++i) {
         const float x = -1.6f + 0.8f * static_cast<float>(i);
-        game::PoolManager::Current()->ActivateEffect(bolts[i], at + eng::Vec3{x, 1.0f, 0.0f},
+        game::PoolManager::Current()->ActivateEffect(kinds[i], at + eng::Vec3{x, 1.0f, 0.0f},
                                                      {0.3f * x, 1.0f, 0.0f});
     }
     game::PoolManager::Current()->ActivateEffect(Effect::Explosion, at + eng::Vec3{2.2f, 3.6f, 0.0f}, {});
     StepFor(0.12);
+    int bolts = 0;
+    for (const Effect bolt : kinds)
+        bolts += InViewOf(bolt);
+    EXPECT_EQ(bolts, 5);
+    EXPECT_EQ(InViewOf(Effect::Explosion), 1);
     Shot("bolts-and-blast");
 
     // A hit on the player by a monster's fireball: the flash, the shake and the heart that breaks. The room's
