@@ -38,6 +38,8 @@
 namespace {
 
 constexpr const char* kPersistentFolder = "/persistent";
+// Why nothing is saved when the browser gives the page no storage (IndexedDB refused, as private windows do).
+constexpr const char* kNoStorage = "the browser keeps no storage for this page (a private window?)";
 // Files the page's test helpers may write and read; nothing else in the persistent folder is theirs.
 constexpr const char* kTestFilePrefix = "web-test";
 
@@ -127,7 +129,8 @@ bool OpenApp(bool record) {
             if (web::PersistentFolder::persistent()) {
                 web::PersistentFolder::Sync();
             } else if (game.app) {
-                game.app->ReportStorageCopy(true, "");
+                // Written only to the page's memory (a private window's browser keeps no storage for it).
+                game.app->ReportStorageCopy(false, kNoStorage);
             }
         });
         web::PersistentFolder::SetSyncResult([](bool ok, const std::string& reason) {
@@ -136,6 +139,8 @@ bool OpenApp(bool record) {
         });
         if (record) g.app->RecordInMemory();
         g.app->Start();
+        // Without storage the notice shows from the start: nothing of this session will be kept.
+        if (!web::PersistentFolder::persistent()) g.app->ReportStorageCopy(false, kNoStorage);
     } catch (const std::exception& e) {
         Fail(e.what());
         return false;

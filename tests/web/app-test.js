@@ -174,6 +174,87 @@ async function main() {
     check(kept === 'kept', `after the refused save the stored file reads ${JSON.stringify(kept)}, not the last good "kept"`);
     await page.close();
 
+    // 4b. A private window whose browser keeps no storage: IndexedDB refuses to open, as some browsers' private
+    //     windows do. The game starts and plays on, says from the start that progress is not being saved, and
+    //     still keeps its files for the session in memory.
+    {
+      const privateContext = await browser.newContext(PHONE);
+      await privateContext.addInitScript(() => {
+        IDBFactory.prototype.open = function () {
+          throw new DOMException('The operation is insecure.', 'SecurityError');
+        };
+      });
+      const p = await privateContext.newPage();
+      watch(p);
+      await p.goto(url);
+      await waitForGame(p);
+      const start = await p.evaluate(() => window.runedash.state());
+      await p.screenshot({ path: path.join(args.shots, '03-private-window.png') });
+      console.log(`app-test: in a private window: persistent ${start.persistent}, saveFailing ${start.saveFailing}`);
+      check(!start.persistent, 'with IndexedDB refused the persistent folder still claims to be stored');
+      check(start.saveFailing, 'in a private window the game shows no "Progress is not being saved" notice');
+      check(await p.evaluate(() => window.runedash.writeTestFile('web-test-private', 'session')),
+        'in a private window the game could not write its files even in memory');
+      await p.goto(`${url}?scene=GameScene&seed=5`);
+      await waitForGame(p);
+      const first = await p.evaluate(() => window.runedash.state());
+      await sleep(1000);
+      const later = await p.evaluate(() => window.runedash.state());
+      check(later.scene === 'GameScene' && later.frames > first.frames && !later.failed,
+        `in a private window a run does not play: ${JSON.stringify(later)}`);
+      check(later.saveFailing, 'in a private window the notice went away while nothing is saved');
+      await privateContext.close();
+    }
+
+    // 4c. Storage cleared mid-run (the browser's "clear site data"): the game plays on, writes its whole folder
+    //     into a fresh database, and a reload finds both the file saved before the clearing and the save after.
+    {
+      page = await context.newPage();
+      watch(page);
+      await page.goto(url);
+      await waitForGame(page);
+      check(await page.evaluate(() => window.runedash.writeTestFile('web-test-cleared', 'before')), 'a write failed');
+      await synced();
+      const before = await page.evaluate(() => window.runedash.state());
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Storage.clearDataForOrigin', { origin: `http://127.0.0.1:${port}`, storageTypes: 'indexeddb' });
+      await sleep(1000);
+      // The browser closes the game's connection as it clears; the game writes its folder again at once,
+      // before any save asks it to.
+      const rewritten = await page.evaluate(() => new Promise((resolve) => {
+        const open = indexedDB.open('/persistent');
+        open.onerror = () => resolve(`cannot open: ${open.error}`);
+        open.onsuccess = () => {
+          const db = open.result;
+          if (!db.objectStoreNames.contains('FILE_DATA')) {
+            db.close();
+            return resolve('no file store');
+          }
+          const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/persistent/web-test-cleared');
+          get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : 'missing');
+          get.onerror = () => resolve(`cannot read: ${get.error}`);
+          get.transaction.oncomplete = () => db.close();
+        };
+      }));
+      check(rewritten === 'before', `after the storage was cleared the stored file reads ${JSON.stringify(rewritten)}, not "before"`);
+      check(await page.evaluate(() => window.runedash.writeTestFile('web-test-cleared-after', 'after')), 'a write failed');
+      await synced();
+      await sleep(300);
+      const after = await page.evaluate(() => window.runedash.state());
+      console.log(`app-test: after the storage was cleared: saveFailing ${after.saveFailing}, frames ${after.frames}`);
+      check(after.frames > before.frames && !after.failed, 'the game stopped when its storage was cleared');
+      check(!after.saveFailing, 'after the storage was cleared the game could not save again');
+      await page.reload();
+      await waitForGame(page);
+      const read = await page.evaluate(() => [
+        window.runedash.readTestFile('web-test-cleared'), window.runedash.readTestFile('web-test-cleared-after'),
+        window.runedash.state().saveExists]);
+      check(read[0] === 'before' && read[1] === 'after' && read[2] === before.saveExists,
+        `after the storage was cleared and a reload the files read ${JSON.stringify(read)}, ` +
+        `not "before", "after" and the save file as it was (${before.saveExists})`);
+      await page.close();
+    }
+
     // 5. A slow phone: the CPU four times slower, from a cold start (nothing cached) and from the app's
     //    cache, the first frame from navigation; then frame times while a run plays with a finger down.
     const timing = {};
