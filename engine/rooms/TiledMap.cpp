@@ -288,8 +288,10 @@ void ReadTilesetBody(const JsonReader& r, TiledTileset& set, const std::string& 
                        "-pixel tiles (margin " + std::to_string(set.margin) + ", spacing " +
                        std::to_string(set.spacing) + "), not " + std::to_string(set.columns));
         }
-        const int rows = (count + set.columns - 1) / set.columns;
-        const int needed = rows == 0 ? 0 : 2 * set.margin + rows * set.tileHeight + (rows - 1) * set.spacing;
+        // Wide: a million tiles in one column of tall tiles would wrap an int round to a height that fits.
+        const long long rows = (count + set.columns - 1) / set.columns;
+        const long long needed =
+            rows == 0 ? 0 : 2LL * set.margin + rows * set.tileHeight + (rows - 1) * set.spacing;
         if (needed > set.imageHeight) {
             FailIn(r, where,
                    std::to_string(count) + " tiles in " + std::to_string(set.columns) +

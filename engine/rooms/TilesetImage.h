@@ -15,7 +15,8 @@ struct TiledTileset;
 //
 // Image files are read relative to the tileset's file. Throws DataError with one message naming the tileset
 // (its file and, for an embedded one, the map's JSON path) for an image that is missing, is not a PNG, is
-// damaged, or is not the size the tileset states.
+// damaged, or is not the size the tileset states, and naming the tile for a tile whose picture reaches past
+// the image.
 std::vector<Image> CutTileImages(const TiledTileset& tileset);
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,13 @@ std::string MapWith(const std::string& layerData, const std::string& extra = "")
            layerData + "}]}";
 }
 
+// A map of no layers with one embedded tileset of one 16 x 16 image: its fields, then `fields`.
+std::string MapWithTileset(const std::string& fields) {
+    return R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
+               "tilesets": [{"firstgid": 1, "name": "t", "image": "t.png", "imagewidth": 16, "imageheight": 16, )" +
+           fields + "}], \"layers\": []}";
+}
+
 TEST(TiledMapTest, WhatTheLoaderCannotReadIsOneClearError) {
     struct Case {
         std::string text;
@@ -112,6 +120,26 @@ TEST(TiledMapTest, WhatTheLoaderCannotReadIsOneClearError) {
                            "image": "t.png", "imagewidth": 16, "imageheight": 8, "tiles": [{"id": 0}]}],
              "layers": []})",
          "/tilesets/0/tiles/0/id: tileset \"t\": tile 0 is past the tileset's 0 tiles (\"tilecount\")"},
+        // Tiles whose size, margin or spacing reach past the image's right or bottom edge.
+        {MapWithTileset(R"("tilewidth": 17, "tileheight": 16, "tilecount": 1, "columns": 1)"),
+         "/tilesets/0: tileset \"t\": the image is 16 pixels wide: it holds 0 columns of 17-pixel tiles "
+         "(margin 0, spacing 0), not 1"},
+        {MapWithTileset(R"("tilewidth": 8, "tileheight": 8, "tilecount": 1, "columns": 2, "margin": 1)"),
+         "the image is 16 pixels wide: it holds 1 columns of 8-pixel tiles (margin 1, spacing 0), not 2"},
+        {MapWithTileset(R"("tilewidth": 8, "tileheight": 8, "tilecount": 2, "columns": 2, "spacing": 1)"),
+         "it holds 1 columns of 8-pixel tiles (margin 0, spacing 1), not 2"},
+        {MapWithTileset(R"("tilewidth": 16, "tileheight": 17, "tilecount": 1)"),
+         "/tilesets/0: tileset \"t\": 1 tiles in 1 columns need an image 17 pixels high; it is 16"},
+        {MapWithTileset(R"("tilewidth": 14, "tileheight": 8, "tilecount": 2, "columns": 1, "margin": 1)"),
+         "2 tiles in 1 columns need an image 18 pixels high; it is 16"},
+        {MapWithTileset(R"("tilewidth": 16, "tileheight": 8, "tilecount": 2, "columns": 1, "spacing": 1)"),
+         "2 tiles in 1 columns need an image 17 pixels high; it is 16"},
+        // A million rows of the tallest tiles: a height that wraps round an int must not pass for one that
+        // fits.
+        {MapWithTileset(R"("tilewidth": 16, "tileheight": 4096, "tilecount": 1048576, "columns": 1)"),
+         "1048576 tiles in 1 columns need an image 4294967296 pixels high; it is 16"},
+        {MapWithTileset(R"("tilewidth": 16, "tileheight": 2048, "tilecount": 1048576, "columns": 1)"),
+         "1048576 tiles in 1 columns need an image 2147483648 pixels high; it is 16"},
         {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
              "layers": [{"id": 3, "name": "Things", "type": "objectgroup", "objects": [
                  {"id": 4, "name": "a", "x": 0, "y": 0}, {"id": 4, "name": "b", "x": 8, "y": 0}]}]})",
@@ -155,6 +183,48 @@ TEST(TilesetImageTest, TilesAreCutAtTheirMarginAndSpacingWithTheTransparentColou
                     EXPECT_EQ(tiles[t].GetPixel(x, y), colours[t]) << t << ": " << x << ", " << y;
                 }
             }
+        }
+    }
+}
+
+// A tileset put together in code rather than read: a tile whose picture would reach past the image is one
+// message naming the tileset and the tile, never a read past the image's pixels.
+TEST(TilesetImageTest, ATilePastTheImageIsOneMessageNamingTheTilesetAndTheTile) {
+    TempFolder folder;
+    ASSERT_TRUE(eng::WritePng(eng::Image(10, 8), folder / "grid.png", nullptr));
+    std::ofstream(folder / "grid.tsj") << R"({"name": "grid", "tilewidth": 3, "tileheight": 2, "tilecount": 3,
+        "columns": 2, "margin": 1, "spacing": 2, "image": "grid.png", "imagewidth": 10, "imageheight": 8})";
+    const eng::TiledTileset grid = eng::LoadTiledTileset(folder / "grid.tsj");
+    ASSERT_EQ(eng::CutTileImages(grid).size(), 3u);
+    struct Case {
+        std::function<void(eng::TiledTileset&)> change;
+        std::string expected;  // after "FILE: tileset "grid" (grid.tsj), "
+    } cases[] = {
+        {[](eng::TiledTileset& t) { t.tileWidth = 4; },
+         "tile 1: its 4x2-pixel picture at (7, 1) reaches past the 10x8 image \"grid.png\""},
+        {[](eng::TiledTileset& t) { t.margin = 3; }, "tile 1: its 3x2-pixel picture at (8, 3)"},
+        {[](eng::TiledTileset& t) { t.spacing = 4; }, "tile 1: its 3x2-pixel picture at (8, 1)"},
+        {[](eng::TiledTileset& t) { t.columns = 3; }, "tile 2: its 3x2-pixel picture at (11, 1)"},
+        {[](eng::TiledTileset& t) { t.tiles.resize(5); }, "tile 4: its 3x2-pixel picture at (1, 9)"},
+        {[](eng::TiledTileset& t) { t.margin = -1; }, "tile 0: its 3x2-pixel picture at (-1, -1)"},
+        // Far past the image, where an int would wrap round to a place above it.
+        {[](eng::TiledTileset& t) {
+             t.columns = 1;
+             t.spacing = 2147483645;
+         },
+         "tile 1: its 3x2-pixel picture at (1, 2147483648)"},
+    };
+    for (const Case& c : cases) {
+        eng::TiledTileset set = grid;
+        c.change(set);
+        try {
+            (void)eng::CutTileImages(set);
+            ADD_FAILURE() << "no error; expected " << c.expected;
+        } catch (const eng::DataError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind(folder / "grid.tsj: tileset \"grid\" (grid.tsj), " + c.expected, 0), 0u)
+                << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         }
     }
 }
