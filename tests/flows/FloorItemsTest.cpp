@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
-#include "engine/platform/TouchScript.h"
-#include "engine/ui/RectWidget.h"
 #include "game/actors/CharacterMotor.h"
 #include "game/actors/MonsterSpawn.h"
 #include "game/actors/MonsterTargetManager.h"
@@ -22,7 +20,7 @@
 #include "game/items/PoolManager.h"
 #include "game/score/StatsManager.h"
 #include "game/ui/UIManager.h"
-#include "tests/game/GameTestWorld.h"
+#include "tests/flows/HomeRun.h"
 
 namespace {
 
@@ -30,13 +28,15 @@ using Effect = game::AssetManager::EffectIDs;
 using Item = game::AssetManager::ItemIDs;
 
 // The items that lie loose on the floors of the dungeon's rooms rather than coming from the pools: the super
-// and ultra bombs, the bait and the brick, and the crackle that a fire wave ends in. Each test plays the real
-// game scene at 60 frames a second and enters the room that holds the item as a run enters a room it has
-// drawn; the player walks onto the pickup and uses what it holds by tapping its icon.
-class FloorItemsTest : public GameTestWorld {
+// and ultra bombs, the bait and the brick, and the crackle that a fire wave ends in. Each test starts a run
+// from the home screen and enters the room that holds the item as the run enters a room it has drawn; the
+// player walks onto the pickup and uses what it holds by tapping its icon.
+class FloorItemsTest : public ::testing::Test {
   protected:
-    FloorItemsTest() {
-        world.LoadSceneNow("GameScene");
+    void SetUp() override {
+        run.OpenHome();
+        if (HasFatalFailure()) return;
+        run.PlayFromHome();
         PlayFor(0.1);
     }
 
@@ -64,12 +64,10 @@ class FloorItemsTest : public GameTestWorld {
         }
         room = &levels.CurrentRoom()->object();
         ASSERT_EQ(room->name(), name);
-        if (!spawners) {
-            std::vector<game::MonsterSpawn*> found;
-            room->GetComponentsInChildren(found, true);
-            for (game::MonsterSpawn* spawner : found)
-                spawner->SetEnabled(false);
-        }
+        std::vector<game::MonsterSpawn*> found;
+        room->GetComponentsInChildren(found, true);
+        for (game::MonsterSpawn* spawner : found)
+            spawner->SetEnabled(spawners);
         PlayFor(0.1);
     }
 
@@ -120,26 +118,21 @@ class FloorItemsTest : public GameTestWorld {
     }
     // A short tap of a finger on the HUD icon.
     void Tap(const eng::SceneObject& icon) {
-        const eng::Vec2 c = icon.GetComponent<eng::RectWidget>()->screenRect().center();
-        const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
-        script = eng::TouchScript::Parse(
-            std::to_string(now + 0.05) + " down 1 " + at + "\n" + std::to_string(now + 0.15) + " up 1\n",
-            "tap.touch");
-        PlayFor(0.25);
+        run.Tap(icon.Path());
+        now += 0.2;
     }
 
+    // Frames of 1/60 s for `seconds` of game time.
     void PlayFor(double seconds) {
-        const double until = now + seconds;
-        while (now + kScreenFrame / 2 < until) {
-            now += kScreenFrame;
-            script.Feed(world.input(), now);
-            world.RunFrame(static_cast<float>(kScreenFrame));
-        }
+        const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+        run.StepFor(frames / 60.0);
+        now += frames / 60.0;
     }
+    game::GameMaster& hub() { return run.hub(); }
 
     static constexpr double kScreenFrame = 1.0 / 60.0;
-    eng::TouchScript script;
-    double now = 0.0;
+    HomeRun run;
+    double now = 0.0;  // game time since the run began
     eng::SceneObject* room = nullptr;
 
   private:
