@@ -70,6 +70,7 @@ void SceneBuilder::ApplyCommon(SceneObject& o, const Json& desc, const std::stri
         detail::ReadVec3(o.localScale_, *it, ctx_, path + "/scale");
         if (it->size() == 2) o.localScale_.z = 1.0f;
     }
+    o.ForgetWorldPose();
 }
 
 void SceneBuilder::AddComponents(SceneObject& o, const Json& list, const std::string& path) {

@@ -37,6 +37,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         localRotation_ = worldRot - (parent ? parent->rotation() : 0.0f);
         localPosition_ = parent ? parent->InverseTransformPoint(worldPos) : worldPos;
     }
+    ForgetWorldPose();
     if (parent) persistent_ = false;
     world_->BeginStructuralChange();
     world_->UpdateHierarchyFlags(*this);
@@ -48,12 +49,14 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
 void SceneObject::Attach(SceneObject* parent) {
     parent_ = parent;
     (parent ? parent->children_ : world_->roots_).push_back(this);
+    ForgetWorldPose();
 }
 
 void SceneObject::Detach() {
     auto& list = parent_ ? parent_->children_ : world_->roots_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     parent_ = nullptr;
+    ForgetWorldPose();
 }
 
 SceneObject* SceneObject::FindChild(const std::string& path) const {
@@ -94,45 +97,77 @@ std::string SceneObject::Path() const {
 
 void SceneObject::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
+    ForgetWorldPose();
     NotifyMoved(world_->inPhysicsStepCallbacks());
 }
 
 Vec3 SceneObject::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!(cached_ & kPositionCached)) {
+        worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+        cached_ |= kPositionCached;
+    }
+    return worldPosition_;
 }
 
 void SceneObject::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    ForgetWorldPose();
     NotifyMoved(world_->inPhysicsStepCallbacks());
 }
 
 void SceneObject::Teleport(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    ForgetWorldPose();
     NotifyMoved(false);
 }
 
 void SceneObject::SetLocalScale(Vec3 s) {
     localScale_ = s;
+    ForgetWorldPose();
     NotifyMoved(false);
 }
 
 Vec3 SceneObject::lossyScale() const {
-    if (!parent_) return localScale_;
-    const Vec3 p = parent_->lossyScale();
-    return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+    if (!(cached_ & kScaleCached)) {
+        if (parent_) {
+            const Vec3 p = parent_->lossyScale();
+            worldScale_ = {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+        } else {
+            worldScale_ = localScale_;
+        }
+        cached_ |= kScaleCached;
+    }
+    return worldScale_;
 }
 
 float SceneObject::rotation() const {
-    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+    if (!(cached_ & kRotationCached)) {
+        worldRotation_ = parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+        cached_ |= kRotationCached;
+    }
+    return worldRotation_;
+}
+
+void SceneObject::RotationTurn(float& c, float& s) const {
+    if (!(cached_ & kTurnCached)) {
+        const float r = rotation();
+        turnCos_ = std::cos(r);
+        turnSin_ = std::sin(r);
+        cached_ |= kTurnCached;
+    }
+    c = turnCos_;
+    s = turnSin_;
 }
 
 void SceneObject::SetLocalRotation(float radians) {
     localRotation_ = radians;
+    ForgetWorldPose();
     NotifyMoved(world_->inPhysicsStepCallbacks());
 }
 
 void SceneObject::SetRotation(float radians) {
     localRotation_ = radians - (parent_ ? parent_->rotation() : 0.0f);
+    ForgetWorldPose();
     NotifyMoved(world_->inPhysicsStepCallbacks());
 }
 
@@ -151,9 +186,9 @@ void SceneObject::SetUp(Vec3 dir) {
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const {
     const Vec3 s = lossyScale();
-    const float r = rotation();
-    const float c = std::cos(r);
-    const float sn = std::sin(r);
+    float c = 1.0f;
+    float sn = 0.0f;
+    RotationTurn(c, sn);
     const float x = local.x * s.x;
     const float y = local.y * s.y;
     return position() + Vec3{x * c - y * sn, x * sn + y * c, local.z * s.z};

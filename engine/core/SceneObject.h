@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -124,6 +126,17 @@ class SceneObject {
     friend class RoomBuilder;
 
     void NotifyMoved(bool asMove);
+    // Drops the cached world placement of the object and of everything below it: called by every write to
+    // a local placement or a parent. An object that holds nothing cached has nothing cached below it
+    // either (a child's world placement is computed from its parent's), so the walk stops there.
+    void ForgetWorldPose() {
+        if (cached_ == 0) return;
+        cached_ = 0;
+        for (SceneObject* child : children_)
+            child->ForgetWorldPose();
+    }
+    // The world rotation's cosine and sine, cached with it.
+    void RotationTurn(float& c, float& s) const;
     // Appends to the parent's children (nullptr = the scene roots).
     void Attach(SceneObject* parent);
     void Detach();
@@ -142,6 +155,15 @@ class SceneObject {
     Vec3 localPosition_;
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     float localRotation_ = 0.0f;
+    // The world placement, computed when first read after a write (reads outnumber writes many times over:
+    // the physics, the draw list and game code each read it every frame, and a read walked every ancestor).
+    enum : uint8_t { kPositionCached = 1, kRotationCached = 2, kScaleCached = 4, kTurnCached = 8 };
+    mutable uint8_t cached_ = 0;
+    mutable float worldRotation_ = 0.0f;
+    mutable float turnCos_ = 1.0f;
+    mutable float turnSin_ = 0.0f;
+    mutable Vec3 worldPosition_;
+    mutable Vec3 worldScale_;
     std::vector<std::unique_ptr<Component>> components_;
     TransformListener* listener_ = nullptr;
 };
@@ -152,11 +174,25 @@ T& SceneObject::AddComponent(Args&&... args) {
     return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
 }
 
+namespace detail {
+// The component as a T, or nullptr. A final class can only be the component's exact type, which a type
+// comparison answers without dynamic_cast's walk of the class hierarchy (a lookup the physics and the
+// contact handlers make many times a frame).
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
+
 template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components_) {
         if (!c->IsAlive()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -165,7 +201,7 @@ template <class T>
 void SceneObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
         if (!c->IsAlive()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     }
 }
 

@@ -261,6 +261,7 @@ void RoomBuilder::BuildLayer(const TiledLayer& layer, SceneObject& parent, LoadC
     object.activeSelf_ = layer.visible;
     const Vec2 offset = OffsetToUnits(*map_, layer.offset);
     object.localPosition_ = {offset.x, offset.y, 0.0f};
+    object.ForgetWorldPose();
     // A group's tint and opacity carry over to the layers in it, as the editor shows them.
     const Color color{inherited.r * layer.tint.r, inherited.g * layer.tint.g, inherited.b * layer.tint.b,
                       inherited.a * layer.tint.a * layer.opacity};
@@ -506,6 +507,7 @@ void RoomBuilder::BuildObject(const TiledObject& o, SceneObject& parent, LoadCon
     const Vec2 at = ToRoom(*map_, anchor.x, anchor.y);
     built->localPosition_ = {at.x, at.y, keep.z};
     built->localRotation_ = -o.rotation * kDegToRad;
+    built->ForgetWorldPose();
     if (!o.visible) built->activeSelf_ = false;
     ApplyGeometry(o, *built, ctx);
     if (o.shape == TiledObject::Shape::Tile) BuildTileObject(o, *built, ctx, look);

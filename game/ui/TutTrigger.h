@@ -9,7 +9,7 @@ namespace game {
 //
 // Settings (default in UiComponents.cpp): "Note" (the id of the note it opens; clamped to the notes there
 // are).
-class TutTrigger : public eng::Component {
+class TutTrigger final : public eng::Component {
   public:
     int Note = 0;
 
