@@ -350,7 +350,10 @@ void App::Start() {
             WriteScreenshot(options_.screenshotPrefix + number);
         });
     }
-    if (options_.bot) bot_ = std::make_unique<bot::Bot>(world, world.input(), options_.seed.value_or(1));
+    if (options_.bot) {
+        bot_ = std::make_unique<bot::Bot>(world, world.input(), options_.seed.value_or(1));
+        bot_->ReportRooms(options_.botRooms);
+    }
     if (options_.soak) soak_ = std::make_unique<bot::SoakWatch>(world);
     started_ = true;
 }

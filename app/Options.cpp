@@ -108,6 +108,8 @@ std::string Usage() {
            "                           --seed also seeds its choices; the final line adds what it did\n"
            "  --soak                   with --bot: check the object pools every frame and that memory\n"
            "                           stays flat; exits with 1 and one line when either fails\n"
+           "  --bot-rooms              with --bot: a line for each room cleared in a run: its name, depth,\n"
+           "                           the seconds it took and the seconds it gave (default: off)\n"
            "\n"
            "Saves (the player's data folder; headless runs use a fresh temporary one):\n"
            "  --save-dir DIR           keep saved progress in DIR (default: the player's data folder)\n"
@@ -161,6 +163,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             o.bot = true;
         } else if (arg == "--soak") {
             o.soak = true;
+        } else if (arg == "--bot-rooms") {
+            o.botRooms = true;
         } else if (arg == "--trace-ui") {
             o.traceUi = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -272,6 +276,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     }
     if (r.error.empty() && saveWord && runOptions) r.error = "save takes no options but --save-dir";
     if (r.error.empty() && o.soak && !o.bot) r.error = "--soak needs --bot";
+    if (r.error.empty() && o.botRooms && !o.bot) r.error = "--bot-rooms needs --bot";
     if (r.error.empty() && !o.room.empty() && !o.scene.empty())
         r.error = "--room and --scene cannot be combined";
     if (r.error.empty() && o.room.empty() && (o.roomVariant >= 0 || o.wholeRoom))

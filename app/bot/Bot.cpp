@@ -809,12 +809,27 @@ void Bot::Observe(const GameView& view) {
                 stats_.roomsCleared += score - lastScore_;
                 stats_.roomsByDepth[std::clamp(lastDepth_, 0, BotStats::kDepths - 1)] += score - lastScore_;
                 runDepths_.push_back(lastDepth_);
+                if (reportRooms_ && !lastRoom_.empty()) {
+                    char line[200];
+                    std::snprintf(line, sizeof line, "runedash: bot: cleared %s depth %d in %.1f of %.1f s",
+                                  lastRoom_.c_str(), lastDepth_,
+                                  std::max(0.0, static_cast<double>(lastRoomTime_ - lastCountdown_)),
+                                  static_cast<double>(lastRoomTime_));
+                    reports_.push_back(line);
+                }
             } else {
                 stats_.tutorialRooms += score - lastScore_;
             }
         }
         lastScore_ = score;
         lastDepth_ = view.depth();
+        if (const game::LevelScript* r = view.room(); r && game) {
+            if (r->object().name() != lastRoom_) {
+                lastRoom_ = r->object().name();
+                lastRoomTime_ = r->fTime;
+            }
+            lastCountdown_ = view.countdown();
+        }
         const int hearts = view.hearts();
         if (lastHearts_ > 0 && hearts <= 0) ++stats_.deathsByDamage;
         if (lastHearts_ <= 0 && hearts > 0) {

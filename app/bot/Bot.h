@@ -63,6 +63,9 @@ class Bot {
     [[nodiscard]] const std::string& failure() const { return failure_; }
     // Lines about finished runs not yet handed out (the caller prints them).
     std::vector<std::string> TakeReports();
+    // Adds a report line for every room cleared in a run: its name, depth, the seconds it took and the
+    // seconds it gave ("runedash: bot: cleared Maze depth 2 in 9.4 of 15.0 s").
+    void ReportRooms(bool on) { reportRooms_ = on; }
 
     // How long a scene may stay paused, in seconds of game time, before the game counts as stuck.
     static constexpr double kStuckPause = 60.0;
@@ -101,6 +104,7 @@ class Bot {
     BotStats stats_;
     std::string failure_;
     std::vector<std::string> reports_;
+    bool reportRooms_ = false;
 
     std::vector<Step> steps_;
     long long nextFinger_ = 0;
@@ -160,6 +164,9 @@ class Bot {
     int lastHearts_ = 0;
     int lastCoins_ = 0;
     int lastDepth_ = 0;
+    std::string lastRoom_;      // the room being played, its time and the countdown at the last frame
+    float lastRoomTime_ = 0.0f;
+    float lastCountdown_ = 0.0f;
     bool lastOver_ = false;
     bool inRun_ = false;
     std::vector<int> runDepths_;
