@@ -36,9 +36,9 @@ struct Options {
     bool traceUi = false;
     // The test advert service's modes by placement id ("rewardedVideo" -> "Fail"), over the scene's.
     std::vector<std::pair<std::string, std::string>> adModes;
-    std::string showAd;  // a placement whose test advert shows from the first frame
-    bool bot = false;    // the bot plays (app/bot/)
-    bool soak = false;   // with the bot: pool invariants every frame, memory kept flat
+    std::string showAd;     // a placement whose test advert shows from the first frame
+    bool bot = false;       // the bot plays (app/bot/)
+    bool soak = false;      // with the bot: pool invariants every frame, memory kept flat
     bool botRooms = false;  // with the bot: a line for each room cleared
     // `runedash save show [FILE]` and `runedash save reset`: a save-file command instead of a run.
     enum class SaveCommand { None, Show, Reset };

@@ -11,14 +11,17 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
+#include "game/actors/MonsterScript.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
 #include "game/dungeon/DoorScript.h"
 #include "game/dungeon/LevelScript.h"
+#include "game/dungeon/StepScript.h"
 #include "game/dungeon/TwinPortalScript.h"
 #include "game/input/IconScript.h"
 #include "game/input/KeyButton.h"
 #include "game/items/AssetManager.h"
+#include "game/items/BreakableObject.h"
 #include "game/items/Interactable.h"
 #include "game/items/ItemScript.h"
 #include "game/ui/ClosetManager.h"
@@ -43,7 +46,19 @@ constexpr double kHoldToSteer = 0.25;  // a finger held this long has become the
 constexpr float kStickReach = 70.0f;   // pixels from the pivot the steering finger is held
 constexpr float kSpeed = 4.0f;         // the player's walking speed, for time estimates
 
-enum Kind { kExit, kKey, kPickup, kCoin, kMonster, kLockedDoor, kPortal, kHazard };
+enum Kind {
+    kExit,
+    kKey,
+    kPickup,
+    kCoin,
+    kMonster,
+    kLockedDoor,
+    kPortal,
+    kHazard,
+    kWeight,
+    kStep,
+    kBreakable
+};
 
 bool IsRune(int item) {
     return item >= static_cast<int>(Items::FireRune) && item <= static_cast<int>(Items::PsyRune);
@@ -64,6 +79,10 @@ float Wrap(float a) {
     while (a < -3.14159265f)
         a += 6.2831853f;
     return a;
+}
+
+float Dot(eng::Vec2 a, eng::Vec2 b) {
+    return a.x * b.x + a.y * b.y;
 }
 
 eng::Vec2 Centre(const eng::Rect& r) {
@@ -379,10 +398,20 @@ void Bot::ScanRoom(const GameView& view) {
         } else if (root.CompareTag("Key")) {
             things_.push_back({&root, p, kKey, -1});
         } else if (root.CompareTag("Enemy")) {
-            things_.push_back({&root, p, kMonster, -1});
+            // A boss is marked by its item field: 1 asleep, 2 awake.
+            const game::MonsterScript* monster = root.GetComponent<game::MonsterScript>();
+            const int boss = monster && monster->Boss() ? (monster->IsAwake() ? 2 : 1) : -1;
+            things_.push_back({&root, p, kMonster, boss});
         } else if (root.CompareTag("Coin")) {
             things_.push_back({&root, p, kCoin, -1});
+        } else if (root.CompareTag("Weight")) {
+            things_.push_back({&root, p, kWeight, -1});
         }
+        if (const game::BreakableObject* crate = root.GetComponent<game::BreakableObject>();
+            crate && crate->IsBreakable())
+            things_.push_back({&root, p, kBreakable, -1});
+        if (const game::StepScript* step = root.GetComponent<game::StepScript>())
+            things_.push_back({&root, p, kStep, step->IsPressed() ? 1 : 0});
         if (const game::Interactable* pickup = root.GetComponent<game::Interactable>()) {
             const game::ItemScript* item = pickup->item.get();
             if (item && item->object().activeSelf()) {
@@ -502,6 +531,8 @@ void Bot::BuildGrid(const GameView& view) {
         if (t.kind == kHazard) costAround(t.position, 0.9f, kHazardCost);
         // A monster in a corridor is walked around when another way is not much longer.
         if (t.kind == kMonster) costAround(t.position, 0.9f, kMonsterCost);
+        // A boss is given a wide berth, asleep (a touch wakes it) or awake.
+        if (t.kind == kMonster && t.item > 0) costAround(t.position, 2.0f, kHazardCost);
     }
     avoid_.erase(
         std::remove_if(avoid_.begin(), avoid_.end(), [&](const Avoid& a) { return a.until < gridAt_; }),
@@ -558,6 +589,10 @@ void Bot::WalkTo(const GameView& view, const std::vector<int>& goals, double now
         want = grid_.PositionOf(way_.back()) - p;
         if (want.Length() < 0.05f) want = view.playerForward();
     }
+    SteerAlong(view, want, now);
+}
+
+void Bot::SteerAlong(const GameView& view, eng::Vec2 want, double now) {
     // The heading follows the stick with a lag: lead it by the part of the turn still to come.
     // The heading turns toward the stick at a rate that grows with the angle between them: a stick a bit
     // beyond the wanted direction turns faster, but never near the opposite of the heading, where the side
@@ -567,6 +602,247 @@ void Bot::WalkTo(const GameView& view, const std::vector<int>& goals, double now
     if (std::abs(error) > 2.6f) error = turnSide_ >= 0 ? std::abs(error) : -std::abs(error);
     turnSide_ = error >= 0.0f ? 1 : -1;
     Steer(FromAngle(heading + std::clamp(error * 1.6f, -2.6f, 2.6f)), now);
+}
+
+// ---- Weights -------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr eng::Vec2 kPushDirections[4] = {{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}};
+
+// The room's tiles around a tile centre, for planning pushes: which can hold a weight (and the player).
+struct Tiles {
+    eng::Vec2 origin;  // the centre of tile 0
+    int width = 0;
+    int height = 0;
+    std::vector<char> free;
+
+    [[nodiscard]] int CellAt(eng::Vec2 p) const {
+        const int x = static_cast<int>(std::lround(p.x - origin.x));
+        const int y = static_cast<int>(std::lround(p.y - origin.y));
+        return x < 0 || y < 0 || x >= width || y >= height ? -1 : y * width + x;
+    }
+    [[nodiscard]] eng::Vec2 Centre(int cell) const {
+        return origin + eng::Vec2(static_cast<float>(cell % width), static_cast<float>(cell / width));
+    }
+    [[nodiscard]] int Step(int cell, int direction) const {
+        const int x = cell % width + static_cast<int>(kPushDirections[direction].x);
+        const int y = cell / width + static_cast<int>(kPushDirections[direction].y);
+        return x < 0 || y < 0 || x >= width || y >= height ? -1 : y * width + x;
+    }
+};
+
+// The tiles the player reaches from `from` without passing `weight`.
+void Flood(const Tiles& tiles, int from, int weight, std::vector<char>& reach, std::vector<int>& queue) {
+    reach.assign(tiles.free.size(), 0);
+    queue.clear();
+    if (from < 0) return;
+    reach[from] = 1;
+    queue.push_back(from);
+    for (size_t i = 0; i < queue.size(); ++i) {
+        for (int d = 0; d < 4; ++d) {
+            const int n = tiles.Step(queue[i], d);
+            if (n < 0 || n == weight || reach[n] || !tiles.free[n]) continue;
+            reach[n] = 1;
+            queue.push_back(n);
+        }
+    }
+}
+
+}  // namespace
+
+void Bot::PlanPush(const GameView& view) {
+    push_ = PushPlan{};
+    push_.at = view.time();
+    std::vector<eng::Vec2> targets;
+    std::vector<const Thing*> weights;
+    for (const Thing& t : things_) {
+        if (t.kind != kStep) continue;
+        bool seated = false;
+        for (const Thing& w : things_)
+            seated = seated || (w.kind == kWeight && (w.position - t.position).Length() < 0.6f);
+        if (!seated) targets.push_back(t.position);
+    }
+    for (const Thing& t : things_) {
+        if (t.kind != kWeight) continue;
+        bool seated = false;
+        for (const Thing& s : things_)
+            seated = seated || (s.kind == kStep && (s.position - t.position).Length() < 0.6f);
+        if (!seated) weights.push_back(&t);
+    }
+    if (targets.empty() || weights.empty() || grid_.size() == 0) return;
+
+    // Tiles on the steps' lattice over the room's extent.
+    Tiles tiles;
+    const eng::Vec2 lo = grid_.PositionOf(0);
+    const eng::Vec2 hi = grid_.PositionOf(grid_.size() - 1);
+    tiles.origin = targets[0] + eng::Vec2(std::ceil(lo.x - targets[0].x), std::ceil(lo.y - targets[0].y));
+    tiles.width = static_cast<int>(std::floor(hi.x - tiles.origin.x)) + 1;
+    tiles.height = static_cast<int>(std::floor(hi.y - tiles.origin.y)) + 1;
+    if (tiles.width <= 0 || tiles.height <= 0) return;
+    const eng::SceneObject* player = view.player();
+    tiles.free.assign(static_cast<size_t>(tiles.width * tiles.height), 0);
+    std::vector<const eng::Collider*> found;
+
+    for (const Thing* weight : weights) {
+        for (int cell = 0; cell < tiles.width * tiles.height; ++cell) {
+            found.clear();
+            view.Overlap(tiles.Centre(cell), 0.4f, found);
+            bool free = true;
+            for (const eng::Collider* c : found) {
+                const eng::SceneObject& o = c->object();
+                if (c->isTrigger() || IsUnder(o, *weight->object) || (player && IsUnder(o, *player)))
+                    continue;
+                const eng::Rigidbody* body = c->attachedRigidbody();
+                const bool moving = body && body->bodyType() == eng::Rigidbody::BodyType::Dynamic;
+                if (moving && (o.CompareTag("Enemy") || (o.parent() && o.parent()->CompareTag("Enemy"))))
+                    continue;
+                free = false;
+                break;
+            }
+            tiles.free[cell] = free ? 1 : 0;
+        }
+        const int start = tiles.CellAt(weight->position);
+        int from = tiles.CellAt(view.playerPosition());
+        if (start < 0 || from < 0) continue;
+        tiles.free[from] = 1;
+        std::vector<char> goal(tiles.free.size(), 0);
+        for (const eng::Vec2 t : targets) {
+            const int c = tiles.CellAt(t);
+            if (c >= 0) goal[c] = 1;
+        }
+        // A search over (weight tile, side the player pushed from); each state keeps the first push of its
+        // way.
+        struct State {
+            int cell;
+            int player;
+            int first;
+        };
+        std::vector<State> states{{start, from, -1}};
+        std::vector<char> seen(tiles.free.size() * 4, 0);
+        std::vector<char> reach;
+        std::vector<int> queue;
+        for (size_t i = 0; i < states.size() && states.size() < 4000; ++i) {
+            const State s = states[i];
+            Flood(tiles, s.player, s.cell, reach, queue);
+            for (int d = 0; d < 4; ++d) {
+                const int behind = tiles.Step(s.cell, d ^ 1);
+                const int ahead = tiles.Step(s.cell, d);
+                if (behind < 0 || ahead < 0 || !reach[behind] || !tiles.free[ahead]) continue;
+                if (seen[static_cast<size_t>(ahead * 4 + d)]) continue;
+                seen[static_cast<size_t>(ahead * 4 + d)] = 1;
+                const int first = s.first >= 0 ? s.first : d;
+                if (goal[ahead]) {
+                    push_.weight = weight->object;
+                    push_.anchor = tiles.Centre(start);
+                    push_.cell = start;
+                    push_.direction = kPushDirections[first];
+                    push_.progressAt = view.time();
+                    push_.bestAlong = -1.0f;
+                    return;
+                }
+                states.push_back({ahead, s.cell, first});
+            }
+        }
+    }
+}
+
+bool Bot::PushWeight(const GameView& view, double now) {
+    if (now < noPushUntil_) return false;
+    const Thing* weight = nullptr;
+    if (push_.weight) {
+        for (const Thing& t : things_)
+            weight = t.object == push_.weight ? &t : weight;
+    }
+    // A plan holds while the weight stays on its tile; after each push (or when lost) a new one is made.
+    if (!weight || now - push_.at > 3.0 || (weight->position - push_.anchor).Length() > 1.4f) {
+        PlanPush(view);
+        weight = nullptr;
+        for (const Thing& t : things_)
+            weight = push_.weight && t.object == push_.weight ? &t : weight;
+        if (!weight) return false;
+    }
+    const eng::Vec2 d = push_.direction;
+    const eng::Vec2 side{-d.y, d.x};
+    const float along = Dot(weight->position - push_.anchor, d);
+    if (along > 0.85f) {
+        // On the next tile: the next push is planned from there.
+        StopSteering(now);
+        push_.at = -10.0;
+        return true;
+    }
+    if (along > push_.bestAlong + 0.05f) {
+        push_.bestAlong = along;
+        push_.progressAt = now;
+    }
+    const eng::Vec2 p = view.playerPosition();
+    const eng::Vec2 rel = p - weight->position;
+    const float behind = -Dot(rel, d);
+    const float lateral = Dot(rel, side);
+    if (behind > 0.5f && behind < 1.9f && std::abs(lateral) < 0.25f) {
+        // In line behind the weight: walk into it, easing back onto its middle line.
+        if (now - push_.progressAt > 2.5) {
+            // It does not move (something unseen holds it): left alone for a while.
+            noPushUntil_ = now + 6.0;
+            push_ = PushPlan{};
+            return false;
+        }
+        SteerAlong(view, d + side * std::clamp(-lateral * 3.0f, -0.6f, 0.6f), now);
+        return true;
+    }
+    push_.progressAt = now;
+    // Otherwise round to the tile behind it, a little back from the weight so the push starts straight.
+    int node = grid_.NearestFree(push_.anchor - d * 1.35f, 0.3f);
+    if (node < 0 || fromPlayer_[node] >= PathGrid::kUnreachable)
+        node = grid_.NearestFree(push_.anchor - d * 0.9f, 0.3f);
+    if (node < 0 || fromPlayer_[node] >= PathGrid::kUnreachable) {
+        noPushUntil_ = now + 3.0;
+        push_ = PushPlan{};
+        return false;
+    }
+    WalkTo(view, {node}, now);
+    return true;
+}
+
+void Bot::FleeFrom(eng::Vec2 p, double now, double seconds, float distance) {
+    fleeFrom_ = p;
+    fleeUntil_ = now + seconds;
+    fleeDistance_ = distance;
+}
+
+bool Bot::BlastWay(const GameView& view, double now) {
+    const eng::Vec2 p = view.playerPosition();
+    eng::Vec2 exit = p;
+    for (const Thing& t : things_)
+        exit = t.kind == kExit ? t.position : exit;
+    int best = -1;
+    float bestCost = 1e9f;
+    const eng::Vec2 sides[4] = {{0.0f, -0.85f}, {0.0f, 0.85f}, {-0.85f, 0.0f}, {0.85f, 0.0f}};
+    for (const Thing& t : things_) {
+        if (t.kind != kBreakable) continue;
+        for (const eng::Vec2 side : sides) {
+            const int n = grid_.NearestFree(t.position + side, 0.25f);
+            if (n < 0 || fromPlayer_[n] >= PathGrid::kUnreachable) continue;
+            const float cost = fromPlayer_[n] + (t.position - exit).Length();
+            if (cost < bestCost) {
+                best = n;
+                bestCost = cost;
+            }
+        }
+    }
+    if (best < 0) return false;
+    if ((grid_.PositionOf(best) - p).Length() < 0.3f) {
+        for (const GameView::Control& c : view.Controls()) {
+            if (!c.object->GetComponent<game::IconScript>()) continue;
+            Tap(Centre(c.rect), now, 0.1);
+            FleeFrom(p, now, 2.6, 2.4f);  // the fuse and the blast
+            gridDirty_ = true;
+            return true;
+        }
+        return false;
+    }
+    WalkTo(view, {best}, now);
+    return true;
 }
 
 bool Bot::UseItems(const GameView& view, double now) {
@@ -585,7 +861,8 @@ bool Bot::UseItems(const GameView& view, double now) {
     bool use = false;
     bool drop = false;
     if (IsCrossBow(item)) {
-        use = nearest < 7.0f;
+        // The turret aims at the monsters within 5 units of the player when it is put on.
+        use = nearest < 4.5f;
     } else if (IsRune(item)) {
         // A wave rises from the player, widening as it goes: a monster or the rune's portal a little above.
         for (const Thing& t : things_) {
@@ -595,6 +872,7 @@ bool Bot::UseItems(const GameView& view, double now) {
         }
     } else if (item == static_cast<int>(Items::BombN)) {
         use = nearest < 2.0f;
+        if (use) FleeFrom(p, now, 2.6, 2.4f);  // the fuse and the blast
     } else if (item == static_cast<int>(Items::Egg)) {
         use = nearest > 4.0f && Chance(0.02);
         drop = !use && Chance(0.005);
@@ -654,6 +932,34 @@ void Bot::PlayRoom(const GameView& view, double now) {
     if (now < unstickUntil_) {
         Steer(unstickDirection_, now);
         return;
+    }
+    // An awake boss close by: a dash away from it first.
+    if (now >= fleeUntil_) {
+        for (const Thing& t : things_) {
+            if (t.kind == kMonster && t.item == 2 && (t.position - p).Length() < 1.8f) {
+                FleeFrom(t.position, now, 0.6, 3.0f);
+                break;
+            }
+        }
+    }
+    if (now < fleeUntil_) {
+        // Out of the blast of a bomb just laid: to the nearest place far enough from it.
+        const int at = grid_.NearestFree(p, 0.75f);
+        if (at >= 0) {
+            grid_.DistanceField({at}, fromPlayer_);
+            int best = -1;
+            float bestWay = 1e9f;
+            for (int n = 0; n < grid_.size(); ++n) {
+                if (fromPlayer_[n] >= bestWay || (grid_.PositionOf(n) - fleeFrom_).Length() < fleeDistance_)
+                    continue;
+                best = n;
+                bestWay = fromPlayer_[n];
+            }
+            if (best >= 0) {
+                WalkTo(view, {best}, now);
+                return;
+            }
+        }
     }
 
     // A key on screen is tapped at once, wherever it lies.
@@ -750,6 +1056,10 @@ void Bot::PlayRoom(const GameView& view, double now) {
             return;
         }
     }
+    // A weight to push onto a step (the barrier it holds down may be what shuts the way).
+    if (PushWeight(view, now)) return;
+    // A bomb in hand and crates or pots about: one is blown up, the nearest to walk to and to the exit.
+    if (held == static_cast<int>(Items::BombN) && BlastWay(view, now)) return;
     // Otherwise a look around: monsters to fight when armed (a rune from below them), else somewhere new.
     if (held >= 0) {
         for (const Thing& t : things_) {
@@ -809,24 +1119,26 @@ void Bot::Observe(const GameView& view) {
                 stats_.roomsCleared += score - lastScore_;
                 stats_.roomsByDepth[std::clamp(lastDepth_, 0, BotStats::kDepths - 1)] += score - lastScore_;
                 runDepths_.push_back(lastDepth_);
-                if (reportRooms_ && !lastRoom_.empty()) {
-                    char line[200];
-                    std::snprintf(line, sizeof line, "runedash: bot: cleared %s depth %d in %.1f of %.1f s",
-                                  lastRoom_.c_str(), lastDepth_,
-                                  std::max(0.0, static_cast<double>(lastRoomTime_ - lastCountdown_)),
-                                  static_cast<double>(lastRoomTime_));
-                    reports_.push_back(line);
-                }
             } else {
                 stats_.tutorialRooms += score - lastScore_;
+            }
+            // In a run, or a room played on its own (a room designer's preview).
+            if (reportRooms_ && !view.tutorial() && !lastRoom_.empty()) {
+                char line[200];
+                std::snprintf(line, sizeof line, "runedash: bot: cleared %s depth %d in %.1f of %.1f s",
+                              lastRoom_.c_str(), lastRoomDepth_,
+                              std::max(0.0, static_cast<double>(lastRoomTime_ - lastCountdown_)),
+                              static_cast<double>(lastRoomTime_));
+                reports_.push_back(line);
             }
         }
         lastScore_ = score;
         lastDepth_ = view.depth();
-        if (const game::LevelScript* r = view.room(); r && game) {
+        if (const game::LevelScript* r = view.room(); r && !view.tutorial()) {
             if (r->object().name() != lastRoom_) {
                 lastRoom_ = r->object().name();
                 lastRoomTime_ = r->fTime;
+                lastRoomDepth_ = r->iDifficulty;
             }
             lastCountdown_ = view.countdown();
         }

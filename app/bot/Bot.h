@@ -93,6 +93,18 @@ class Bot {
     void BuildGrid(const GameView& view);
     void ScanRoom(const GameView& view);
     void WalkTo(const GameView& view, const std::vector<int>& goals, double now);
+    // Weights and steps: plans the pushes that bring a weight onto a step that is not pressed (a search
+    // over the room's tiles, as a puzzle player plans one) and carries out the next push. False when no
+    // weight can reach a step.
+    // Steers toward `want`, leading the lagging heading.
+    void SteerAlong(const GameView& view, eng::Vec2 want, double now);
+    bool PushWeight(const GameView& view, double now);
+    void PlanPush(const GameView& view);
+    // With a bomb in hand: walks beside the crate or pot that is nearest to reach and to the exit and lays
+    // the bomb there. False when no crate or pot is in reach.
+    bool BlastWay(const GameView& view, double now);
+    // Keeps `distance` away from `p` (a bomb's blast, a boss) for `seconds`.
+    void FleeFrom(eng::Vec2 p, double now, double seconds, float distance);
     [[nodiscard]] bool Chance(double p);
 
     // Book-keeping.
@@ -140,6 +152,21 @@ class Bot {
         double until;
     };
     std::vector<Avoid> avoid_;
+    // The push plan: the tile lattice it was searched on, the weight, the tile it lay on and the way to push.
+    struct PushPlan {
+        const eng::SceneObject* weight = nullptr;
+        eng::Vec2 anchor;  // a tile centre of the lattice (a step's)
+        int cell = -1;     // the weight's tile when planned
+        eng::Vec2 direction;
+        double at = -1.0;
+        double progressAt = 0.0;
+        float bestAlong = 0.0f;
+    };
+    PushPlan push_;
+    double noPushUntil_ = 0.0;
+    eng::Vec2 fleeFrom_;
+    double fleeUntil_ = 0.0;
+    float fleeDistance_ = 0.0f;
     eng::Vec2 lastPosition_;
     double movedAt_ = 0.0;
     double unstickUntil_ = 0.0;
@@ -164,8 +191,9 @@ class Bot {
     int lastHearts_ = 0;
     int lastCoins_ = 0;
     int lastDepth_ = 0;
-    std::string lastRoom_;      // the room being played, its time and the countdown at the last frame
+    std::string lastRoom_;  // the room being played, its time and the countdown at the last frame
     float lastRoomTime_ = 0.0f;
+    int lastRoomDepth_ = 0;
     float lastCountdown_ = 0.0f;
     bool lastOver_ = false;
     bool inRun_ = false;

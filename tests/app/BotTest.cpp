@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -162,6 +164,49 @@ TEST(BotSession, ClearsTheFirstThreeRoomsOfARunOnMostSeedsAndRepeatsItselfForASe
                                              "[0-9]+, deaths by time [0-9]+, revivals [0-9]+, coins "
                                              "[0-9]+, skins bought [0-9]+\n$")))
         << again.out;
+}
+
+// The score of a room preview's final line: rooms cleared, the room coming back after each clear.
+int PreviewScore(const RunResult& r) {
+    std::smatch m;
+    return std::regex_search(r.out, m, std::regex(", score ([0-9]+),")) ? std::stoi(m[1]) : -1;
+}
+
+TEST(BotSession, ClearsARoomOfEveryDepthWithItsPuzzleOrBoss) {
+    // A minute of play in each room's preview. The rooms ask for what the deeper runs end on: a weight
+    // pushed up a lane onto its step and one pushed sideways into a niche (the barrier on the exit lifts), a
+    // pot broken or a rune fetched to open a portal, and sleeping bosses woken and beaten for the chest's
+    // key.
+    struct Case {
+        const char* room;
+        int depth;
+    };
+    const Case cases[] = {{"Vestibule", 0}, {"Armoury", 1}, {"Counterweight", 2}, {"Bellows", 2}, {"Kiln", 3},
+                          {"Barracks", 4},  {"Den", 4}};
+    // Three seeds a room: a clear in any of them passes.
+    constexpr int kSeeds = 3;
+    std::vector<std::future<RunResult>> runs;
+    for (const Case& c : cases) {
+        const std::string map = std::string(RUNEDASH_ASSET_DIR) + "/rooms/" + c.room + ".tmj";
+        for (int seed = 1; seed <= kSeeds; ++seed) {
+            runs.push_back(std::async(std::launch::async, [map, seed] {
+                return Runedash({"--headless", "--bot", "--seed", std::to_string(seed), "--room", map,
+                                 "--frames", "3600"});
+            }));
+        }
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        int cleared = 0;
+        std::string outs;
+        for (int seed = 1; seed <= kSeeds; ++seed) {
+            const RunResult r = runs[i * kSeeds + static_cast<size_t>(seed - 1)].get();
+            EXPECT_EQ(r.exitCode, 0) << cases[i].room << ": " << r.out << r.err;
+            cleared += std::max(PreviewScore(r), 0);
+            outs += r.out;
+        }
+        EXPECT_GE(cleared, 1) << cases[i].room << " (depth " << cases[i].depth << ") never cleared:\n"
+                              << outs;
+    }
 }
 
 }  // namespace
