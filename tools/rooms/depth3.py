@@ -39,7 +39,7 @@ ROOMS = []
 
 # Rockslide: boulders roll from wall to wall across three of four bands and the way up zigzags through them; they
 # shove but never hurt, and they catch the candles' fireballs as often as they block the player.
-ROOMS.append(Room("Rockslide", 3, 11, r"""
+ROOMS.append(Room("Rockslide", 3, 9, r"""
  ###############
  ###############
  ###t#b#E#b#t###
@@ -73,7 +73,7 @@ ROOMS.append(Room("Rockslide", 3, 11, r"""
 
 # Embers: floating braziers circle over a winding hall; each burns the player it touches, so the way up is a
 # matter of waiting for each one to swing clear.
-ROOMS.append(Room("Embers", 3, 10, r"""
+ROOMS.append(Room("Embers", 3, 8, r"""
 #################
 #################
 #####t#b#E#b#t###
@@ -137,7 +137,7 @@ ROOMS.append(Room("Cartway", 3, 17, r"""
 
 # Shieldbearer: the boulder by the entrance rolls onto a charm sigil and obeys the joystick from then on;
 # pushed ahead of the player up the gallery, it takes the fireballs of the candles in the side niches.
-ROOMS.append(Room("Shieldbearer", 3, 9, r"""
+ROOMS.append(Room("Shieldbearer", 3, 6, r"""
 #############
 #############
 ###t##E##t###
@@ -204,7 +204,7 @@ ROOMS.append(Room("Hatchery", 3, 24, r"""
 # Blastworks: three walls of crates and pots close the hall; the bomb lying before each wall grows back, so
 # every wall comes down to a bomb laid against it and a step back out of the blast. The red super bomb under
 # the middle wall goes off where it lies at a touch: step on it and run.
-ROOMS.append(Room("Blastworks", 3, 18, r"""
+ROOMS.append(Room("Blastworks", 3, 22, r"""
 ###############
 ###############
 ###t#b#E#b#t###
@@ -267,7 +267,7 @@ ROOMS.append(Room("Kiln", 3, 11, r"""
 
 # Stampede: boulders wander the open hall at random while two pits send bombers after the player; a boulder
 # in a bomber's way holds it back, and a frozen bomber never blows.
-ROOMS.append(Room("Stampede", 3, 8, r"""
+ROOMS.append(Room("Stampede", 3, 6.5, r"""
 #################
 #################
 ####t#b#E#b#t####

@@ -33,7 +33,7 @@ ROOMS = []
 
 # Barracks: the spear knight sleeps among the pillars of its drill hall. A psy or life crossbow that grows
 # back by the entrance and a pedestal that keeps handing out life runes wear it down; its chest holds the exit's key.
-ROOMS.append(Room("Barracks", 4, 20, r"""
+ROOMS.append(Room("Barracks", 4, 17, r"""
 #################
 #################
 ####t#b#E#b#t####
@@ -67,7 +67,7 @@ ROOMS.append(Room("Barracks", 4, 20, r"""
 # Den: the troll sleeps in the middle of its cave. It is slow and tough: the life crossbow by the entrance
 # takes nearly all its lives while the player keeps away, and bombs (three lives a blast) or a fire crossbow
 # that grow back in the west nook finish it.
-ROOMS.append(Room("Den", 4, 27, r"""
+ROOMS.append(Room("Den", 4, 21, r"""
 #################
 #################
 ######t#E#t######
@@ -244,7 +244,7 @@ ROOMS.append(Room("Siege", 4, 28, r"""
 # Labyrinth: the warlock waits in the heart of a maze whose carts follow the player round its turns. A weight
 # pushed up its dead-end groove onto the step lifts the barrier before the exit, and a twin portal is the way
 # back out of the heart.
-ROOMS.append(Room("Labyrinth", 4, 16, r"""
+ROOMS.append(Room("Labyrinth", 4, 22, r"""
 #################
 #################
 ####t#b#E#b#t####
