@@ -532,7 +532,7 @@ void Bot::BuildGrid(const GameView& view) {
         // A monster in a corridor is walked around when another way is not much longer.
         if (t.kind == kMonster) costAround(t.position, 0.9f, kMonsterCost);
         // A boss is given a wide berth, asleep (a touch wakes it) or awake.
-        if (t.kind == kMonster && t.item > 0) costAround(t.position, 2.0f, kHazardCost);
+        if (t.kind == kMonster && t.item == 2) costAround(t.position, 2.0f, kHazardCost);
     }
     avoid_.erase(
         std::remove_if(avoid_.begin(), avoid_.end(), [&](const Avoid& a) { return a.until < gridAt_; }),
@@ -774,6 +774,15 @@ bool Bot::PushWeight(const GameView& view, double now) {
     if (along > push_.bestAlong + 0.05f) {
         push_.bestAlong = along;
         push_.progressAt = now;
+        if (along > 0.1f) pushSince_ = now;
+    }
+    // No push got going for a while (a monster stands where the push starts, say): other ways first.
+    if (pushSince_ < 0.0) pushSince_ = now;
+    if (now - pushSince_ > 7.0) {
+        noPushUntil_ = now + 10.0;
+        pushSince_ = -1.0;
+        push_ = PushPlan{};
+        return false;
     }
     const eng::Vec2 p = view.playerPosition();
     const eng::Vec2 rel = p - weight->position;
@@ -791,6 +800,14 @@ bool Bot::PushWeight(const GameView& view, double now) {
         return true;
     }
     push_.progressAt = now;
+    // A monster where the push starts (a boss asleep beside the weight): other ways first.
+    for (const Thing& t : things_) {
+        if (t.kind == kMonster && t.item > 0 && (t.position - (push_.anchor - d)).Length() < 1.2f) {
+            noPushUntil_ = now + 4.0;
+            push_ = PushPlan{};
+            return false;
+        }
+    }
     // Otherwise round to the tile behind it, a little back from the weight so the push starts straight.
     int node = grid_.NearestFree(push_.anchor - d * 1.35f, 0.3f);
     if (node < 0 || fromPlayer_[node] >= PathGrid::kUnreachable)
@@ -904,6 +921,9 @@ void Bot::PlayRoom(const GameView& view, double now) {
         room_ = room;
         gridDirty_ = true;
         wanderUntil_ = 0.0;
+        pushSince_ = -1.0;
+        noPushUntil_ = 0.0;
+        push_ = PushPlan{};
         movedAt_ = now;
         lastPosition_ = view.playerPosition();
     }
@@ -985,6 +1005,14 @@ void Bot::PlayRoom(const GameView& view, double now) {
     const bool exitReachable = toExit_[here] < PathGrid::kUnreachable;
     const int held = view.heldItem();
 
+    // The exit shut off: a weight to push onto a step (the barrier it holds down may be what shuts the
+    // way), or with a bomb in hand the crate or pot nearest the way blown up, before anything is picked up.
+    if (exitReachable) pushSince_ = -1.0;  // the next push waited for starts its clock afresh
+    if (!exitReachable) {
+        if (PushWeight(view, now)) return;
+        if (held == static_cast<int>(Items::BombN) && BlastWay(view, now)) return;
+    }
+
     // What the way passes close to: coins and instant items always, other items into an empty slot.
     int best = -1;
     float bestExtra = 1e9f;
@@ -1056,10 +1084,6 @@ void Bot::PlayRoom(const GameView& view, double now) {
             return;
         }
     }
-    // A weight to push onto a step (the barrier it holds down may be what shuts the way).
-    if (PushWeight(view, now)) return;
-    // A bomb in hand and crates or pots about: one is blown up, the nearest to walk to and to the exit.
-    if (held == static_cast<int>(Items::BombN) && BlastWay(view, now)) return;
     // Otherwise a look around: monsters to fight when armed (a rune from below them), else somewhere new.
     if (held >= 0) {
         for (const Thing& t : things_) {

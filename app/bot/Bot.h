@@ -164,6 +164,7 @@ class Bot {
     };
     PushPlan push_;
     double noPushUntil_ = 0.0;
+    double pushSince_ = -1.0;  // when the weight last moved by a push (or pushing began)
     eng::Vec2 fleeFrom_;
     double fleeUntil_ = 0.0;
     float fleeDistance_ = 0.0f;
