@@ -871,9 +871,13 @@ bool Bot::UseItems(const GameView& view, double now) {
     }
     if (!icon) return false;
     const eng::Vec2 p = view.playerPosition();
+    // Monsters in sight: waves, bolts and blasts stop at walls.
     float nearest = 1e9f;
+    bool portalNeedsIt = false;
     for (const Thing& t : things_) {
-        if (t.kind == kMonster) nearest = std::min(nearest, (t.position - p).Length());
+        if (t.kind == kMonster && grid_.Clear(p, t.position))
+            nearest = std::min(nearest, (t.position - p).Length());
+        portalNeedsIt = portalNeedsIt || (t.kind == kPortal && t.item == item);
     }
     bool use = false;
     bool drop = false;
@@ -882,8 +886,10 @@ bool Bot::UseItems(const GameView& view, double now) {
         use = nearest < 4.5f;
     } else if (IsRune(item)) {
         // A wave rises from the player, widening as it goes: a monster or the rune's portal a little above.
+        // The rune of a closed portal in the room is kept for the portal.
         for (const Thing& t : things_) {
-            if (t.kind != kMonster && !(t.kind == kPortal && t.item == item)) continue;
+            const bool monster = t.kind == kMonster && !portalNeedsIt && grid_.Clear(p, t.position);
+            if (!monster && !(t.kind == kPortal && t.item == item)) continue;
             const eng::Vec2 d = t.position - p;
             if (d.y > 0.2f && d.y < 3.0f && std::abs(d.x) < 0.45f + 0.2f * d.y) use = true;
         }
