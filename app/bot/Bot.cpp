@@ -57,7 +57,8 @@ enum Kind {
     kHazard,
     kWeight,
     kStep,
-    kBreakable
+    kBreakable,
+    kShot
 };
 
 bool IsRune(int item) {
@@ -389,6 +390,7 @@ void Bot::ScanRoom(const GameView& view) {
     const game::GameMaster* hub = view.hub();
     const eng::SceneObject* pools = hub && hub->assets ? hub->assets->pools.get() : nullptr;
     const eng::SceneObject* player = view.player();
+    bool inPools = false;
     auto visit = [&](const eng::SceneObject& root, auto&& self) -> void {
         if (!root.IsAlive() || !root.activeInHierarchy()) return;
         if (player && &root == player) return;
@@ -406,6 +408,9 @@ void Bot::ScanRoom(const GameView& view) {
             things_.push_back({&root, p, kCoin, -1});
         } else if (root.CompareTag("Weight")) {
             things_.push_back({&root, p, kWeight, -1});
+        } else if (inPools && root.CompareTag("Fire") && root.GetComponent<eng::Rigidbody>()) {
+            // A flying fireball (pooled effects only: the pools never destroy their objects).
+            things_.push_back({&root, p, kShot, -1});
         }
         if (const game::BreakableObject* crate = root.GetComponent<game::BreakableObject>();
             crate && crate->IsBreakable())
@@ -439,6 +444,7 @@ void Bot::ScanRoom(const GameView& view) {
             self(*child, self);
     };
     if (room) visit(*room, visit);
+    inPools = true;
     if (pools) visit(*pools, visit);
 }
 
@@ -821,6 +827,46 @@ bool Bot::PushWeight(const GameView& view, double now) {
     return true;
 }
 
+bool Bot::Dodge(const GameView& view, double now) {
+    const eng::Vec2 p = view.playerPosition();
+    std::vector<std::pair<const eng::SceneObject*, eng::Vec2>> seen;
+    const float dt = static_cast<float>(now - shotsAt_);
+    bool dodge = false;
+    for (const Thing& t : things_) {
+        if (t.kind != kShot || !t.object->activeInHierarchy()) continue;
+        const eng::Vec2 at = t.object->position().xy();
+        seen.push_back({t.object, at});
+        if (dodge || dt <= 1e-3f || dt > 0.1f) continue;
+        for (const auto& [object, before] : shots_) {
+            if (object != t.object) continue;
+            const eng::Vec2 v = (at - before) * (1.0f / dt);
+            const float speed2 = Dot(v, v);
+            if (speed2 < 0.25f) break;
+            // When it passes closest to the player, and how close.
+            const float tc = -Dot(at - p, v) / speed2;
+            const eng::Vec2 miss = at + v * tc - p;
+            if (tc > 0.0f && tc < 0.9f && miss.Length() < 0.6f) {
+                eng::Vec2 side{-v.y, v.x};
+                side = side * (1.0f / std::sqrt(speed2));
+                if (Dot(side, miss) > 0.0f) side = side * -1.0f;  // away from where it will pass
+                const int ahead = grid_.NearestFree(p + side * 0.7f, 0.2f);
+                if (ahead < 0) side = side * -1.0f;
+                dodgeDirection_ = side;
+                dodgeUntil_ = now + 0.3;
+                dodge = true;
+            }
+            break;
+        }
+    }
+    shots_.swap(seen);
+    shotsAt_ = now;
+    if (now < dodgeUntil_) {
+        SteerAlong(view, dodgeDirection_, now);
+        return true;
+    }
+    return false;
+}
+
 void Bot::FleeFrom(eng::Vec2 p, double now, double seconds, float distance) {
     fleeFrom_ = p;
     fleeUntil_ = now + seconds;
@@ -959,6 +1005,8 @@ void Bot::PlayRoom(const GameView& view, double now) {
         Steer(unstickDirection_, now);
         return;
     }
+    // A fireball on its way into the player: a step aside, across its flight.
+    if (Dodge(view, now)) return;
     // An awake boss close by: a dash away from it first.
     if (now >= fleeUntil_) {
         for (const Thing& t : things_) {
@@ -1019,6 +1067,19 @@ void Bot::PlayRoom(const GameView& view, double now) {
         if (held == static_cast<int>(Items::BombN) && BlastWay(view, now)) return;
     }
 
+    // Where the way leads: the exit, or with the key in hand the spot below a locked door before it.
+    const std::vector<float>* onwardField = exitReachable ? &toExit_ : nullptr;
+    if (!exitReachable && view.hasKey()) {
+        for (const Thing& t : things_) {
+            if (t.kind != kLockedDoor) continue;
+            const int n = grid_.NearestFree(t.position - eng::Vec2(0.0f, 1.1f), 0.6f);
+            if (n < 0 || fromPlayer_[n] >= PathGrid::kUnreachable) continue;
+            grid_.DistanceField({n}, toDoor_);
+            onwardField = &toDoor_;
+            break;
+        }
+    }
+
     // What the way passes close to: coins and instant items always, other items into an empty slot.
     int best = -1;
     float bestExtra = 1e9f;
@@ -1036,9 +1097,9 @@ void Bot::PlayRoom(const GameView& view, double now) {
         for (const Avoid& a : avoid_)
             avoided = avoided || (a.position - t.position).Length() < 1.5f;
         if (avoided) continue;
-        const float onward = exitReachable ? toExit_[n] : 0.0f;
-        const float extra = fromPlayer_[n] + onward - (exitReachable ? toExit_[here] : 0.0f);
-        const float limit = exitReachable ? 4.0f : 1e6f;
+        const float onward = onwardField ? (*onwardField)[n] : 0.0f;
+        const float extra = fromPlayer_[n] + onward - (onwardField ? (*onwardField)[here] : 0.0f);
+        const float limit = onwardField ? 4.0f : 1e6f;
         const float timeNeeded = (fromPlayer_[n] + onward) / kSpeed + 2.0f;
         if (extra < limit && (view.tutorial() || timeNeeded < view.countdown()) && extra < bestExtra) {
             best = n;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bot/PathGrid.h"
@@ -103,6 +104,8 @@ class Bot {
     // With a bomb in hand: walks beside the crate or pot that is nearest to reach and to the exit and lays
     // the bomb there. False when no crate or pot is in reach.
     bool BlastWay(const GameView& view, double now);
+    // Steps across the flight of a fireball about to hit the player; true while stepping aside.
+    bool Dodge(const GameView& view, double now);
     // Keeps `distance` away from `p` (a bomb's blast, a boss) for `seconds`.
     void FleeFrom(eng::Vec2 p, double now, double seconds, float distance);
     [[nodiscard]] bool Chance(double p);
@@ -137,6 +140,7 @@ class Bot {
     std::vector<float> toExit_;
     std::vector<float> fromPlayer_;
     std::vector<float> toTarget_;
+    std::vector<float> toDoor_;
     std::vector<int> targetNodes_;
     std::vector<int> way_;
     double planAt_ = -1.0;
@@ -168,6 +172,10 @@ class Bot {
     eng::Vec2 fleeFrom_;
     double fleeUntil_ = 0.0;
     float fleeDistance_ = 0.0f;
+    std::vector<std::pair<const eng::SceneObject*, eng::Vec2>> shots_;  // fireballs at the last frame
+    double shotsAt_ = 0.0;
+    eng::Vec2 dodgeDirection_;
+    double dodgeUntil_ = 0.0;
     eng::Vec2 lastPosition_;
     double movedAt_ = 0.0;
     double unstickUntil_ = 0.0;
