@@ -13,7 +13,6 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "bench/BareBox2D.h"
@@ -124,11 +123,13 @@ struct MonsterRoom {
 
     explicit MonsterRoom(bool draw) : host(Config(draw)) {
         eng::World& world = host.world();
-        monster = &world.templates().Add("BenchMonster", eng::Json::parse(kMonsterTemplate),
+        monster = &world.templates().Add("BenchMonster",
+                                         eng::ParseJson(kMonsterTemplate, "templates/BenchMonster.json"),
                                          "templates/BenchMonster.json");
-        world.LoadSceneFromJson(eng::Json::parse(R"({"objects": [
+        world.LoadSceneFromJson(eng::ParseJson(R"({"objects": [
             {"name": "Main Camera", "position": [0, 0, -10],
-             "components": [{"type": "Camera", "orthographicSize": 9}]}]})"),
+             "components": [{"type": "Camera", "orthographicSize": 9}]}]})",
+                                               "BusyRoom.json"),
                                 "BusyRoom.json", "BusyRoom");
         eng::SceneObject& room = world.CreateObject("Room");
         const float h = kHalfRoom;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "game/core/CoreComponents.h"
 #include "game/core/GameManager.h"
@@ -42,9 +41,9 @@ std::string DescribeRun() {
     return text;
 }
 
-nlohmann::json RoomPreviewScene(const std::string& mapFile, float wholeRoomSize) {
-    using nlohmann::json;
-    json camera = {{"name", "Main Camera"}, {"template", "GameCamera"}};
+eng::Json RoomPreviewScene(const std::string& mapFile, float wholeRoomSize) {
+    using eng::Json;
+    Json camera = {{"name", "Main Camera"}, {"template", "GameCamera"}};
     if (wholeRoomSize > 0.0f) {
         camera = {{"name", "Main Camera"},
                   {"position", {0, 0, -10}},
@@ -54,7 +53,7 @@ nlohmann::json RoomPreviewScene(const std::string& mapFile, float wholeRoomSize)
                      {"backgroundColor", "#1b1718"},
                      {"backgroundSprite", "dungeon/wall_top"}}}}};
     }
-    return json{
+    return Json{
         {"objects",
          {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}, {"referenceResolution", {540, 960}}}}}},
           {{"name", "GameMaster"}, {"template", "GameHub"}},

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <string>
+
+#include "engine/data/Json.h"
 
 namespace eng {
 class Registry;
@@ -20,7 +21,7 @@ std::string DescribeRun();
 // The plain scene a room map is previewed in: the game hub (which summons the player and the joystick), the
 // game camera, a HUD canvas and the room of `mapFile` (a .tmj path), named "Room". With `wholeRoomSize` above
 // 0 the camera is a still one over the room's centre that sees `wholeRoomSize` units above and below it.
-nlohmann::json RoomPreviewScene(const std::string& mapFile, float wholeRoomSize = 0.0f);
+eng::Json RoomPreviewScene(const std::string& mapFile, float wholeRoomSize = 0.0f);
 
 // Shows variant combination `index` of the current room (the hub's current level): the organizers of the
 // room in order, the first one changing fastest, each showing one of its markings. Returns how many

@@ -8,8 +8,8 @@
 #   lib/libSDL2.a, lib/libSDL2main.a, include/SDL2/, lib/cmake/SDL2/
 #   lib/libbox2d.a, include/box2d/, lib/cmake/box2d/
 #   lib/libz.a, include/zlib.h, include/zconf.h  (compressed tile data in room maps)
-#   include/nlohmann/, share/cmake/nlohmann_json/, include/stb/  (header-only; copied from Debian's
-#                         nlohmann-json3-dev and libstb-dev so that the wasm build finds them in the prefix)
+#   include/rapidjson/, include/stb/  (header-only; copied from Debian's rapidjson-dev and libstb-dev so
+#                         that the wasm build finds them in the prefix)
 #
 # Each library is built once per source package version: a stamp file in $WEB_DEPS_DIR/stamps records
 # the version, the emcc version and the build options, and a later run skips a library whose stamp
@@ -363,24 +363,22 @@ build_zlib() {
     note "zlib: built in $(($(date +%s) - start))s"
 }
 
-# nlohmann-json and stb are header-only: the wasm build uses Debian's headers as they are. They are copied
+# RapidJSON and stb are header-only: the wasm build uses Debian's headers as they are. They are copied
 # into the prefix because the Emscripten toolchain looks for packages and headers only below its find root
-# (the prefix) and must not see the rest of /usr/include. nlohmann-json's CMake files compute their paths
-# relative to where they are, so the copy works unchanged.
+# (the prefix) and must not see the rest of /usr/include.
 install_header_libs() {
     CURRENT_STEP="copying header-only libraries into the prefix"
-    local config_dir=/usr/share/cmake/nlohmann_json
-    [[ -f /usr/include/nlohmann/json.hpp && -f $config_dir/nlohmann_jsonConfig.cmake ]] ||
-        die "nlohmann-json3-dev is not installed; run scripts/install-deps.sh first"
-    [[ -f /usr/include/stb/stb_truetype.h ]] || die "libstb-dev is not installed; run scripts/install-deps.sh first"
+    [[ -f /usr/include/rapidjson/reader.h ]] ||
+        die "rapidjson-dev is not installed; run scripts/install-web-deps.sh first"
+    [[ -f /usr/include/stb/stb_truetype.h ]] ||
+        die "libstb-dev is not installed; run scripts/install-web-deps.sh first"
     local copied=0
-    copy_tree /usr/include/nlohmann "$PREFIX/include/nlohmann" && copied=1
-    copy_tree "$config_dir" "$PREFIX/share/cmake/nlohmann_json" && copied=1
+    copy_tree /usr/include/rapidjson "$PREFIX/include/rapidjson" && copied=1
     copy_tree /usr/include/stb "$PREFIX/include/stb" && copied=1
     if [[ $copied -eq 1 ]]; then
-        note "nlohmann-json, stb: copied"
+        note "rapidjson, stb: copied"
     else
-        note "nlohmann-json, stb: up to date"
+        note "rapidjson, stb: up to date"
     fi
 }
 

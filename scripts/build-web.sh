@@ -48,7 +48,7 @@ for tool in emcc emcmake cmake gzip; do
     command -v "$tool" >/dev/null 2>&1 || die "'$tool' not found; run scripts/install-web-deps.sh first"
 done
 PREFIX=$WEB_DEPS_DIR/prefix
-for f in lib/libSDL2.a lib/libbox2d.a lib/libz.a share/cmake/nlohmann_json/nlohmann_jsonConfig.cmake include/stb/stb_truetype.h; do
+for f in lib/libSDL2.a lib/libbox2d.a lib/libz.a include/rapidjson/reader.h include/stb/stb_truetype.h; do
     [[ -f $PREFIX/$f ]] || die "$PREFIX/$f is missing; run scripts/build-web-deps.sh first"
 done
 

@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/apt-packages.sh"
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libbox2d-dev nlohmann-json3-dev libstb-dev zlib1g-dev fonts-dejavu-core
+  libsdl2-dev libbox2d-dev rapidjson-dev libstb-dev zlib1g-dev fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool imagemagick
   tiled python3

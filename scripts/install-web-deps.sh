@@ -17,8 +17,10 @@
 set -euo pipefail
 
 # Packages for compiling C/C++ to wasm and building the dependencies from source.
-# dpkg-dev provides dpkg-source, which `apt-get source` uses to unpack the packages.
-TOOLCHAIN_PACKAGES=(emscripten binaryen nodejs node-acorn cmake make python3 dpkg-dev xz-utils python3-fonttools)
+# dpkg-dev provides dpkg-source, which `apt-get source` uses to unpack the packages. The header-only
+# libraries (RapidJSON, stb) are copied into the wasm prefix by build-web-deps.sh.
+TOOLCHAIN_PACKAGES=(emscripten binaryen nodejs node-acorn cmake make python3 dpkg-dev xz-utils python3-fonttools
+  rapidjson-dev libstb-dev)
 # Packages for running the web build in a headless browser. The test's playwright-core comes from npm,
 # which some nodejs builds bundle; Debian's own nodejs has it as the separate package npm.
 BROWSER_PACKAGES=(chromium chromium-driver)

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -27,6 +26,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonReader.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/RectWidget.h"
@@ -189,7 +189,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int runedash_web_playing() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
     WebGame& g = Game();
-    using Json = nlohmann::ordered_json;  // in the order written, for people reading the test's log
+    using eng::Json;  // objects keep the order written, for people reading the test's log
     Json s = {{"started", g.started},
               {"failed", g.failed},
               {"persistent", web::PersistentFolder::persistent()},
@@ -222,7 +222,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
         Json advert = {{"showing", ads.IsShowing()},
                        {"placement", ads.showingPlacement()},
                        {"remaining", ads.remaining()},
-                       {"results", a.advertResults()}};
+                       {"results", Json::MakeArray(std::vector<Json>(a.advertResults().begin(),
+                                                                     a.advertResults().end()))}};
         // The skip control's centre in device pixels from the top left, where the page's touches are.
         const auto layout = eng::TestAdService::LayoutFor(size, in);
         advert["skip"] = {{"x", (layout.skipMin.x + layout.skipMax.x) * 0.5f},
@@ -254,8 +255,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
         s["saveExists"] = save.has_value();
         s["saveDigest"] = save ? Json(Fnv1a(*save)) : Json();
     }
-    // Non-finite numbers come out as null, bytes that are not UTF-8 as U+FFFD.
-    g.stateJson = s.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // Non-finite numbers come out as null; the page decodes bytes that are not UTF-8 as U+FFFD.
+    g.stateJson = eng::WriteJson(s);
     return g.stateJson.c_str();
 }
 

@@ -1,5 +1,3 @@
-#include <nlohmann/json.hpp>
-
 #include "engine/Engine.h"
 #include "engine/ads/TestAdverts.h"
 #include "engine/core/Registry.h"
@@ -11,16 +9,16 @@ namespace eng {
 // {"placement": "rewardedVideo", "mode": "Fail"}
 template <>
 struct SettingCodec<TestAdverts::Placement> {
-    static void Read(TestAdverts::Placement& out, const nlohmann::json& j, LoadContext& ctx,
-                     const std::string& path) {
-        if (!j.is_object()) ctx.Fail(path, "expected {\"placement\": id, \"mode\": mode}");
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() != "placement" && it.key() != "mode") {
-                ctx.Fail(JsonPathAppend(path, it.key()), "unknown key \"" + it.key() + "\" of a placement");
+    static void Read(TestAdverts::Placement& out, const Json& j, LoadContext& ctx, const std::string& path) {
+        if (!j.IsObject()) ctx.Fail(path, "expected {\"placement\": id, \"mode\": mode}");
+        for (const Json::Member& member : j.Members()) {
+            if (member.first != "placement" && member.first != "mode") {
+                ctx.Fail(JsonPathAppend(path, member.first),
+                         "unknown key " + QuoteForMessage(member.first) + " of a placement");
             }
         }
         for (const char* key : {"placement", "mode"}) {
-            if (!j.contains(key)) ctx.Fail(path, std::string("placement without \"") + key + "\"");
+            if (!j.Contains(key)) ctx.Fail(path, std::string("placement without \"") + key + "\"");
         }
         detail::ReadString(out.placement, j["placement"], ctx, path + "/placement");
         if (out.placement.empty()) ctx.Fail(path + "/placement", "expected a placement id");

@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"

@@ -214,7 +214,7 @@ MusicVoice ReadVoice(const JsonReader& json, size_t index, int loopSteps) {
 
     const JsonReader notes = json["notes"];
     std::vector<JsonReader> sources;
-    if (notes.json().is_string()) {
+    if (notes.json().IsString()) {
         sources.push_back(notes);
     } else {
         for (size_t i = 0; i < notes.ArraySize(); ++i)

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/core/DataError.h"
@@ -110,23 +109,21 @@ std::string RangeMessage(double min, double max, Unit unit) {
 }
 
 void ReadFloat(float& out, const Json& j, LoadContext& ctx, const std::string& path) {
-    if (!j.is_number()) ctx.Fail(path, "expected a number");
+    if (!j.IsNumber()) ctx.Fail(path, "expected a number");
     // The document holds doubles; a value a float cannot hold would silently become infinity.
-    const double v = j.get<double>();
+    const double v = j.AsDouble();
     if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()))) {
-        ctx.Fail(path, "number " + j.dump() + " is beyond the range of a float setting");
+        ctx.Fail(path, "number " + NumberText(j) + " is beyond the range of a float setting");
     }
     out = static_cast<float>(v);
 }
 
 void ReadInt(int& out, const Json& j, LoadContext& ctx, const std::string& path) {
-    if (!j.is_number_integer()) ctx.Fail(path, "expected an integer");
-    const bool fits = j.is_number_unsigned()
-                          ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
-                          : j.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                                j.get<int64_t>() <= std::numeric_limits<int>::max();
-    if (!fits) ctx.Fail(path, "integer " + j.dump() + " is beyond the range of an integer setting");
-    out = j.get<int>();
+    if (!j.IsInteger()) ctx.Fail(path, "expected an integer");
+    const bool fits = j.IsUnsigned() ? j.AsUint64() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                     : j.AsInt64() >= std::numeric_limits<int>::min();
+    if (!fits) ctx.Fail(path, "integer " + NumberText(j) + " is beyond the range of an integer setting");
+    out = static_cast<int>(j.AsInt64());
 }
 
 void ReadObjectLayer(int& out, const Json& j, LoadContext& ctx, const std::string& path) {
@@ -137,23 +134,23 @@ void ReadObjectLayer(int& out, const Json& j, LoadContext& ctx, const std::strin
 }
 
 void ReadBool(bool& out, const Json& j, LoadContext& ctx, const std::string& path) {
-    if (!j.is_boolean()) ctx.Fail(path, "expected true or false");
-    out = j.get<bool>();
+    if (!j.IsBool()) ctx.Fail(path, "expected true or false");
+    out = j.AsBool();
 }
 
 void ReadString(std::string& out, const Json& j, LoadContext& ctx, const std::string& path) {
-    if (!j.is_string()) ctx.Fail(path, "expected a string");
-    out = j.get<std::string>();
+    if (!j.IsString()) ctx.Fail(path, "expected a string");
+    out = j.AsString();
 }
 
 namespace {
 void ReadFloats(float* out, size_t minCount, size_t maxCount, const Json& j, LoadContext& ctx,
                 const std::string& path) {
-    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
+    if (!j.IsArray() || j.Size() < minCount || j.Size() > maxCount) {
         ctx.Fail(path, "expected an array of " + std::to_string(minCount) +
                            (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers");
     }
-    for (size_t i = 0; i < j.size(); ++i)
+    for (size_t i = 0; i < j.Size(); ++i)
         ReadFloat(out[i], j[i], ctx, path + "/" + std::to_string(i));
 }
 }  // namespace
@@ -171,9 +168,9 @@ void ReadVec3(Vec3& out, const Json& j, LoadContext& ctx, const std::string& pat
 }
 
 void ReadColor(Color& out, const Json& j, LoadContext& ctx, const std::string& path) {
-    if (j.is_string()) {
+    if (j.IsString()) {
         // "#rrggbb" or "#rrggbbaa"
-        const std::string s = j.get<std::string>();
+        const std::string& s = j.AsString();
         if (s.size() != 7 && s.size() != 9)
             ctx.Fail(path, "bad colour " + QuoteForMessage(s) + " (expected #rrggbb or #rrggbbaa)");
         Rgba8 c;
@@ -188,8 +185,8 @@ void ReadColor(Color& out, const Json& j, LoadContext& ctx, const std::string& p
 
 int ReadEnum(const Json& j, const char* const* names, size_t count, LoadContext& ctx,
              const std::string& path) {
-    if (!j.is_string()) ctx.Fail(path, "expected an enumeration member name");
-    const std::string s = j.get<std::string>();
+    if (!j.IsString()) ctx.Fail(path, "expected an enumeration member name");
+    const std::string& s = j.AsString();
     for (size_t i = 0; i < count; ++i) {
         if (s == names[i]) return static_cast<int>(i);
     }
@@ -200,27 +197,27 @@ int ReadEnum(const Json& j, const char* const* names, size_t count, LoadContext&
 }
 
 void ReadTemplate(TemplateRef& out, const Json& j, LoadContext& ctx, const std::string& path) {
-    if (j.is_null()) {
+    if (j.IsNull()) {
         out = nullptr;
         return;
     }
-    if (!j.is_string()) ctx.Fail(path, "expected a template name");
-    out = ctx.FindTemplate(j.get<std::string>(), path);
+    if (!j.IsString()) ctx.Fail(path, "expected a template name");
+    out = ctx.FindTemplate(j.AsString(), path);
 }
 
 void ReadObjectPath(const Json& j, LoadContext& ctx, const std::string& path,
                     std::function<void(SceneObject*)> bind) {
-    if (j.is_null()) {
+    if (j.IsNull()) {
         bind(nullptr);
         return;
     }
-    if (j.is_number_integer() && ctx.HasObjectIds()) {
-        const long long id = j.get<long long>();
+    if (j.IsInteger() && ctx.HasObjectIds()) {
+        const long long id = j.AsInt64();
         ctx.Defer([&ctx, id, path, bind = std::move(bind)] { bind(ctx.ResolveObjectId(id, path)); });
         return;
     }
-    if (!j.is_string()) ctx.Fail(path, "expected an object path");
-    const std::string target = j.get<std::string>();
+    if (!j.IsString()) ctx.Fail(path, "expected an object path");
+    const std::string target = j.AsString();
     ctx.Defer([&ctx, target, path, bind = std::move(bind)] { bind(ctx.ResolvePath(target, path)); });
 }
 
@@ -247,8 +244,8 @@ void FailMissingComponent(LoadContext& ctx, const std::string& path, const Scene
 }
 
 size_t ArraySize(const Json& j, LoadContext& ctx, const std::string& path) {
-    if (!j.is_array()) ctx.Fail(path, "expected an array");
-    return j.size();
+    if (!j.IsArray()) ctx.Fail(path, "expected an array");
+    return j.Size();
 }
 
 const Json& ArrayItem(const Json& j, size_t i) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -27,8 +26,8 @@ bool IsCommonKey(const std::string& key) {
 // description in the message.
 void ExpectKeys(const Json& desc, std::initializer_list<const char*> extra, const char* what,
                 const LoadContext& ctx, const std::string& path) {
-    for (auto it = desc.begin(); it != desc.end(); ++it) {
-        const std::string& key = it.key();
+    for (const Json::Member& member : desc.Members()) {
+        const std::string& key = member.first;
         if (IsCommonKey(key) ||
             std::any_of(extra.begin(), extra.end(), [&](const char* k) { return key == k; }))
             continue;
@@ -46,61 +45,60 @@ void ReadSetting(const ClassInfo& info, Component& c, const std::string& key, co
 }  // namespace
 
 void SceneBuilder::ApplyCommon(SceneObject& o, const Json& desc, const std::string& path) {
-    if (auto it = desc.find("name"); it != desc.end()) {
+    if (const Json* it = desc.Find("name")) {
         std::string name;
         detail::ReadString(name, *it, ctx_, path + "/name");
         if (name.find('/') != std::string::npos) ctx_.Fail(path + "/name", "object names cannot contain '/'");
         o.name_ = std::move(name);
     }
-    if (auto it = desc.find("tag"); it != desc.end()) detail::ReadString(o.tag_, *it, ctx_, path + "/tag");
-    if (auto it = desc.find("layer"); it != desc.end())
-        detail::ReadObjectLayer(o.layer_, *it, ctx_, path + "/layer");
-    if (auto it = desc.find("active"); it != desc.end()) {
+    if (const Json* it = desc.Find("tag")) detail::ReadString(o.tag_, *it, ctx_, path + "/tag");
+    if (const Json* it = desc.Find("layer")) detail::ReadObjectLayer(o.layer_, *it, ctx_, path + "/layer");
+    if (const Json* it = desc.Find("active")) {
         detail::ReadBool(o.activeSelf_, *it, ctx_, path + "/active");
     }
-    if (auto it = desc.find("position"); it != desc.end()) {
+    if (const Json* it = desc.Find("position")) {
         detail::ReadVec3(o.localPosition_, *it, ctx_, path + "/position");
     }
-    if (auto it = desc.find("rotation"); it != desc.end()) {
+    if (const Json* it = desc.Find("rotation")) {
         float degrees = 0.0f;
         detail::ReadFloat(degrees, *it, ctx_, path + "/rotation");
         o.localRotation_ = degrees * kDegToRad;
     }
-    if (auto it = desc.find("scale"); it != desc.end()) {
+    if (const Json* it = desc.Find("scale")) {
         detail::ReadVec3(o.localScale_, *it, ctx_, path + "/scale");
-        if (it->size() == 2) o.localScale_.z = 1.0f;
+        if (it->Size() == 2) o.localScale_.z = 1.0f;
     }
     o.ForgetWorldPose();
 }
 
 void SceneBuilder::AddComponents(SceneObject& o, const Json& list, const std::string& path) {
-    if (!list.is_array()) ctx_.Fail(path, "expected an array of components");
-    for (size_t i = 0; i < list.size(); ++i) {
+    if (!list.IsArray()) ctx_.Fail(path, "expected an array of components");
+    for (size_t i = 0; i < list.Size(); ++i) {
         const Json& cd = list[i];
         const std::string cpath = path + "/" + std::to_string(i);
-        if (!cd.is_object()) ctx_.Fail(cpath, "expected a component object");
-        const auto type = cd.find("type");
-        if (type == cd.end() || !type->is_string()) ctx_.Fail(cpath + "/type", "missing component type");
-        const ClassInfo* info = world_.registry().Find(type->get<std::string>());
-        if (!info)
-            ctx_.Fail(cpath + "/type", "unknown component " + QuoteForMessage(type->get<std::string>()));
+        if (!cd.IsObject()) ctx_.Fail(cpath, "expected a component object");
+        const Json* type = cd.Find("type");
+        if (!type || !type->IsString()) ctx_.Fail(cpath + "/type", "missing component type");
+        const ClassInfo* info = world_.registry().Find(type->AsString());
+        if (!info) ctx_.Fail(cpath + "/type", "unknown component " + QuoteForMessage(type->AsString()));
         std::unique_ptr<Component> c = info->Create();
         Component& ref = *c;
         o.components_.push_back(std::move(c));
         world_.AttachComponent(o, ref);
-        for (auto it = cd.begin(); it != cd.end(); ++it) {
-            if (it.key() != "type")
-                ReadSetting(*info, ref, it.key(), it.value(), ctx_, JsonPathAppend(cpath, it.key()));
+        for (const Json::Member& setting : cd.Members()) {
+            if (setting.first != "type")
+                ReadSetting(*info, ref, setting.first, setting.second, ctx_,
+                            JsonPathAppend(cpath, setting.first));
         }
     }
 }
 
 void SceneBuilder::ApplySettings(SceneObject& o, const Json& settings, const std::string& path) {
-    if (!settings.is_object()) ctx_.Fail(path, "expected an object of component settings by type");
-    for (auto it = settings.begin(); it != settings.end(); ++it) {
-        const std::string tpath = JsonPathAppend(path, it.key());
-        const ClassInfo* info = world_.registry().Find(it.key());
-        if (!info) ctx_.Fail(tpath, "unknown component " + QuoteForMessage(it.key()));
+    if (!settings.IsObject()) ctx_.Fail(path, "expected an object of component settings by type");
+    for (const Json::Member& byType : settings.Members()) {
+        const std::string tpath = JsonPathAppend(path, byType.first);
+        const ClassInfo* info = world_.registry().Find(byType.first);
+        if (!info) ctx_.Fail(tpath, "unknown component " + QuoteForMessage(byType.first));
         Component* target = nullptr;
         for (const auto& c : o.components_) {
             if (c->classInfo() == info) {
@@ -109,23 +107,23 @@ void SceneBuilder::ApplySettings(SceneObject& o, const Json& settings, const std
             }
         }
         if (!target) ctx_.Fail(tpath, "the template has no " + info->name() + " on its root");
-        if (!it.value().is_object()) ctx_.Fail(tpath, "expected an object of settings");
-        for (auto f = it.value().begin(); f != it.value().end(); ++f)
-            ReadSetting(*info, *target, f.key(), f.value(), ctx_, JsonPathAppend(tpath, f.key()));
+        if (!byType.second.IsObject()) ctx_.Fail(tpath, "expected an object of settings");
+        for (const Json::Member& f : byType.second.Members())
+            ReadSetting(*info, *target, f.first, f.second, ctx_, JsonPathAppend(tpath, f.first));
     }
 }
 
 SceneObject& SceneBuilder::Build(const Json& desc, const std::string& path, SceneObject* parent) {
-    if (!desc.is_object()) ctx_.Fail(path, "expected an object description");
+    if (!desc.IsObject()) ctx_.Fail(path, "expected an object description");
     SceneObject* built = nullptr;
-    if (auto t = desc.find("template"); t != desc.end()) {
-        if (!t->is_string()) ctx_.Fail(path + "/template", "expected a template name");
-        const Template* tmpl = ctx_.FindTemplate(t->get<std::string>(), path + "/template");
+    if (const Json* t = desc.Find("template")) {
+        if (!t->IsString()) ctx_.Fail(path + "/template", "expected a template name");
+        const Template* tmpl = ctx_.FindTemplate(t->AsString(), path + "/template");
         ExpectKeys(desc, {"template", "settings", "children"}, "a template instance", ctx_, path);
         built = &BuildTemplate(*tmpl, parent, path + "/template");
         ApplyCommon(*built, desc, path);
-        if (auto s = desc.find("settings"); s != desc.end()) ApplySettings(*built, *s, path + "/settings");
-    } else if (auto r = desc.find("room"); r != desc.end()) {
+        if (const Json* s = desc.Find("settings")) ApplySettings(*built, *s, path + "/settings");
+    } else if (const Json* r = desc.Find("room")) {
         ExpectKeys(desc, {"room", "children"}, "a room", ctx_, path);
         built = &BuildRoom(*r, path + "/room", parent);
         ApplyCommon(*built, desc, path);
@@ -134,16 +132,15 @@ SceneObject& SceneBuilder::Build(const Json& desc, const std::string& path, Scen
         built = &world_.NewObject("Object");
         if (parent) built->Attach(parent);
         ApplyCommon(*built, desc, path);
-        if (auto c = desc.find("components"); c != desc.end())
-            AddComponents(*built, *c, path + "/components");
+        if (const Json* c = desc.Find("components")) AddComponents(*built, *c, path + "/components");
     }
     BuildChildren(*built, desc, path);
     return *built;
 }
 
 SceneObject& SceneBuilder::BuildRoom(const Json& room, const std::string& path, SceneObject* parent) {
-    if (!room.is_string() || room.get<std::string>().empty()) ctx_.Fail(path, "expected a room name");
-    const std::string name = room.get<std::string>();
+    if (!room.IsString() || room.AsString().empty()) ctx_.Fail(path, "expected a room name");
+    const std::string& name = room.AsString();
     const bool isFile = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmj") == 0;
     const std::string file = isFile ? name : world_.assetRoot() + "/rooms/" + name + ".tmj";
     // A folder, FIFO or device of that name is no room either; the map reader says which it is.
@@ -154,10 +151,10 @@ SceneObject& SceneBuilder::BuildRoom(const Json& room, const std::string& path, 
 }
 
 void SceneBuilder::BuildChildren(SceneObject& parent, const Json& desc, const std::string& path) {
-    const auto children = desc.find("children");
-    if (children == desc.end()) return;
-    if (!children->is_array()) ctx_.Fail(path + "/children", "expected an array of objects");
-    for (size_t i = 0; i < children->size(); ++i)
+    const Json* children = desc.Find("children");
+    if (!children) return;
+    if (!children->IsArray()) ctx_.Fail(path + "/children", "expected an array of objects");
+    for (size_t i = 0; i < children->Size(); ++i)
         Build((*children)[i], path + "/children/" + std::to_string(i), &parent);
 }
 
@@ -186,8 +183,7 @@ SceneObject& SceneBuilder::BuildTemplate(const Template& t, SceneObject* parent,
     inner.SetSourceTemplate(&t);
     builder.ApplyCommon(*root, t.data, "");
     ExpectKeys(t.data, {"components", "children"}, "a template", inner, "");
-    if (auto c = t.data.find("components"); c != t.data.end())
-        builder.AddComponents(*root, *c, "/components");
+    if (const Json* c = t.data.Find("components")) builder.AddComponents(*root, *c, "/components");
     builder.BuildChildren(*root, t.data, "");
     inner.RunFixups();
     return *root;

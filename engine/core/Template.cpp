@@ -19,7 +19,7 @@ void TemplateLibrary::LoadDirectory(const std::string& folder) {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         Json data = ReadJsonFile(file.string());
-        if (!data.is_object()) throw DataError(file.string() + ": /: a template must be a JSON object");
+        if (!data.IsObject()) throw DataError(file.string() + ": /: a template must be a JSON object");
         Add(file.stem().string(), std::move(data), file.string());
     }
 }
@@ -28,8 +28,8 @@ const Template& TemplateLibrary::Add(std::string name, Json data, std::string fi
     auto t = std::make_unique<Template>();
     t->name = name;
     t->file = file.empty() ? "template " + name : std::move(file);
-    t->active = !(data.is_object() && data.contains("active") && data["active"].is_boolean() &&
-                  !data["active"].get<bool>());
+    const Json* active = data.Find("active");
+    t->active = !(active && active->IsBool() && !active->AsBool());
     t->data = std::move(data);
     Template& ref = *t;
     templates_[name] = std::move(t);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/DataError.h"
 #include "engine/core/SceneBuilder.h"
@@ -480,20 +479,21 @@ void World::UnloadScene() {
 
 void World::LoadSceneFromJson(const Json& data, const std::string& file, const std::string& name) {
     LoadContext ctx(file, templates_);
-    if (!data.is_object()) ctx.Fail("", "a scene must be a JSON object");
-    for (auto it = data.begin(); it != data.end(); ++it) {
-        if (it.key() != "objects")
-            ctx.Fail("/" + it.key(), "unknown key " + QuoteForMessage(it.key()) + " of a scene");
+    if (!data.IsObject()) ctx.Fail("", "a scene must be a JSON object");
+    for (const Json::Member& member : data.Members()) {
+        if (member.first != "objects")
+            ctx.Fail(JsonPathAppend("", member.first),
+                     "unknown key " + QuoteForMessage(member.first) + " of a scene");
     }
-    const auto objects = data.find("objects");
-    if (objects == data.end() || !objects->is_array()) ctx.Fail("/objects", "expected an array of objects");
+    const Json* objects = data.Find("objects");
+    if (!objects || !objects->IsArray()) ctx.Fail("/objects", "expected an array of objects");
 
     // Build everything first; a data error leaves the current scene untouched.
     SceneBuilder builder(*this, ctx);
     const size_t before = objects_.size();
     std::vector<SceneObject*> newRoots;
     try {
-        for (size_t i = 0; i < objects->size(); ++i) {
+        for (size_t i = 0; i < objects->Size(); ++i) {
             SceneObject& root = builder.Build((*objects)[i], "/objects/" + std::to_string(i), nullptr);
             newRoots.push_back(&root);
             ctx.AddRoot(&root);

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace eng {
 
-// Every data file is parsed into this (see JsonReader.h): objects keep their keys in file order.
-using Json = nlohmann::ordered_json;
+// A JSON value (engine/data/Json.h), for headers that only pass one by reference.
+class Json;
 
 }  // namespace eng

@@ -11,6 +11,12 @@
 
 #include "engine/core/DataError.h"
 
+// The one file that sees the parser: the rest of the code reads eng::Json.
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 namespace eng {
 
 namespace {
@@ -25,64 +31,66 @@ std::string FormatNumber(double value) {
 // nesting depth and numbers out of range. Every complaint names the file and the JSON path of the place.
 class CheckedBuilder {
   public:
-    using Object = Json::object_t::Container;  // the vector under the ordered map: appended to directly
-    CheckedBuilder(const std::string& text, const std::string& file) : text_(text), file_(file) {}
+    explicit CheckedBuilder(const std::string& file) : file_(file) {}
 
     Json& document() { return root_; }
 
-    bool null() { return Add(Json(nullptr)); }
-    bool boolean(bool v) { return Add(Json(v)); }
-    bool number_integer(Json::number_integer_t v) { return Add(Json(v)); }
-    bool number_unsigned(Json::number_unsigned_t v) { return Add(Json(v)); }
-    bool number_float(Json::number_float_t v, const std::string&) { return Add(Json(v)); }
-    bool string(std::string& v) { return Add(Json(std::move(v))); }
-    bool binary(Json::binary_t& v) { return Add(Json::binary(std::move(v))); }
-
-    bool start_object(size_t) { return Open(Json::object()); }
-    bool start_array(size_t) { return Open(Json::array()); }
-    bool end_object() { return Close(); }
-    bool end_array() { return Close(); }
-
-    bool key(std::string& k) {
-        Frame& top = open_.back();
-        if (!top.keys.insert(k).second) {
-            Fail(JsonPathAppend(ContainerPath(), k), QuoteForMessage(k) + " appears twice");
+    bool Null() { return Add(Json()); }
+    bool Bool(bool v) { return Add(Json(v)); }
+    bool Int(int v) { return Add(Json(v)); }
+    bool Uint(unsigned v) { return Add(Json(v)); }
+    bool Int64(int64_t v) { return Add(Json(v)); }
+    bool Uint64(uint64_t v) { return Add(Json(v)); }
+    bool Double(double v) {
+        // The parser turns a number just past the largest double into infinity without a complaint.
+        // Stopping here makes the parser report where the number starts (see SyntaxError).
+        if (!std::isfinite(v)) {
+            infinite_ = true;
+            return false;
         }
-        top.key = std::move(k);
+        return Add(Json(v));
+    }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // not asked for
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        return Add(Json(std::string(text, length)));
+    }
+
+    bool StartObject() { return Open(Json::MakeObject()); }
+    bool StartArray() { return Open(Json::MakeArray()); }
+    bool EndObject(rapidjson::SizeType) { return Close(); }
+    bool EndArray(rapidjson::SizeType) { return Close(); }
+
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        Frame& top = open_.back();
+        std::string key(text, length);
+        if (!top.keys.insert(key).second) {
+            Fail(JsonPathAppend(ContainerPath(), key), QuoteForMessage(key) + " appears twice");
+        }
+        top.key = std::move(key);
         top.keyPending = true;
         return true;
     }
 
-    bool parse_error(size_t position, const std::string& lastToken, const nlohmann::detail::exception& e) {
-        // what() reads "[json.exception.parse_error.101] parse error at line 2, column 10: syntax error
-        // while parsing value - invalid literal; last read: 'tru}'": keep the reason, leave out the echo of
-        // the text (it may be huge) and say where with our own line and column.
-        std::string reason = e.what();
-        if (const size_t bracket = reason.find("] "); bracket != std::string::npos)
-            reason.erase(0, bracket + 2);
-        if (e.id == 406) {
-            reason = "number " + QuoteForMessage(lastToken) + " is beyond the range of a double";
+    // The parser stopped at byte `offset` of `text`: says where, as an editor counts lines and columns.
+    [[noreturn]] void SyntaxError(const std::string& text, rapidjson::ParseErrorCode code,
+                                  size_t offset) const {
+        std::string reason;
+        if (code == rapidjson::kParseErrorNumberTooBig ||
+            (code == rapidjson::kParseErrorTermination && infinite_)) {
+            Fail(ValuePath(), "invalid JSON at " + LineAndColumn(text, offset) + ": " +
+                                  NumberBeyondDouble(NumberAt(text, offset)));
+        }
+        reason = Reason(code);
+        if (offset < text.size()) {
+            size_t cut = std::min<size_t>(16, text.size() - offset);
+            while (cut > 0 && offset + cut < text.size() &&
+                   (static_cast<unsigned char>(text[offset + cut]) & 0xC0) == 0x80)
+                --cut;
+            reason += " at " + QuoteForMessage(std::string_view(text).substr(offset, cut));
         } else {
-            if (reason.rfind("parse error", 0) == 0) {
-                if (const size_t colon = reason.find(": "); colon != std::string::npos)
-                    reason.erase(0, colon + 2);
-            }
-            if (const size_t echo = reason.find("; last read: "); echo != std::string::npos)
-                reason.erase(echo);
-            if (!lastToken.empty()) reason += "; last read: " + QuoteForMessage(lastToken);
+            reason += " at the end of the text";
         }
-        size_t line = 1;
-        size_t column = 1;
-        for (size_t i = 0; i < position && i < text_.size(); ++i) {
-            if (text_[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        Fail(ValuePath(), "invalid JSON at line " + std::to_string(line) + ", column " +
-                              std::to_string(column) + ": " + reason);
+        Fail(ValuePath(), "invalid JSON at " + LineAndColumn(text, offset) + ": " + reason);
     }
 
   private:
@@ -94,6 +102,69 @@ class CheckedBuilder {
         std::set<std::string> keys;
     };
 
+    static std::string Reason(rapidjson::ParseErrorCode code) {
+        switch (code) {
+            case rapidjson::kParseErrorDocumentEmpty:
+                return "no value";
+            case rapidjson::kParseErrorDocumentRootNotSingular:
+                return "more text after the value";
+            case rapidjson::kParseErrorValueInvalid:
+                return "not a value";
+            case rapidjson::kParseErrorObjectMissName:
+                return "expected a key in double quotes";
+            case rapidjson::kParseErrorObjectMissColon:
+                return "expected ':' after the key";
+            case rapidjson::kParseErrorObjectMissCommaOrCurlyBracket:
+                return "expected ',' or '}'";
+            case rapidjson::kParseErrorArrayMissCommaOrSquareBracket:
+                return "expected ',' or ']'";
+            case rapidjson::kParseErrorStringUnicodeEscapeInvalidHex:
+                return "bad \\u escape";
+            case rapidjson::kParseErrorStringUnicodeSurrogateInvalid:
+                return "bad UTF-16 surrogate pair";
+            case rapidjson::kParseErrorStringEscapeInvalid:
+                return "bad escape or control character in a string";
+            case rapidjson::kParseErrorStringMissQuotationMark:
+                return "a string without its closing quote";
+            case rapidjson::kParseErrorStringInvalidEncoding:
+                return "text that is not UTF-8";
+            case rapidjson::kParseErrorNumberMissFraction:
+                return "expected digits after the decimal point";
+            case rapidjson::kParseErrorNumberMissExponent:
+                return "expected digits in the exponent";
+            default:
+                return "syntax error";
+        }
+    }
+
+    static bool IsNumberChar(char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    }
+    // The number that starts at `offset` (where the parser reports one too big).
+    static std::string NumberAt(const std::string& text, size_t offset) {
+        size_t end = offset;
+        while (end < text.size() && IsNumberChar(text[end]))
+            ++end;
+        return text.substr(offset, end - offset);
+    }
+
+    static std::string LineAndColumn(const std::string& text, size_t offset) {
+        size_t line = 1;
+        size_t column = 1;
+        for (size_t i = 0; i < offset && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    }
+
+    static std::string NumberBeyondDouble(const std::string& number) {
+        return "number " + QuoteForMessage(number) + " is beyond the range of a double";
+    }
     [[noreturn]] void Fail(const std::string& path, const std::string& message) const {
         throw DataError(file_ + ": " + (path.empty() ? std::string("/") : path) + ": " + message);
     }
@@ -103,7 +174,7 @@ class CheckedBuilder {
         std::string path;
         for (size_t i = 0; i + 1 < open_.size(); ++i) {
             const Frame& f = open_[i];
-            path = f.container->is_array() ? JsonPathAppend(path, f.count - 1) : JsonPathAppend(path, f.key);
+            path = f.container->IsArray() ? JsonPathAppend(path, f.count - 1) : JsonPathAppend(path, f.key);
         }
         return path;
     }
@@ -111,7 +182,7 @@ class CheckedBuilder {
     std::string ValuePath() const {
         if (open_.empty()) return {};
         const Frame& top = open_.back();
-        if (top.container->is_array()) return JsonPathAppend(ContainerPath(), top.count);
+        if (top.container->IsArray()) return JsonPathAppend(ContainerPath(), top.count);
         return top.keyPending ? JsonPathAppend(ContainerPath(), top.key) : ContainerPath();
     }
 
@@ -121,14 +192,13 @@ class CheckedBuilder {
             return &root_;
         }
         Frame& top = open_.back();
-        if (top.container->is_array()) {
+        if (top.container->IsArray()) {
             ++top.count;
-            return &top.container->get_ref<Json::array_t&>().emplace_back(std::move(value));
+            return &top.container->PushBack(std::move(value));
         }
-        // The key was checked to be new, so append without the map's own linear search.
-        Object& members = top.container->get_ref<Json::object_t&>();
+        // The key was checked to be new.
         top.keyPending = false;
-        return &members.emplace_back(top.key, std::move(value)).second;
+        return &top.container->AddMember(top.key, std::move(value));
     }
     bool Add(Json&& value) {
         Place(std::move(value));
@@ -148,8 +218,8 @@ class CheckedBuilder {
         return true;
     }
 
-    const std::string& text_;
     const std::string& file_;
+    bool infinite_ = false;  // a number was read as infinity
     Json root_;
     std::vector<Frame> open_;
 };
@@ -246,8 +316,15 @@ std::string JsonPathAppend(const std::string& path, size_t index) {
 }
 
 Json ParseJson(const std::string& text, const std::string& file) {
-    CheckedBuilder builder(text, file);
-    Json::sax_parse(text, &builder);
+    rapidjson::StringStream stream(text.c_str());
+    CheckedBuilder builder(file);
+    // The parser reads up to a NUL byte as the end of the text, which would drop the rest unseen.
+    if (const size_t nul = text.find('\0'); nul != std::string::npos)
+        builder.SyntaxError(text, rapidjson::kParseErrorValueInvalid, nul);
+    rapidjson::Reader reader;
+    constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
+    const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
+    if (result.IsError()) builder.SyntaxError(text, result.Code(), result.Offset());
     return std::move(builder.document());
 }
 
@@ -281,53 +358,52 @@ void JsonReader::Fail(const std::string& message) const {
 }
 
 void JsonReader::ExpectObject(std::initializer_list<const char*> allowed) const {
-    if (!value_->is_object()) Fail("expected an object");
-    for (const auto& item : value_->items()) {
+    if (!value_->IsObject()) Fail("expected an object");
+    for (const Json::Member& item : value_->Members()) {
         bool known = false;
         for (const char* name : allowed)
-            known = known || item.key() == name;
+            known = known || item.first == name;
         if (known) continue;
         std::string list;
         for (const char* name : allowed)
             list += (list.empty() ? "" : ", ") + std::string(name);
-        JsonReader(*file_, item.value(), JsonPathAppend(path_, item.key()))
-            .Fail("unknown key " + QuoteForMessage(item.key()) + " (expected " +
+        JsonReader(*file_, item.second, JsonPathAppend(path_, item.first))
+            .Fail("unknown key " + QuoteForMessage(item.first) + " (expected " +
                   (list.empty() ? "none" : list) + ")");
     }
 }
 
 bool JsonReader::Has(const std::string& key) const {
-    return value_->is_object() && value_->contains(key);
+    return value_->Contains(key);
 }
 
 JsonReader JsonReader::operator[](const std::string& key) const {
-    if (!value_->is_object()) Fail("expected an object");
-    auto it = value_->find(key);
-    if (it == value_->end()) Fail("missing " + QuoteForMessage(key));
-    return JsonReader(*file_, *it, JsonPathAppend(path_, key));
+    if (!value_->IsObject()) Fail("expected an object");
+    const Json* member = value_->Find(key);
+    if (!member) Fail("missing " + QuoteForMessage(key));
+    return JsonReader(*file_, *member, JsonPathAppend(path_, key));
 }
 
 std::vector<std::pair<std::string, JsonReader>> JsonReader::Members() const {
-    if (!value_->is_object()) Fail("expected an object");
+    if (!value_->IsObject()) Fail("expected an object");
     std::vector<std::pair<std::string, JsonReader>> members;
-    for (const auto& item : value_->items()) {
-        members.emplace_back(item.key(), JsonReader(*file_, item.value(), JsonPathAppend(path_, item.key())));
-    }
+    for (const Json::Member& item : value_->Members())
+        members.emplace_back(item.first, JsonReader(*file_, item.second, JsonPathAppend(path_, item.first)));
     return members;
 }
 
 size_t JsonReader::ArraySize() const {
-    if (!value_->is_array()) Fail("expected an array");
-    return value_->size();
+    if (!value_->IsArray()) Fail("expected an array");
+    return value_->Size();
 }
 
 JsonReader JsonReader::At(size_t index) const {
-    return JsonReader(*file_, (*value_)[index], JsonPathAppend(path_, index));
+    return JsonReader(*file_, value_->At(index), JsonPathAppend(path_, index));
 }
 
 double JsonReader::Number(double min, double max) const {
-    if (!value_->is_number()) Fail("expected a number");
-    const double value = value_->get<double>();
+    if (!value_->IsNumber()) Fail("expected a number");
+    const double value = value_->AsDouble();
     if (!(value >= min && value <= max)) {
         Fail("number " + FormatNumber(value) + " is outside " + FormatNumber(min) + " to " +
              FormatNumber(max));
@@ -336,23 +412,104 @@ double JsonReader::Number(double min, double max) const {
 }
 
 int JsonReader::Integer(int min, int max) const {
-    if (!value_->is_number_integer()) Fail("expected a whole number");
-    const bool tooBig = value_->is_number_unsigned() && value_->get<uint64_t>() > static_cast<uint64_t>(max);
-    if (tooBig || value_->get<int64_t>() < min || value_->get<int64_t>() > max) {
-        Fail("number " + value_->dump() + " is outside " + std::to_string(min) + " to " +
+    if (!value_->IsInteger()) Fail("expected a whole number");
+    const bool tooBig = value_->IsUnsigned() && value_->AsUint64() > static_cast<uint64_t>(max);
+    if (tooBig || value_->AsInt64() < min || value_->AsInt64() > max) {
+        Fail("number " + NumberText(*value_) + " is outside " + std::to_string(min) + " to " +
              std::to_string(max));
     }
-    return value_->get<int>();
+    return static_cast<int>(value_->AsInt64());
 }
 
 bool JsonReader::Bool() const {
-    if (!value_->is_boolean()) Fail("expected true or false");
-    return value_->get<bool>();
+    if (!value_->IsBool()) Fail("expected true or false");
+    return value_->AsBool();
 }
 
 const std::string& JsonReader::String() const {
-    if (!value_->is_string()) Fail("expected a string");
-    return value_->get_ref<const std::string&>();
+    if (!value_->IsString()) Fail("expected a string");
+    return value_->AsString();
+}
+
+std::string NumberText(const Json& value) {
+    switch (value.type()) {
+        case Json::Type::Integer:
+            return std::to_string(value.AsInt64());
+        case Json::Type::Unsigned:
+            return std::to_string(value.AsUint64());
+        case Json::Type::Double: {
+            // The shortest text that reads back as the same double ("0.1", "1e+39").
+            char text[32];
+            const double d = value.AsDouble();
+            for (int digits = 15; digits <= 17; ++digits) {
+                std::snprintf(text, sizeof text, "%.*g", digits, d);
+                if (std::strtod(text, nullptr) == d) break;
+            }
+            return text;
+        }
+        default:
+            return {};
+    }
+}
+
+namespace {
+template <class Writer>
+void WriteValue(Writer& out, const Json& value) {
+    switch (value.type()) {
+        case Json::Type::Null:
+            out.Null();
+            break;
+        case Json::Type::Bool:
+            out.Bool(value.AsBool());
+            break;
+        case Json::Type::Integer:
+            out.Int64(value.AsInt64());
+            break;
+        case Json::Type::Unsigned:
+            out.Uint64(value.AsUint64());
+            break;
+        case Json::Type::Double:
+            // JSON has no infinity or NaN: such a value is written as null.
+            if (std::isfinite(value.AsDouble())) {
+                out.Double(value.AsDouble());
+            } else {
+                out.Null();
+            }
+            break;
+        case Json::Type::String:
+            out.String(value.AsString().data(), static_cast<rapidjson::SizeType>(value.AsString().size()));
+            break;
+        case Json::Type::Array:
+            out.StartArray();
+            for (const Json& element : value.Elements())
+                WriteValue(out, element);
+            out.EndArray();
+            break;
+        case Json::Type::Object:
+            out.StartObject();
+            for (const Json::Member& member : value.Members()) {
+                out.Key(member.first.data(), static_cast<rapidjson::SizeType>(member.first.size()));
+                WriteValue(out, member.second);
+            }
+            out.EndObject();
+            break;
+    }
+}
+}  // namespace
+
+std::string WriteJson(const Json& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    WriteValue(writer, value);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string WriteJsonIndented(const Json& value, int indent) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', static_cast<unsigned>(indent < 0 ? 0 : indent));
+    WriteValue(writer, value);
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 }  // namespace eng

@@ -2,13 +2,12 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "engine/data/JsonFwd.h"
+#include "engine/data/Json.h"
 
 namespace eng {
 
@@ -37,6 +36,14 @@ bool ReadRegularFile(const std::string& path, std::string* bytes, std::string* e
 Json ParseJson(const std::string& text, const std::string& file);
 // ReadTextFile and ParseJson together.
 Json ReadJsonFile(const std::string& path);
+
+// The JSON text of `value`: compact, or with each element on its own line indented by `indent` spaces per
+// level. Numbers that are not finite are written as null.
+std::string WriteJson(const Json& value);
+std::string WriteJsonIndented(const Json& value, int indent);
+// A number as a message shows it: a whole number exactly, any other as the shortest text that reads back
+// as the same double ("0.1", "1e+39"). Empty for a value that is not a number.
+std::string NumberText(const Json& value);
 
 // `path` followed by one JSON pointer token, with '~' and '/' escaped as "~0" and "~1". Paths name places in
 // messages, so a key longer than 40 bytes is cut there and marked with "...".

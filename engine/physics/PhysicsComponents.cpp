@@ -1,4 +1,3 @@
-#include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
 #include "engine/core/Registry.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/DataError.h"
 #include "engine/core/Registry.h"
@@ -154,34 +153,33 @@ class GraphBuilder {
     }
     static void ExpectObject(const Part& part, const Json& j, const std::string& path,
                              std::initializer_list<const char*> keys) {
-        if (!j.is_object()) Fail(part, path, "expected an object");
-        for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!j.IsObject()) Fail(part, path, "expected an object");
+        for (const Json::Member& it : j.Members()) {
             bool known = false;
             for (const char* k : keys)
-                known = known || it.key() == k;
+                known = known || it.first == k;
             if (!known) {
                 std::string list;
                 for (const char* k : keys)
                     list += std::string(list.empty() ? "" : ", ") + k;
-                Fail(part, JsonPathAppend(path, it.key()),
-                     "unknown key " + QuoteForMessage(it.key()) + " (expected one of " + list + ")");
+                Fail(part, JsonPathAppend(path, it.first),
+                     "unknown key " + QuoteForMessage(it.first) + " (expected one of " + list + ")");
             }
         }
     }
     static float NonNegative(const Part& part, const Json& j, const std::string& path) {
-        if (!j.is_number()) Fail(part, path, "expected a number");
-        const double v = j.get<double>();
+        if (!j.IsNumber()) Fail(part, path, "expected a number");
+        const double v = j.AsDouble();
         if (!std::isfinite(v) || v < 0.0) Fail(part, path, "expected a number of 0 or more");
         return static_cast<float>(v);
     }
     static bool Bool(const Part& part, const Json& j, const std::string& path) {
-        if (!j.is_boolean()) Fail(part, path, "expected true or false");
-        return j.get<bool>();
+        if (!j.IsBool()) Fail(part, path, "expected true or false");
+        return j.AsBool();
     }
     static std::string String(const Part& part, const Json& j, const std::string& path) {
-        if (!j.is_string() || j.get_ref<const std::string&>().empty())
-            Fail(part, path, "expected a non-empty string");
-        return j.get<std::string>();
+        if (!j.IsString() || j.AsString().empty()) Fail(part, path, "expected a non-empty string");
+        return j.AsString();
     }
 
     void ReadClips();
@@ -219,9 +217,9 @@ Animator::Graph GraphBuilder::Build() {
 
     const Part& any = src_.parts[kAnyState];
     if (any.set) {
-        if (!any.value->is_array()) Fail(any, any.path, "expected an array of transitions");
-        g_.anyState.resize(any.value->size());
-        for (size_t i = 0; i < any.value->size(); ++i) {
+        if (!any.value->IsArray()) Fail(any, any.path, "expected an array of transitions");
+        g_.anyState.resize(any.value->Size());
+        for (size_t i = 0; i < any.value->Size(); ++i) {
             // "atEnd" here holds in states whose own clip has played through.
             ReadTransition(any, (*any.value)[i], JsonPathAppend(any.path, i), g_.anyState[i]);
         }
@@ -253,20 +251,20 @@ Animator::Graph GraphBuilder::Build() {
 void GraphBuilder::ReadClips() {
     const Part& part = src_.parts[kClips];
     if (!part.set) return;
-    if (!part.value->is_object()) Fail(part, part.path, "expected an object of clips by name");
-    for (auto it = part.value->begin(); it != part.value->end(); ++it) {
-        const std::string path = JsonPathAppend(part.path, it.key());
-        ExpectObject(part, it.value(), path, {"frames", "fps", "loop"});
+    if (!part.value->IsObject()) Fail(part, part.path, "expected an object of clips by name");
+    for (const Json::Member& it : part.value->Members()) {
+        const std::string path = JsonPathAppend(part.path, it.first);
+        ExpectObject(part, it.second, path, {"frames", "fps", "loop"});
         Animator::Clip clip;
-        clip.name = it.key();
+        clip.name = it.first;
         clip.path = path;
         if (clip.name.empty()) Fail(part, path, "a clip needs a name");
-        const auto frames = it.value().find("frames");
-        if (frames == it.value().end()) Fail(part, path, "missing \"frames\"");
+        const Json* frames = it.second.Find("frames");
+        if (!frames) Fail(part, path, "missing \"frames\"");
         const std::string framesPath = path + "/frames";
-        if (!frames->is_array() || frames->empty())
+        if (!frames->IsArray() || frames->Empty())
             Fail(part, framesPath, "expected a non-empty array of frames");
-        for (size_t i = 0; i < frames->size(); ++i) {
+        for (size_t i = 0; i < frames->Size(); ++i) {
             const std::string fpath = JsonPathAppend(framesPath, i);
             std::string name = String(part, (*frames)[i], fpath);
             if (name.find('/') == std::string::npos) {
@@ -281,11 +279,11 @@ void GraphBuilder::ReadClips() {
                 Fail(part, fpath, "unknown sprite " + QuoteForMessage(name));
             clip.frames.push_back(std::move(name));
         }
-        if (auto fps = it.value().find("fps"); fps != it.value().end()) {
+        if (const Json* fps = it.second.Find("fps")) {
             clip.fps = NonNegative(part, *fps, path + "/fps");
             if (clip.fps <= 0.0f) Fail(part, path + "/fps", "fps must be above 0");
         }
-        if (auto loop = it.value().find("loop"); loop != it.value().end()) {
+        if (const Json* loop = it.second.Find("loop")) {
             clip.loop = Bool(part, *loop, path + "/loop");
         }
         g_.clips.push_back(std::move(clip));
@@ -295,17 +293,17 @@ void GraphBuilder::ReadClips() {
 void GraphBuilder::ReadParameters() {
     const Part& part = src_.parts[kParameters];
     if (!part.set) return;
-    if (!part.value->is_object()) Fail(part, part.path, "expected an object of parameter defaults by name");
-    for (auto it = part.value->begin(); it != part.value->end(); ++it) {
-        const std::string path = JsonPathAppend(part.path, it.key());
-        if (!IsIdentifier(it.key())) Fail(part, path, "a parameter name is letters, digits and '_'");
+    if (!part.value->IsObject()) Fail(part, part.path, "expected an object of parameter defaults by name");
+    for (const Json::Member& it : part.value->Members()) {
+        const std::string path = JsonPathAppend(part.path, it.first);
+        if (!IsIdentifier(it.first)) Fail(part, path, "a parameter name is letters, digits and '_'");
         Animator::Parameter p;
-        p.name = it.key();
-        if (it.value().is_boolean()) {
+        p.name = it.first;
+        if (it.second.IsBool()) {
             p.isBool = true;
-            p.defaultValue = it.value().get<bool>() ? 1.0f : 0.0f;
-        } else if (it.value().is_number()) {
-            const double v = it.value().get<double>();
+            p.defaultValue = it.second.AsBool() ? 1.0f : 0.0f;
+        } else if (it.second.IsNumber()) {
+            const double v = it.second.AsDouble();
             if (!std::isfinite(v)) Fail(part, path, "expected a finite number");
             p.defaultValue = static_cast<float>(v);
         } else {
@@ -339,17 +337,17 @@ void GraphBuilder::DeclareParameter(const Part& part, const std::string& path, c
 void GraphBuilder::ReadStates() {
     const Part& part = src_.parts[kStates];
     if (!part.set) return;
-    if (!part.value->is_object()) Fail(part, part.path, "expected an object of states by name");
-    for (auto it = part.value->begin(); it != part.value->end(); ++it) {
-        const std::string path = JsonPathAppend(part.path, it.key());
-        const Json& j = it.value();
+    if (!part.value->IsObject()) Fail(part, part.path, "expected an object of states by name");
+    for (const Json::Member& it : part.value->Members()) {
+        const std::string path = JsonPathAppend(part.path, it.first);
+        const Json& j = it.second;
         ExpectObject(part, j, path, {"clip", "directional", "tint", "blink", "speed", "transitions"});
         Animator::State s;
-        s.name = it.key();
+        s.name = it.first;
         s.path = path;
         if (s.name.empty()) Fail(part, path, "a state needs a name");
-        if (auto c = j.find("clip"); c != j.end()) s.clip = String(part, *c, path + "/clip");
-        if (auto d = j.find("directional"); d != j.end()) {
+        if (const Json* c = j.Find("clip")) s.clip = String(part, *c, path + "/clip");
+        if (const Json* d = j.Find("directional")) {
             s.directional = Bool(part, *d, path + "/directional");
             if (s.directional && s.clip.empty()) {
                 Fail(part, path + "/directional",
@@ -361,22 +359,22 @@ void GraphBuilder::ReadStates() {
                                  "a directional state reads it as the heading", &g_.directionIndex);
             }
         }
-        if (auto t = j.find("tint"); t != j.end()) {
+        if (const Json* t = j.Find("tint")) {
             static const TemplateLibrary kNoTemplates;
             LoadContext ctx(part.file, kNoTemplates);
             detail::ReadColor(s.tint, *t, ctx, path + "/tint");
             s.hasTint = true;
         }
-        if (auto b = j.find("blink"); b != j.end()) {
+        if (const Json* b = j.Find("blink")) {
             s.blink = NonNegative(part, *b, path + "/blink");
             if (!s.hasTint && s.blink > 0.0f) Fail(part, path + "/blink", "\"blink\" needs a \"tint\"");
         }
-        if (auto sp = j.find("speed"); sp != j.end()) s.speed = NonNegative(part, *sp, path + "/speed");
-        if (auto tr = j.find("transitions"); tr != j.end()) {
+        if (const Json* sp = j.Find("speed")) s.speed = NonNegative(part, *sp, path + "/speed");
+        if (const Json* tr = j.Find("transitions")) {
             const std::string tpath = path + "/transitions";
-            if (!tr->is_array()) Fail(part, tpath, "expected an array of transitions");
-            s.transitions.resize(tr->size());
-            for (size_t i = 0; i < tr->size(); ++i) {
+            if (!tr->IsArray()) Fail(part, tpath, "expected an array of transitions");
+            s.transitions.resize(tr->Size());
+            for (size_t i = 0; i < tr->Size(); ++i) {
                 ReadTransition(part, (*tr)[i], JsonPathAppend(tpath, i), s.transitions[i]);
                 if (s.transitions[i].atEnd && s.clip.empty()) {
                     Fail(part, JsonPathAppend(tpath, i) + "/atEnd",
@@ -393,23 +391,23 @@ void GraphBuilder::ReadTransition(const Part& part, const Json& j, const std::st
                                   Animator::Transition& out) {
     ExpectObject(part, j, path, {"to", "when", "after", "atEnd"});
     out.path = path;
-    const auto to = j.find("to");
-    if (to == j.end()) Fail(part, path, "missing \"to\" (the state to go to)");
+    const Json* to = j.Find("to");
+    if (!to) Fail(part, path, "missing \"to\" (the state to go to)");
     out.to = String(part, *to, path + "/to");
-    if (auto w = j.find("when"); w != j.end()) ReadConditions(part, *w, path + "/when", out);
-    if (auto a = j.find("after"); a != j.end()) out.after = NonNegative(part, *a, path + "/after");
-    if (auto e = j.find("atEnd"); e != j.end()) out.atEnd = Bool(part, *e, path + "/atEnd");
+    if (const Json* w = j.Find("when")) ReadConditions(part, *w, path + "/when", out);
+    if (const Json* a = j.Find("after")) out.after = NonNegative(part, *a, path + "/after");
+    if (const Json* e = j.Find("atEnd")) out.atEnd = Bool(part, *e, path + "/atEnd");
 }
 
 void GraphBuilder::ReadConditions(const Part& part, const Json& j, const std::string& path,
                                   Animator::Transition& out) {
     auto read = [&](const Json& c, const std::string& cpath) {
-        if (!c.is_string()) Fail(part, cpath, "expected a condition string");
+        if (!c.IsString()) Fail(part, cpath, "expected a condition string");
         Animator::Condition cond;
-        if (!ParseCondition(c.get_ref<const std::string&>(), cond)) {
+        if (!ParseCondition(c.AsString(), cond)) {
             Fail(
                 part, cpath,
-                "bad condition \"" + c.get<std::string>() +
+                "bad condition \"" + c.AsString() +
                     "\" (expected \"name\", \"!name\" or \"name OP number\" with OP one of > >= < <= == !=)");
         }
         const bool isBool =
@@ -420,12 +418,12 @@ void GraphBuilder::ReadConditions(const Part& part, const Json& j, const std::st
             &cond.index);
         out.when.push_back(std::move(cond));
     };
-    if (j.is_string()) {
+    if (j.IsString()) {
         read(j, path);
         return;
     }
-    if (!j.is_array()) Fail(part, path, "expected an array of conditions");
-    for (size_t i = 0; i < j.size(); ++i)
+    if (!j.IsArray()) Fail(part, path, "expected an array of conditions");
+    for (size_t i = 0; i < j.Size(); ++i)
         read(j[i], JsonPathAppend(path, i));
 }
 
@@ -513,22 +511,22 @@ void Animator::ClearPart(int part) {
 }
 
 void Animator::Configure(const Json& data, const std::string& file) {
-    if (!data.is_object()) throw DataError(file + ": /: expected an object");
+    if (!data.IsObject()) throw DataError(file + ": /: expected an object");
     auto fresh = std::make_unique<Sources>();
-    for (auto it = data.begin(); it != data.end(); ++it) {
+    for (const Json::Member& it : data.Members()) {
         int found = -1;
         for (int i = 0; i < kPartCount; ++i) {
-            if (it.key() == kParts[i]) found = i;
+            if (it.first == kParts[i]) found = i;
         }
         if (found < 0) {
-            throw DataError(file + ": " + JsonPathAppend("", it.key()) + ": unknown key " +
-                            QuoteForMessage(it.key()) + " of Animator");
+            throw DataError(file + ": " + JsonPathAppend("", it.first) + ": unknown key " +
+                            QuoteForMessage(it.first) + " of Animator");
         }
         Sources::Part& p = fresh->parts[found];
-        p.owned = it.value();
+        p.owned = it.second;
         p.value = &p.owned;
         p.file = file;
-        p.path = JsonPathAppend("", it.key());
+        p.path = JsonPathAppend("", it.first);
         p.set = true;
     }
     std::swap(sources_, fresh);

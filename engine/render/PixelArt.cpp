@@ -117,12 +117,12 @@ SpriteSheet ParseSpriteSheet(const std::string& text, const std::string& file) {
         frame.name = name;
         frame.ppu = sheetPpu;
         std::optional<Vec2> pivot = sheetPivot;
-        if (value.json().is_object()) {
+        if (value.json().IsObject()) {
             value.ExpectObject({"rows", "pivot", "ppu"});
             frame.image = ReadRows(value["rows"], palette);
             if (value.Has("pivot")) pivot = ReadPivot(value["pivot"]);
             if (value.Has("ppu")) frame.ppu = ReadPpu(value["ppu"]);
-        } else if (value.json().is_array()) {
+        } else if (value.json().IsArray()) {
             frame.image = ReadRows(value, palette);
         } else {
             value.Fail("expected a list of rows or an object with \"rows\"");

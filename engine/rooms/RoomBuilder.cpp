@@ -3,7 +3,6 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -20,8 +19,6 @@
 #include "engine/rooms/TiledMap.h"
 
 namespace eng {
-
-using nlohmann::json;
 
 std::vector<CellRect> MergeSolidCells(const std::vector<bool>& solid, int width, int height) {
     std::vector<CellRect> out;
@@ -119,26 +116,21 @@ Vec2 AnchorPixels(const TiledObject& o) {
     return {o.x + dx * c - dy * s, o.y + dx * s + dy * c};
 }
 
-// The JSON library's message without its "[json.exception.out_of_range.406] " prefix.
-std::string JsonLibraryMessage(const json::exception& e) {
-    const std::string text = e.what();
-    const size_t end = text.rfind('[', 0) == 0 ? text.find("] ") : std::string::npos;
-    return end == std::string::npos ? text : text.substr(end + 2);
-}
-
 // Converts a property to the JSON a setting reads: numbers, booleans and strings as they are, a colour as
 // [r, g, b, a], an object as its id, and a string holding a JSON array as that array.
-json SettingValue(const TiledProperty& p, LoadContext& ctx) {
-    if (p.type == "string" && p.value.is_string()) {
-        const std::string& text = p.value.get_ref<const std::string&>();
+Json SettingValue(const TiledProperty& p, LoadContext& ctx) {
+    if (p.type == "string" && p.value.IsString()) {
+        const std::string& text = p.value.AsString();
         const size_t first = text.find_first_not_of(" \t");
         if (first != std::string::npos && text[first] == '[') {
+            // The reader's complaint names the place inside the property's text.
+            const std::string kText = "the text";
             try {
-                return json::parse(text);
-            } catch (const json::parse_error&) {
-                ctx.Fail(p.path, "property " + Quoted(p.name) + " starts with '[' but is not a JSON array");
-            } catch (const json::exception& e) {
-                ctx.Fail(p.path, "property " + Quoted(p.name) + ": " + JsonLibraryMessage(e));
+                return ParseJson(text, kText);
+            } catch (const DataError& e) {
+                ctx.Fail(p.path, "property " + Quoted(p.name) +
+                                     " starts with '[' but does not read as JSON: " +
+                                     std::string(e.what()).substr(kText.size() + 2));
             }
         }
     }
@@ -187,17 +179,17 @@ std::optional<Vec2> RoomBuilder::ObjectPosition(const TiledMap& map, int id) {
 
 std::optional<Vec2> RoomBuilder::EntrancePosition(const TiledMap& map) {
     for (const TiledProperty& p : map.properties) {
-        if (p.name == "entrance" && p.type == "object" && p.value.is_number_integer())
-            return ObjectPosition(map, p.value.get<int>());
+        if (p.name == "entrance" && p.type == "object" && p.value.IsInteger())
+            return ObjectPosition(map, static_cast<int>(p.value.AsInt64()));
     }
     return std::nullopt;
 }
 
 SceneObject& RoomBuilder::BuildFromTemplate(const TiledProperty& property, const char* owner,
                                             SceneObject* parent, LoadContext& ctx) {
-    if (!property.value.is_string())
+    if (!property.value.IsString())
         ctx.Fail(property.path, std::string("the ") + owner + " property \"template\" must be a string");
-    const Template* t = ctx.FindTemplate(property.value.get<std::string>(), property.path);
+    const Template* t = ctx.FindTemplate(property.value.AsString(), property.path);
     return SceneBuilder(world_, ctx).BuildTemplate(*t, parent, property.path);
 }
 
@@ -215,10 +207,9 @@ SceneObject& RoomBuilder::Build(const TiledMap& map, SceneObject* parent) {
     LoadContext ctx(map.file, world_.templates());
     SceneObject* root = nullptr;
     const TiledProperty* templateProperty = FindProperty(map.properties, "template");
-    if (templateProperty && !templateProperty->value.is_string())
+    if (templateProperty && !templateProperty->value.IsString())
         ctx.Fail(templateProperty->path, "the map property \"template\" must be a string");
-    const std::string templateName =
-        templateProperty ? templateProperty->value.get<std::string>() : map.className;
+    const std::string templateName = templateProperty ? templateProperty->value.AsString() : map.className;
     if (templateProperty && !map.className.empty() && map.className != templateName) {
         ctx.Fail(templateProperty->path, "the map's class \"" + map.className +
                                              "\" and its property \"template\" name "
@@ -519,12 +510,12 @@ void RoomBuilder::ApplyGeometry(const TiledObject& o, SceneObject& built, LoadCo
     const float tw = static_cast<float>(map_->tileWidth), th = static_cast<float>(map_->tileHeight);
     const char* component = nullptr;
     const char* setting = nullptr;
-    json value;
+    Json value;
     switch (o.shape) {
         case TiledObject::Shape::Rectangle:
             if (o.width == 0.0f && o.height == 0.0f) return;  // placed with a click: a position only
             component = "BoxCollider", setting = "size";
-            value = json::array({o.width / tw, o.height / th});
+            value = Json::MakeArray({o.width / tw, o.height / th});
             break;
         case TiledObject::Shape::Ellipse:
             if (std::abs(o.width / tw - o.height / th) > 1e-4f) {
@@ -537,9 +528,9 @@ void RoomBuilder::ApplyGeometry(const TiledObject& o, SceneObject& built, LoadCo
         case TiledObject::Shape::Polyline: {
             const bool polygon = o.shape == TiledObject::Shape::Polygon;
             component = polygon ? "PolygonCollider" : "EdgeCollider", setting = "points";
-            value = json::array();
+            value = Json::MakeArray();
             for (const Vec2& p : o.points)
-                value.push_back(json::array({p.x / tw, -p.y / th}));
+                value.PushBack(Json::MakeArray({p.x / tw, -p.y / th}));
             break;
         }
         case TiledObject::Shape::Point:
@@ -567,7 +558,7 @@ void RoomBuilder::ApplyProperty(SceneObject& root, const TiledProperty& p, LoadC
                                  Quoted(root.name()));
         key = key.substr(slash + 1);
     }
-    const json value = SettingValue(p, ctx);
+    const Json value = SettingValue(p, ctx);
     if (key == "tag") {
         detail::ReadString(target->tag_, value, ctx, p.path);
         return;
@@ -610,11 +601,7 @@ void RoomBuilder::ApplyProperty(SceneObject& root, const TiledProperty& p, LoadC
                                  Quoted(target->name()) + " has a setting of that name");
         }
     }
-    try {
-        setting->Read(*component, value, ctx, p.path);
-    } catch (const json::exception& e) {
-        ctx.Fail(p.path, "property " + Quoted(p.name) + ": " + JsonLibraryMessage(e));
-    }
+    setting->Read(*component, value, ctx, p.path);
 }
 
 }  // namespace eng

@@ -14,8 +14,6 @@ namespace eng {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // Stands in for a value when a message needs only its path.
 const Json kNoValue;
 
@@ -32,19 +30,19 @@ std::string Quoted(const std::string& text) {
 bool OptBool(const JsonReader& r, const char* key, bool fallback, const std::string& where) {
     if (!r.Has(key)) return fallback;
     const JsonReader v = r[key];
-    if (!v.json().is_boolean()) FailIn(v, where, "expected true or false");
-    return v.json().get<bool>();
+    if (!v.json().IsBool()) FailIn(v, where, "expected true or false");
+    return v.json().AsBool();
 }
 float OptNumber(const JsonReader& r, const char* key, float fallback, const std::string& where) {
     if (!r.Has(key)) return fallback;
     const JsonReader v = r[key];
-    if (!v.json().is_number()) FailIn(v, where, "expected a number");
+    if (!v.json().IsNumber()) FailIn(v, where, "expected a number");
     return static_cast<float>(v.Number(-1e9, 1e9));
 }
 std::string OptString(const JsonReader& r, const char* key, const std::string& where) {
     if (!r.Has(key)) return {};
     const JsonReader v = r[key];
-    if (!v.json().is_string()) FailIn(v, where, "expected a string");
+    if (!v.json().IsString()) FailIn(v, where, "expected a string");
     return v.String();
 }
 int RequiredInt(const JsonReader& r, const char* key, int min, int max) {
@@ -53,7 +51,7 @@ int RequiredInt(const JsonReader& r, const char* key, int min, int max) {
 
 // Tiled writes colours as "#rrggbb" or "#aarrggbb".
 Color TiledColor(const JsonReader& v, const std::string& where) {
-    const std::string& text = v.json().is_string() ? v.String() : std::string();
+    const std::string& text = v.json().IsString() ? v.String() : std::string();
     Rgba8 c;
     std::string rgba = text;
     if (text.size() == 9 && text[0] == '#') rgba = "#" + text.substr(3) + text.substr(1, 2);
@@ -67,10 +65,10 @@ std::vector<TiledProperty> ReadProperties(const JsonReader& owner, const std::st
     std::vector<TiledProperty> out;
     if (!owner.Has("properties")) return out;
     const JsonReader list = owner["properties"];
-    if (!list.json().is_array()) FailIn(list, where, "expected an array of properties");
+    if (!list.json().IsArray()) FailIn(list, where, "expected an array of properties");
     for (size_t i = 0; i < list.ArraySize(); ++i) {
         const JsonReader p = list.At(i);
-        if (!p.json().is_object()) FailIn(p, where, "expected a property object");
+        if (!p.json().IsObject()) FailIn(p, where, "expected a property object");
         TiledProperty prop;
         prop.name = p["name"].String();
         prop.type = p.Has("type") ? p["type"].String() : std::string("string");
@@ -83,21 +81,21 @@ std::vector<TiledProperty> ReadProperties(const JsonReader& owner, const std::st
         const Json& j = value.json();
         bool ok = false;
         if (prop.type == "string" || prop.type == "file") {
-            ok = j.is_string();
-            if (ok) prop.value = j.get<std::string>();
+            ok = j.IsString();
+            if (ok) prop.value = j.AsString();
         } else if (prop.type == "int" || prop.type == "object") {
-            ok = j.is_number_integer();
-            if (ok) prop.value = j.get<long long>();
+            ok = j.IsInteger();
+            if (ok) prop.value = j.AsInt64();
         } else if (prop.type == "float") {
-            ok = j.is_number();
-            if (ok) prop.value = j.get<double>();
+            ok = j.IsNumber();
+            if (ok) prop.value = j.AsDouble();
         } else if (prop.type == "bool") {
-            ok = j.is_boolean();
-            if (ok) prop.value = j.get<bool>();
+            ok = j.IsBool();
+            if (ok) prop.value = j.AsBool();
         } else if (prop.type == "color") {
             ok = true;
             const Color c = TiledColor(value, where);
-            prop.value = nlohmann::json::array({c.r, c.g, c.b, c.a});
+            prop.value = Json::MakeArray({c.r, c.g, c.b, c.a});
         } else {
             FailIn(p["type"], where,
                    "property " + Quoted(prop.name) + " has type " + Quoted(prop.type) +
@@ -228,13 +226,13 @@ namespace {
 // Reads a tile's animation: frames of tiles of the same tileset, each shown for its duration in milliseconds.
 std::vector<TiledFrame> ReadAnimation(const JsonReader& list, const std::string& where) {
     std::vector<TiledFrame> frames;
-    if (!list.json().is_array()) FailIn(list, where, "expected an array of animation frames");
+    if (!list.json().IsArray()) FailIn(list, where, "expected an array of animation frames");
     for (size_t i = 0; i < list.ArraySize(); ++i) {
         const JsonReader f = list.At(i);
         TiledFrame frame;
         frame.tile = f["tileid"].Integer(0, 1 << 20);
         const JsonReader duration = f["duration"];
-        if (!duration.json().is_number() || duration.json().get<double>() <= 0.0) {
+        if (!duration.json().IsNumber() || duration.json().AsDouble() <= 0.0) {
             FailIn(duration, where, "an animation frame needs a duration above 0 ms");
         }
         frame.seconds = static_cast<float>(duration.Number(0.0, 3600000.0) / 1000.0);
@@ -331,8 +329,8 @@ void ReadTilesetBody(const JsonReader& r, TiledTileset& set, const std::string& 
         for (const TiledProperty& p : ReadProperties(t, tileWhere)) {
             const JsonReader at(r.file(), kNoValue, p.path);
             if (p.name == "collision") {
-                if (!p.value.is_boolean()) FailIn(at, tileWhere, "property \"collision\" must be a bool");
-                tile.solid = tile.solid || p.value.get<bool>();
+                if (!p.value.IsBool()) FailIn(at, tileWhere, "property \"collision\" must be a bool");
+                tile.solid = tile.solid || p.value.AsBool();
             } else if (p.name == "sprite") {
                 FailIn(at, tileWhere,
                        "tiles are drawn from the tileset's image: remove the property \"sprite\"");
@@ -385,7 +383,7 @@ TiledTileset ParseTileset(const std::string& text, const std::string& file) {
     set.file = file;
     const Json document = ParseJson(text, file);
     const JsonReader top(set.file, document);
-    if (!document.is_object()) top.Fail("a tileset must be a JSON object");
+    if (!document.IsObject()) top.Fail("a tileset must be a JSON object");
     ReadTilesetBody(top, set, "");
     return set;
 }
@@ -444,13 +442,13 @@ void ReadTileLayer(const JsonReader& r, TiledLayer& layer, const TiledMap& map) 
         layer.cells.resize(count);
         for (size_t i = 0; i < count; ++i) {
             const JsonReader cell = data.At(i);
-            if (!cell.json().is_number_unsigned() || cell.json().get<uint64_t>() > 0xFFFFFFFFull) {
+            if (!cell.json().IsUnsigned() || cell.json().AsUint64() > 0xFFFFFFFFull) {
                 FailIn(cell, where, "expected a tile id");
             }
-            layer.cells[i] = static_cast<uint32_t>(cell.json().get<uint64_t>());
+            layer.cells[i] = static_cast<uint32_t>(cell.json().AsUint64());
         }
     } else if (encoding == "base64") {
-        if (!data.json().is_string()) FailIn(data, where, "expected base64 text");
+        if (!data.json().IsString()) FailIn(data, where, "expected base64 text");
         layer.cells = DecodeTileData(data.String(), OptString(r, "compression", where), count,
                                      [&](const std::string& message) { FailIn(data, where, message); });
     } else {
@@ -493,9 +491,9 @@ TiledObject ReadObject(const JsonReader& r, const TiledLayer& layer, const Tiled
     o.visible = OptBool(r, "visible", true, where);
     if (r.Has("gid")) {
         const JsonReader gid = r["gid"];
-        if (!gid.json().is_number_unsigned() || gid.json().get<uint64_t>() > 0xFFFFFFFFull)
+        if (!gid.json().IsUnsigned() || gid.json().AsUint64() > 0xFFFFFFFFull)
             FailIn(gid, where, "expected a tile id");
-        o.gid = static_cast<uint32_t>(gid.json().get<uint64_t>());
+        o.gid = static_cast<uint32_t>(gid.json().AsUint64());
         if (!map.FindTileset(o.gid, nullptr)) FailIn(gid, where, "no tileset of the map holds this tile id");
         o.shape = TiledObject::Shape::Tile;
     } else if (OptBool(r, "point", false, where)) {
@@ -576,7 +574,7 @@ void CheckObjectIds(const std::vector<TiledLayer>& layers, const std::string& fi
 TiledMap ParseTiledMap(const std::string& text, const std::string& file) {
     const Json document = ParseJson(text, file);
     const JsonReader top(file, document);
-    if (!document.is_object()) top.Fail("a map must be a JSON object");
+    if (!document.IsObject()) top.Fail("a map must be a JSON object");
     TiledMap map;
     map.file = file;
     if (top.Has("type") && top["type"].String() != "map") top["type"].Fail("expected a Tiled map");

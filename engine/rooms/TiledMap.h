@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/data/Json.h"
 #include "engine/render/Image.h"
 
 namespace eng {
@@ -36,7 +36,7 @@ inline constexpr uint32_t kTileFlagMask = 0xF0000000u;
 struct TiledProperty {
     std::string name;
     std::string type;  // string, int, float, bool, color, file, object
-    nlohmann::json value;
+    Json value;
     std::string path;  // JSON pointer of the value, for messages
 };
 

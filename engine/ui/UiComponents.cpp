@@ -1,5 +1,4 @@
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,26 +24,24 @@ namespace {
 // Every complaint names the control, so a broken binding reads as which button calls what.
 void ReadBinding(Button& button, std::vector<UiBinding> Button::*list, size_t index, const Json& j,
                  LoadContext& ctx, const std::string& path) {
-    if (!j.is_object()) ctx.Fail(path, "expected a binding {\"object\", \"component\", \"operation\"}");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() != "object" && it.key() != "component" && it.key() != "operation" &&
-            it.key() != "persistent") {
-            ctx.Fail(JsonPathAppend(path, it.key()),
-                     "unknown key " + QuoteForMessage(it.key()) + " of a binding");
-        }
+    if (!j.IsObject()) ctx.Fail(path, "expected a binding {\"object\", \"component\", \"operation\"}");
+    for (const Json::Member& member : j.Members()) {
+        const std::string& key = member.first;
+        if (key != "object" && key != "component" && key != "operation" && key != "persistent")
+            ctx.Fail(JsonPathAppend(path, key), "unknown key " + QuoteForMessage(key) + " of a binding");
     }
     for (const char* key : {"object", "component", "operation"}) {
-        if (!j.contains(key)) ctx.Fail(path, std::string("binding without \"") + key + "\"");
+        if (!j.Contains(key)) ctx.Fail(path, std::string("binding without \"") + key + "\"");
     }
     std::string component;
     std::string operation;
     bool persistent = false;
     detail::ReadString(component, j["component"], ctx, path + "/component");
     detail::ReadString(operation, j["operation"], ctx, path + "/operation");
-    if (j.contains("persistent")) detail::ReadBool(persistent, j["persistent"], ctx, path + "/persistent");
+    if (j.Contains("persistent")) detail::ReadBool(persistent, j["persistent"], ctx, path + "/persistent");
     const Json& object = j["object"];
-    if (!object.is_string()) ctx.Fail(path + "/object", "expected an object path");
-    const std::string target = object.get<std::string>();
+    if (!object.IsString()) ctx.Fail(path + "/object", "expected an object path");
+    const std::string target = object.AsString();
     ctx.Defer([&button, list, index, &ctx, path, target, component, operation, persistent] {
         const std::string control = "control " + QuoteForMessage(button.object().Path()) + ": ";
         SceneObject* o = ctx.FindPath(target);
@@ -91,10 +88,10 @@ class BindingListSetting final : public SettingBase {
         : SettingBase(std::move(name)), list_(list) {}
     void ApplyDefault(Component& c) const override { (static_cast<Button&>(c).*list_).clear(); }
     void Read(Component& c, const Json& j, LoadContext& ctx, const std::string& path) const override {
-        if (!j.is_array()) ctx.Fail(path, "expected an array of bindings");
+        if (!j.IsArray()) ctx.Fail(path, "expected an array of bindings");
         auto& button = static_cast<Button&>(c);
-        (button.*list_).assign(j.size(), UiBinding{});
-        for (size_t i = 0; i < j.size(); ++i)
+        (button.*list_).assign(j.Size(), UiBinding{});
+        for (size_t i = 0; i < j.Size(); ++i)
             ReadBinding(button, list_, i, j[i], ctx, path + "/" + std::to_string(i));
     }
 

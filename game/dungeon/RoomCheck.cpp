@@ -4,7 +4,6 @@
 #include <cmath>
 #include <deque>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
 
@@ -918,16 +917,17 @@ struct Organizers {
 
 }  // namespace
 
-nlohmann::json OutsideOrganizers(const nlohmann::json& scene) {
-    nlohmann::json out = nlohmann::json::array();
-    const auto objects = scene.find("objects");
-    if (objects == scene.end() || !objects->is_array()) return out;
-    for (const nlohmann::json& o : *objects) {
-        const auto components = o.find("components");
-        if (components == o.end() || !components->is_array()) continue;
-        for (const nlohmann::json& c : *components) {
-            if (c.value("type", "") == "MarkedObjectOrganizer") {
-                out.push_back(o);
+eng::Json OutsideOrganizers(const eng::Json& scene) {
+    eng::Json out = eng::Json::MakeArray();
+    const eng::Json* objects = scene.Find("objects");
+    if (!objects || !objects->IsArray()) return out;
+    for (const eng::Json& o : *objects) {
+        const eng::Json* components = o.Find("components");
+        if (!components || !components->IsArray()) continue;
+        for (const eng::Json& c : *components) {
+            const eng::Json* type = c.Find("type");
+            if (type && type->AsString() == "MarkedObjectOrganizer") {
+                out.PushBack(o);
                 break;
             }
         }
@@ -936,11 +936,11 @@ nlohmann::json OutsideOrganizers(const nlohmann::json& scene) {
 }
 
 RoomCheckResult CheckRoomMap(eng::World& world, const std::string& mapFile,
-                             const nlohmann::json& outsideOrganizers) {
+                             const eng::Json& outsideOrganizers) {
     RoomCheckResult result;
-    nlohmann::json scene = RoomPreviewScene(mapFile);
-    for (const nlohmann::json& o : outsideOrganizers)
-        scene["objects"].push_back(o);
+    eng::Json scene = RoomPreviewScene(mapFile);
+    for (const eng::Json& o : outsideOrganizers)
+        scene["objects"].PushBack(o);
     world.LoadSceneFromJson(scene, "the check of " + mapFile, "RoomCheck");
     GameMaster* hub = GameMaster::master.get();
     LevelScript* level = hub && hub->levels ? hub->levels->CurrentRoom() : nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
+
+#include "engine/data/Json.h"
 
 namespace eng {
 class World;
@@ -47,10 +48,10 @@ struct RoomCheckResult {
 // - a step barrier or chasm that the player can walk around: the exit is reached without ever opening it.
 // A map without a room script is not a room and has nothing to check.
 RoomCheckResult CheckRoomMap(eng::World& world, const std::string& mapFile,
-                             const nlohmann::json& outsideOrganizers);
+                             const eng::Json& outsideOrganizers);
 
 // The root objects with a MarkedObjectOrganizer component of a scene file's data: the organizers a level
 // manager carries from room to room.
-nlohmann::json OutsideOrganizers(const nlohmann::json& scene);
+eng::Json OutsideOrganizers(const eng::Json& scene);
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -24,16 +23,16 @@ class AudioSourceTest : public ::testing::Test {
     }
 
     // A scene holding one object "Music" with an AudioSource of the given settings.
-    void Load(const nlohmann::json& settings, bool active = true) {
-        nlohmann::json source = settings;
+    void Load(const eng::Json& settings, bool active = true) {
+        eng::Json source = settings;
         source["type"] = "AudioSource";
-        const nlohmann::json scene = {
+        const eng::Json scene = {
             {"objects", {{{"name", "Music"}, {"active", active}, {"components", {source}}}}}};
         world.LoadSceneFromJson(scene, "music.json", "Music");
     }
     AudioSource& Source() { return *world.Find("Music")->GetComponent<AudioSource>(); }
 
-    std::string LoadError(const nlohmann::json& settings) {
+    std::string LoadError(const eng::Json& settings) {
         try {
             Load(settings);
         } catch (const DataError& e) {
@@ -95,13 +94,13 @@ TEST_F(AudioSourceTest, InactiveAtLoadStaysSilentUntilActivated) {
 
 TEST_F(AudioSourceTest, SceneLoadStopsTheOldScenesMusic) {
     Load({{"clip", "beep"}});
-    world.LoadSceneFromJson({{"objects", nlohmann::json::array()}}, "empty.json", "Empty");
+    world.LoadSceneFromJson({{"objects", eng::Json::MakeArray()}}, "empty.json", "Empty");
     EXPECT_EQ(audio.playingCount(), 0);
 }
 
 TEST_F(AudioSourceTest, BadSettingsNameTheFileAndPlace) {
     struct Case {
-        nlohmann::json settings;
+        eng::Json settings;
         const char* message;
     };
     const std::vector<Case> cases = {
@@ -114,7 +113,7 @@ TEST_F(AudioSourceTest, BadSettingsNameTheFileAndPlace) {
     };
     for (const Case& c : cases) {
         const std::string error = LoadError(c.settings);
-        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.settings.dump() << "\n  gave: " << error;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << eng::WriteJson(c.settings) << "\n  gave: " << error;
     }
 }
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Host.h"
@@ -47,18 +46,18 @@ class SessionFlowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::filesystem::copy(RUNEDASH_ASSET_DIR, assets(), std::filesystem::copy_options::recursive);
-        nlohmann::json scene;
-        std::ifstream(assets() + "/scenes/GameScene.json") >> scene;
+        eng::Json scene = eng::ReadJsonFile(assets() + "/scenes/GameScene.json");
         bool placed = false;
-        for (nlohmann::json& o : scene["objects"]) {
-            if (o.value("name", "") != "Rooms") continue;
-            o["children"] = nlohmann::json::array(
+        for (eng::Json& o : scene["objects"]) {
+            const eng::Json* name = o.Find("name");
+            if (!name || name->AsString() != "Rooms") continue;
+            o["children"] = eng::Json::MakeArray(
                 {{{"room", std::string(RUNEDASH_TEST_DIR) + "/app/fixtures/Furnace.tmj"}},
                  {{"room", "Hall"}}});
             placed = true;
         }
         ASSERT_TRUE(placed);
-        std::ofstream(assets() + "/scenes/GameScene.json") << scene.dump(1);
+        std::ofstream(assets() + "/scenes/GameScene.json") << eng::WriteJsonIndented(scene, 1);
 
         game::SaveData saved(13);
         saved.tutorial = true;

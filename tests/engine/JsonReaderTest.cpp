@@ -34,13 +34,13 @@ TEST(JsonReaderTest, RepeatedKeysAreReportedWithTheirPath) {
         EXPECT_EQ(ErrorOf([&] { (void)ParseJson(c.text, "f.json"); }), c.message) << c.text;
     }
     // The same key in sibling objects is fine, and key order is kept.
-    const nlohmann::ordered_json doc = ParseJson(R"({"z": {"k": 1}, "a": {"k": 2}})", "f.json");
-    EXPECT_EQ(doc.begin().key(), "z");
+    const eng::Json doc = ParseJson(R"({"z": {"k": 1}, "a": {"k": 2}})", "f.json");
+    EXPECT_EQ(doc.Members().front().first, "z");
 }
 
 TEST(JsonReaderTest, SyntaxErrorNamesFileLineAndColumn) {
     const std::string error = ErrorOf([] { (void)ParseJson("{\n  \"a\": tru}\n", "f.json"); });
-    EXPECT_EQ(error.rfind("f.json: /a: invalid JSON at line 2, column 12: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("f.json: /a: invalid JSON at line 2, column 11: ", 0), 0u) << error;
     EXPECT_EQ(error.find("[json.exception"), std::string::npos) << error;
 }
 
@@ -60,12 +60,21 @@ TEST(JsonReaderTest, HostileTextGivesOneShortMessage) {
         {nested(kMaxJsonDepth + 1), "f.json: " + zeros + ": arrays and objects nest deeper than 100 levels"},
         {nested(1000000), "f.json: /0/0/"},
         {R"({"a": [1, -1e400]})",
-         "f.json: /a/1: invalid JSON at line 1, column 17: number \"-1e400\" is beyond the range of a "
+         "f.json: /a/1: invalid JSON at line 1, column 11: number \"-1e400\" is beyond the range of a "
          "double"},
         {"{\"" + longText + "\": 1, \"" + longText + "\": 2}", "f.json: /" + std::string(40, 'x') +
                                                                    "...: \"" + std::string(40, 'x') +
                                                                    "\"... (100000 bytes) appears twice"},
         {"[\"" + longText, "f.json: /0: invalid JSON at line 1, column 100003: "},
+        // Just past the largest double: the parser would hand on infinity.
+        {"[1,\n 1.7976931348623159e308]",
+         "f.json: /1: invalid JSON at line 2, column 2: number \"1.7976931348623159e308\" is beyond the "
+         "range "
+         "of a double"},
+        // A NUL byte would otherwise end the text early, and what follows it would go unread.
+        {std::string("{\"a\": 1}\0{\"b\": 2}", 17),
+         "f.json: /: invalid JSON at line 1, column 9: not a value"},
+        {"{\"a\": \"\xff\"}", "f.json: /a: invalid JSON at line 1, column 8: text that is not UTF-8"},
     };
     for (const Case& c : cases) {
         const std::string error = ErrorOf([&] { (void)ParseJson(c.text, "f.json"); });
@@ -81,7 +90,7 @@ TEST(JsonReaderTest, HostileTextGivesOneShortMessage) {
 
 TEST(JsonReaderTest, TypedReadsFailWithPathAndReason) {
     const std::string file = "f.json";
-    const nlohmann::ordered_json doc = ParseJson(
+    const eng::Json doc = ParseJson(
         R"({"n": 2.5, "i": 7, "big": 99999999999, "s": "x", "arr": [1, "two"], "o": {"k": 1}})", file);
     const JsonReader root(file, doc);
     EXPECT_DOUBLE_EQ(root["n"].Number(0, 3), 2.5);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -9,13 +8,14 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/data/JsonReader.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
 using eng::Component;
+using eng::Json;
 using eng::SceneObject;
 using eng::World;
-using nlohmann::json;
 
 int& Creations() {
     static int count = 0;
@@ -42,13 +42,13 @@ class SceneBuilderTest : public ::testing::Test {
             .Field("speed", &Speed::speed, 1.5f)
             .Field("target", &Speed::target, nullptr);
         world.registry().Register<Other>("Other");
-        world.templates().Add("Box", json::parse(R"({"name": "Box", "components": [{"type": "Speed"}],
+        world.templates().Add("Box", eng::test::Parse(R"({"name": "Box", "components": [{"type": "Speed"}],
             "children": [{"name": "Lid", "position": [0, 1, 0]}]})"));
     }
     // Loads `objects` as the scene "test.json"; returns the error message, or "" when it loaded.
     std::string Load(const std::string& objects) {
         try {
-            world.LoadSceneFromJson(json::parse(R"({"objects": )" + objects + "}"), "test.json", "Test");
+            world.LoadSceneFromJson(eng::test::Parse(R"({"objects": )" + objects + "}"), "test.json", "Test");
         } catch (const eng::DataError& e) {
             return e.what();
         }
@@ -105,10 +105,10 @@ TEST_F(SceneBuilderTest, TemplateInstancesTakeOverridesOnADeepCopy) {
 }
 
 TEST_F(SceneBuilderTest, BadDescriptionsStopTheLoadNamingFileAndPath) {
-    world.templates().Add("BadKey", json::parse(R"({"name": "BadKey", "extra": 1})"));
+    world.templates().Add("BadKey", eng::test::Parse(R"({"name": "BadKey", "extra": 1})"));
     world.templates().Add("BadRef",
-                          json::parse(R"({"components": [{"type": "Speed", "target": "./Nowhere"}]})"));
-    world.templates().Add("Loop", json::parse(R"({"children": [{"template": "Loop"}]})"));
+                          eng::test::Parse(R"({"components": [{"type": "Speed", "target": "./Nowhere"}]})"));
+    world.templates().Add("Loop", eng::test::Parse(R"({"children": [{"template": "Loop"}]})"));
     ASSERT_EQ(Load(R"([{"name": "Before", "components": [{"type": "Speed"}]}])"), "");
     struct Case {
         const char* objects;
@@ -148,8 +148,8 @@ TEST_F(SceneBuilderTest, CheckingATemplateBuildsNothingThatStays) {
     EXPECT_TRUE(world.roots().empty());
     EXPECT_EQ(Creations(), 0);
 
-    const eng::Template& bad =
-        world.templates().Add("Bad", json::parse(R"({"components": [{"type": "Speed", "speed": "fast"}]})"));
+    const eng::Template& bad = world.templates().Add(
+        "Bad", eng::test::Parse(R"({"components": [{"type": "Speed", "speed": "fast"}]})"));
     EXPECT_THROW(world.ValidateTemplate(bad), eng::DataError);
     EXPECT_THROW(world.Instantiate(bad), eng::DataError);
     EXPECT_TRUE(world.roots().empty());

@@ -10,6 +10,7 @@
 #include "engine/data/JsonReader.h"
 #include "game/Game.h"
 #include "game/core/GameManager.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_P(SceneDataError, StopsTheLoadWithOneMessageNamingFileAndPath) {
         .Field("scene", &EnumProbe::scene, game::GameManager::Game)
         .Field("target", &EnumProbe::target, nullptr);
     world.SetAssetRoot(std::string(RUNEDASH_TEST_DIR) + "/engine/fixtures");
-    world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "Before"}]})"), "before.json",
+    world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [{"name": "Before"}]})"), "before.json",
                             "Before");
 
     const BadScene& c = GetParam();
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"UnknownTemplate", "/objects/0/template", "unknown template \"NoSuchTemplate\""},
         // The parser would keep the second of two and drop the first silently.
         BadScene{"RepeatedKey", "/objects/0/components/0/nSkins", "\"nSkins\" appears twice"},
-        BadScene{"NotJson", "NotJson.json: /objects/0: ", "invalid JSON at line 1, column 35"},
+        BadScene{"NotJson", "NotJson.json: /objects/0: ", "invalid JSON at line 1, column 34"},
         BadScene{"Missing", "Missing.json", "cannot open"}),
     [](const ::testing::TestParamInfo<BadScene>& p) { return std::string(p.param.name); });
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/DataError.h"
 #include "engine/core/World.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ TEST_F(WorldLifecycle, LookupsSeeActiveOnlyUnlessAsked) {
 }
 
 TEST_F(WorldLifecycle, SceneLoadCreatesDepthFirstInFileOrderAndSkipsObjectsDeactivatedBeforeTheirTurn) {
-    const auto scene = nlohmann::json::parse(R"({"objects": [
+    const auto scene = eng::test::Parse(R"({"objects": [
         {"name": "first", "components": [{"type": "Probe", "id": "1"}],
          "children": [{"name": "first-child", "components": [{"type": "Probe", "id": "1.1"}]}]},
         {"name": "second", "active": false, "components": [{"type": "Probe", "id": "2"}]},
@@ -258,7 +258,7 @@ class Deactivator : public Component {
 
 TEST_F(WorldLifecycle, ObjectDeactivatedByAnEarlierCreationIsCreatedAtItsFirstActivation) {
     world.registry().Register<Deactivator>("Deactivator").Field("target", &Deactivator::target, nullptr);
-    const auto scene = nlohmann::json::parse(R"({"objects": [
+    const auto scene = eng::test::Parse(R"({"objects": [
         {"name": "a", "components": [{"type": "Deactivator", "target": "b/inner"}]},
         {"name": "b", "children": [{"name": "inner", "components": [{"type": "Probe", "id": "inner"}]}]}
     ]})");

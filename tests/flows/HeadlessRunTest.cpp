@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,7 +167,7 @@ TEST(HeadlessRunTest, SteadyFramesOfABusyRoomAllocateNothingDrawingIncluded) {
     };
     eng::Host host(config);
     eng::World& world = host.world();
-    const eng::Template& monster = world.templates().Add("Crowd", eng::Json::parse(R"({
+    const eng::Template& monster = world.templates().Add("Crowd", eng::test::Parse(R"({
       "name": "Crowd",
       "components": [
         {"type": "SpriteRenderer", "sprite": "bomber/down_0"},

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,12 +15,13 @@
 #include "tests/app/RunedashProcess.h"
 #include "tests/engine/TempFolder.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/support/JsonText.h"
 #include "tests/support/StbImage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using eng::Json;
 
 const std::string kRooms = std::string(RUNEDASH_ASSET_DIR) + "/rooms";
 
@@ -42,7 +42,7 @@ TEST_F(RoomMapsTest, EveryRoomMapLoadsWithTheGameLoader) {
     ASSERT_FALSE(maps.empty());
     for (const fs::path& map : maps) {
         const std::string name = map.stem().string();
-        EXPECT_NO_THROW(world.LoadSceneFromJson(json{{"objects", {{{"room", name}}}}}, "test.json", "Test"))
+        EXPECT_NO_THROW(world.LoadSceneFromJson(Json{{"objects", {{{"room", name}}}}}, "test.json", "Test"))
             << name;
         EXPECT_NE(world.Find(name), nullptr) << name;
     }
@@ -54,7 +54,7 @@ TEST(RoomEditorTest, EveryRoomMapOpensInTheRoomEditor) {
     TempFolder out;
     for (const fs::path& map : FilesIn(kRooms, ".tmj")) {
         const std::string exported = out / (map.stem().string() + ".json");
-        const std::string command = "QT_QPA_PLATFORM=offscreen tiled --export-map json " +
+        const std::string command = "QT_QPA_PLATFORM=offscreen tiled --export-map Json " +
                                     Quote(map.string()) + " " + Quote(exported) + " >" + Quote(out / "log") +
                                     " 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << map << ": " << ReadFile(out / "log");
@@ -67,14 +67,16 @@ TEST(RoomEditorTest, EveryRoomMapOpensInTheRoomEditor) {
 TEST(RoomLookTest, EveryRoomDrawsWithTheTilesetOfItsDepth) {
     const char* kTilesets[] = {"dungeon.tsj", "moss.tsj", "bone.tsj", "ember.tsj", "violet.tsj"};
     for (const fs::path& file : FilesIn(kRooms, ".tmj")) {
-        const json map = json::parse(ReadFile(file.string()));
+        const Json map = eng::test::Parse(ReadFile(file.string()));
         int depth = -1;
-        for (const json& p : map.value("properties", json::array())) {
-            if (p.value("name", "") == "iDifficulty") depth = p.value("value", -1);
+        if (const Json* properties = map.Find("properties")) {
+            for (const Json& p : *properties) {
+                if (p["name"].AsString() == "iDifficulty") depth = static_cast<int>(p["value"].AsInt64());
+            }
         }
         if (depth < 0 || depth >= 5) continue;
-        for (const json& set : map.at("tilesets")) {
-            const std::string source = set.value("source", "");
+        for (const Json& set : map.At("tilesets")) {
+            const std::string source = set.Contains("source") ? set["source"].AsString() : "";
             bool depthTileset = false;
             for (const char* t : kTilesets)
                 depthTileset = depthTileset || source == t;
@@ -107,7 +109,7 @@ TEST(RoomEditorTest, EveryTilesetIsWhatTheScriptDraws) {
     };
     for (const fs::path& file : drawn) {
         const fs::path committed = fs::path(kRooms) / file.filename();
-        EXPECT_EQ(json::parse(ReadFile(file.string())), json::parse(ReadFile(committed.string())))
+        EXPECT_EQ(eng::test::Parse(ReadFile(file.string())), eng::test::Parse(ReadFile(committed.string())))
             << committed << " is out of date: run scripts/make-tilesets.sh";
         const std::string png = file.stem().string() + ".png";
         int w = 0, h = 0, cw = 0, ch = 0;
@@ -123,7 +125,7 @@ TEST(RoomEditorTest, EveryTilesetIsWhatTheScriptDraws) {
 // renderer, and its walls as five boxes (top, bottom, two sides and the pillar) whose inner faces are where
 // the player walk test expects them.
 TEST_F(RoomMapsTest, TheTestRoomIsTwoLayerObjectsWithFiveWallBoxes) {
-    world.LoadSceneFromJson(json::parse(R"({"objects": [{"name": "Room", "room": "TestRoom"}]})"),
+    world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [{"name": "Room", "room": "TestRoom"}]})"),
                             "test.json", "Test");
     const eng::SceneObject& room = *world.Find("Room");
     ASSERT_EQ(room.children().size(), 2u);
@@ -171,7 +173,7 @@ TEST(TestRoomDrawTest, TheTestRoomDrawsItsTilesInOneBatch) {
     config.platform.emplace();
     config.platform->headless = true;
     eng::Host host(std::move(config));
-    host.world().LoadSceneFromJson(json::parse(R"({"objects": [
+    host.world().LoadSceneFromJson(eng::test::Parse(R"({"objects": [
         {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 19}]},
         {"name": "Room", "room": "TestRoom"}]})"),
                                    "test.json", "Test");
@@ -194,16 +196,16 @@ TEST(RoomPreviewTest, TheExecutableOpensOneMapWithThePlayerInIt) {
     EXPECT_EQ(PngSize(ReadFile(folder / "room.png")), std::make_pair(540, 960));
 
     // A map that names its entrance: the preview starts the player there.
-    json withEntrance = json::parse(ReadFile(kRooms + "/TestRoom.tmj"));
-    withEntrance["layers"].push_back(
+    Json withEntrance = eng::test::Parse(ReadFile(kRooms + "/TestRoom.tmj"));
+    withEntrance["layers"].PushBack(
         {{"id", 9},
          {"name", "Marks"},
          {"type", "objectgroup"},
          {"objects", {{{"id", 1}, {"name", "Entrance"}, {"point", true}, {"x", 152}, {"y", 216}}}}});
-    withEntrance["properties"].push_back({{"name", "entrance"}, {"type", "object"}, {"value", 1}});
+    withEntrance["properties"].PushBack({{"name", "entrance"}, {"type", "object"}, {"value", 1}});
     fs::copy_file(kRooms + "/dungeon.tsj", folder / "dungeon.tsj");
     fs::copy_file(kRooms + "/dungeon.png", folder / "dungeon.png");
-    std::ofstream(folder / "Entrance.tmj") << withEntrance.dump(1);
+    std::ofstream(folder / "Entrance.tmj") << eng::WriteJsonIndented(withEntrance, 1);
     r = Runedash({"--headless", "--room", folder / "Entrance.tmj", "--frames", "2"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("player at (2.00, -3.00)"), std::string::npos) << r.out;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Host.h"
@@ -18,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using eng::Json;
 
 // The orthogonal example maps that come with the room editor (Debian's tiled package), drawn by tilesets of
 // other makers than ours: desert (32-pixel tiles with a margin and spacing, an external XML tileset) and
@@ -28,7 +27,7 @@ const std::string kExamples = "/usr/share/doc/tiled/examples/";
 // The example exported by the editor's command line as the JSON map the game reads, its tilesets embedded.
 std::string Export(const std::string& name, const TempFolder& out) {
     const std::string map = out / (name + ".tmj");
-    const std::string command = "QT_QPA_PLATFORM=offscreen tiled --export-map json --embed-tilesets " +
+    const std::string command = "QT_QPA_PLATFORM=offscreen tiled --export-map Json --embed-tilesets " +
                                 Quote(kExamples + name + ".tmx") + " " + Quote(map) + " >" +
                                 Quote(out / "log") + " 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(out / "log");
@@ -86,7 +85,7 @@ TEST_P(TiledExamplesTest, OpensAndDrawsEachTileAsTheEditorShowsIt) {
     const float y = static_cast<float>(map.height) * 0.5f - static_cast<float>(cellY) - 0.5f;
     const float size = 960.0f * 0.5f / static_cast<float>(map.tileHeight);  // one texel per output pixel
     host.world().LoadSceneFromJson(
-        json{{"objects",
+        Json{{"objects",
               {{{"name", "Camera"},
                 {"position", {x, y, -10}},
                 {"components", {{{"type", "Camera"}, {"orthographicSize", size}}}}},

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         eng::Json json = eng::ParseJson(text, "fuzz.json");
         // A scene's objects are built as the children of a template, so nothing of them starts running.
         // The template and scene loaders refuse anything but an object before building.
-        if (!json.is_object()) return 0;
-        if (json.contains("objects")) json = {{"children", json["objects"]}};
+        if (!json.IsObject()) return 0;
+        if (json.Contains("objects")) json = {{"children", json["objects"]}};
         world.ValidateTemplate(world.templates().Add("FuzzInput", std::move(json), "fuzz.json"));
     } catch (const eng::DataError&) {
     }

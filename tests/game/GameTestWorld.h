@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Host.h"
@@ -11,6 +10,7 @@
 #include "game/Game.h"
 #include "game/core/GameMaster.h"
 #include "game/dungeon/TimerManager.h"
+#include "tests/support/JsonText.h"
 
 // A host for the game's world as the app builds it: every engine and game component registered, the real
 // assets, sprites and templates, and a virtual clock so that tests decide how much time passes. Add a
@@ -45,7 +45,7 @@ class GameTestWorld : public ::testing::Test {
             {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
             {"name": "Canvas", "components": [{"type": "Canvas"}]})" +
                                   (objects.empty() ? "" : ", " + objects) + "]}";
-        world.LoadSceneFromJson(nlohmann::json::parse(scene), "Test.json", "Test");
+        world.LoadSceneFromJson(eng::test::Parse(scene), "Test.json", "Test");
         // Without rooms nothing sets the countdown: give such a run time enough that it never ends by itself.
         game::TimerManager* timer = game::GameMaster::master ? game::GameMaster::master->timer : nullptr;
         if (timer && timer->GetTimer() == 0.0f) timer->SetTime(kRunTime);

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -11,11 +10,12 @@
 #include "tests/app/RunedashProcess.h"
 #include "tests/engine/TempFolder.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using eng::Json;
 
 const std::string kRooms = std::string(RUNEDASH_ASSET_DIR) + "/rooms";
 
@@ -49,25 +49,25 @@ const std::map<char, std::string> kinds = {{'E', "Entrance"},
 std::string WriteRoom(const TempFolder& folder, const std::string& name, const Sketch& sketch) {
     const int h = static_cast<int>(sketch.rows.size());
     const int w = static_cast<int>(sketch.rows[0].size());
-    json floor = json::array(), walls = json::array();
+    Json floor = Json::MakeArray(), walls = Json::MakeArray();
     int nextId = 1;
     int entrance = 0, barrier = 0;
-    std::vector<json*> steps;
+    std::vector<Json*> steps;
     auto objects = [&](const std::vector<std::string>& rows) {
-        json list = json::array();
+        Json list = Json::MakeArray();
         for (int r = 0; r < h; ++r) {
             for (int c = 0; c < w; ++c) {
                 const auto kind = kinds.find(rows[static_cast<size_t>(r)][static_cast<size_t>(c)]);
                 if (kind == kinds.end()) continue;
                 const int id = nextId++;
-                list.push_back({{"id", id},
-                                {"name", kind->second == "Entrance" ? "Entrance" : ""},
-                                {"type", kind->second},
-                                {"point", true},
-                                {"x", c * 16 + 8},
-                                {"y", r * 16 + 8}});
+                Json& placed = list.PushBack({{"id", id},
+                                              {"name", kind->second == "Entrance" ? "Entrance" : ""},
+                                              {"type", kind->second},
+                                              {"point", true},
+                                              {"x", c * 16 + 8},
+                                              {"y", r * 16 + 8}});
                 if (kind->first == 'q') {  // an elemental pot: breaking it sends a fire wave up
-                    list.back()["properties"] = {
+                    placed["properties"] = {
                         {{"name", "BreakableObject.elemental"}, {"type", "bool"}, {"value", true}},
                         {{"name", "BreakableObject.element"}, {"type", "string"}, {"value", "Fire"}}};
                 }
@@ -79,69 +79,68 @@ std::string WriteRoom(const TempFolder& folder, const std::string& name, const S
     };
     for (const std::string& row : sketch.rows) {
         for (char ch : row) {
-            floor.push_back(ch == '#' ? 0 : 1);
-            walls.push_back(ch == '#' ? 6 : 0);
+            floor.PushBack(ch == '#' ? 0 : 1);
+            walls.PushBack(ch == '#' ? 6 : 0);
         }
     }
-    json layers = json::array();
-    layers.push_back({{"id", 1},
-                      {"name", "Floor"},
-                      {"type", "tilelayer"},
-                      {"width", w},
-                      {"height", h},
-                      {"x", 0},
-                      {"y", 0},
-                      {"opacity", 1},
-                      {"visible", true},
-                      {"data", floor}});
-    layers.push_back({{"id", 2},
-                      {"name", "Walls"},
-                      {"type", "tilelayer"},
-                      {"width", w},
-                      {"height", h},
-                      {"x", 0},
-                      {"y", 0},
-                      {"opacity", 1},
-                      {"visible", true},
-                      {"data", walls}});
-    json main = objects(sketch.rows);
-    json group = json::array();
+    Json layers = Json::MakeArray();
+    layers.PushBack({{"id", 1},
+                     {"name", "Floor"},
+                     {"type", "tilelayer"},
+                     {"width", w},
+                     {"height", h},
+                     {"x", 0},
+                     {"y", 0},
+                     {"opacity", 1},
+                     {"visible", true},
+                     {"data", floor}});
+    layers.PushBack({{"id", 2},
+                     {"name", "Walls"},
+                     {"type", "tilelayer"},
+                     {"width", w},
+                     {"height", h},
+                     {"x", 0},
+                     {"y", 0},
+                     {"opacity", 1},
+                     {"visible", true},
+                     {"data", walls}});
+    Json main = objects(sketch.rows);
+    Json group = Json::MakeArray();
     for (const auto& [variant, rows] : sketch.variants) {
-        group.push_back({{"id", 10 + static_cast<int>(group.size())},
-                         {"name", variant},
-                         {"type", "objectgroup"},
+        group.PushBack({{"id", 10 + static_cast<int>(group.Size())},
+                        {"name", variant},
+                        {"type", "objectgroup"},
+                        {"opacity", 1},
+                        {"visible", true},
+                        {"x", 0},
+                        {"y", 0},
+                        {"properties", {{{"name", "template"}, {"type", "string"}, {"value", "Variant"}}}},
+                        {"objects", objects(rows)}});
+    }
+    for (Json& o : main) {
+        if (o["type"] == "Step")
+            o["properties"] = {{{"name", "StepScript.SwitchObject"}, {"type", "object"}, {"value", barrier}}};
+    }
+    layers.PushBack({{"id", 3},
+                     {"name", "Objects"},
+                     {"type", "objectgroup"},
+                     {"opacity", 1},
+                     {"visible", true},
+                     {"x", 0},
+                     {"y", 0},
+                     {"objects", main}});
+    if (!group.Empty()) {
+        layers.PushBack({{"id", 4},
+                         {"name", "Props"},
+                         {"type", "group"},
                          {"opacity", 1},
                          {"visible", true},
                          {"x", 0},
                          {"y", 0},
-                         {"properties", {{{"name", "template"}, {"type", "string"}, {"value", "Variant"}}}},
-                         {"objects", objects(rows)}});
+                         {"properties", {{{"name", "template"}, {"type", "string"}, {"value", "Organizer"}}}},
+                         {"layers", group}});
     }
-    for (json& o : main) {
-        if (o["type"] == "Step")
-            o["properties"] = {{{"name", "StepScript.SwitchObject"}, {"type", "object"}, {"value", barrier}}};
-    }
-    layers.push_back({{"id", 3},
-                      {"name", "Objects"},
-                      {"type", "objectgroup"},
-                      {"opacity", 1},
-                      {"visible", true},
-                      {"x", 0},
-                      {"y", 0},
-                      {"objects", main}});
-    if (!group.empty()) {
-        layers.push_back(
-            {{"id", 4},
-             {"name", "Props"},
-             {"type", "group"},
-             {"opacity", 1},
-             {"visible", true},
-             {"x", 0},
-             {"y", 0},
-             {"properties", {{{"name", "template"}, {"type", "string"}, {"value", "Organizer"}}}},
-             {"layers", group}});
-    }
-    const json map = {{"type", "map"},
+    const Json map = {{"type", "map"},
                       {"version", "1.8"},
                       {"orientation", "orthogonal"},
                       {"renderorder", "right-down"},
@@ -164,7 +163,7 @@ std::string WriteRoom(const TempFolder& folder, const std::string& name, const S
         fs::copy_file(kRooms + "/dungeon.png", folder / "dungeon.png");
     }
     const std::string file = folder / (name + ".tmj");
-    std::ofstream(file) << map.dump(1);
+    std::ofstream(file) << eng::WriteJsonIndented(map, 1);
     return file;
 }
 
@@ -172,7 +171,7 @@ class RoomCheckTest : public GameTestWorld {
   protected:
     // The problems found, without the map's path.
     std::vector<std::string> Check(const std::string& name, const Sketch& sketch,
-                                   const json& carried = json::array()) {
+                                   const Json& carried = Json::MakeArray()) {
         const std::string file = WriteRoom(folder, name, sketch);
         std::vector<std::string> lines = game::CheckRoomMap(world, file, carried).lines;
         for (std::string& line : lines)
@@ -264,7 +263,7 @@ TEST_F(RoomCheckTest, EachFaultIsOneLineNamingTheVariantAndTheCell) {
 // A dressing carried into the room, like the game scene's threshold urns, draws its variants with the room's:
 // a problem is named by the fewest variants that have it.
 TEST_F(RoomCheckTest, AProblemIsNamedByTheVariantsThatHaveIt) {
-    const json urns = json::parse(R"([{"name": "Urns", "components": [{"type": "MarkedObjectOrganizer"}],
+    const Json urns = eng::test::Parse(R"([{"name": "Urns", "components": [{"type": "MarkedObjectOrganizer"}],
         "children": [
             {"name": "Left", "components": [{"type": "Marking"}], "children": [{"template": "Crate"}]},
             {"name": "Right", "components": [{"type": "Marking"}],

@@ -9,30 +9,29 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/Host.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonReader.h"
 #include "game/Game.h"
 #include "game/dungeon/RoomCheck.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using eng::Json;
 
 // Whether `object` or one below it places the room `stem`.
-bool PlacesRoom(const json& object, const std::string& stem) {
-    if (!object.is_object()) return false;
-    if (const auto room = object.find("room"); room != object.end() && room->is_string()) {
-        if (fs::path(room->get<std::string>()).stem().string() == stem) return true;
+bool PlacesRoom(const Json& object, const std::string& stem) {
+    if (!object.IsObject()) return false;
+    if (const Json* room = object.Find("room"); room && room->IsString()) {
+        if (fs::path(room->AsString()).stem().string() == stem) return true;
     }
-    if (const auto children = object.find("children"); children != object.end() && children->is_array()) {
-        for (const json& child : *children) {
+    if (const Json* children = object.Find("children")) {
+        for (const Json& child : *children) {
             if (PlacesRoom(child, stem)) return true;
         }
     }
@@ -41,7 +40,7 @@ bool PlacesRoom(const json& object, const std::string& stem) {
 
 // The organizers carried into the room by the first scene (by file name) that places it; null when no scene
 // does.
-json CarriedOrganizers(const fs::path& scenes, const std::string& stem) {
+Json CarriedOrganizers(const fs::path& scenes, const std::string& stem) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(scenes, ec)) {
@@ -49,14 +48,20 @@ json CarriedOrganizers(const fs::path& scenes, const std::string& stem) {
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        std::ifstream in(file);
-        const json scene = json::parse(in, nullptr, false);
-        if (scene.is_discarded() || !scene.contains("objects") || !scene["objects"].is_array()) continue;
-        for (const json& object : scene["objects"]) {
+        // A scene that does not read is the game's to report; here it places no room.
+        Json scene;
+        try {
+            scene = eng::ReadJsonFile(file.string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        const Json* objects = scene.Find("objects");
+        if (!objects) continue;
+        for (const Json& object : *objects) {
             if (PlacesRoom(object, stem)) return game::OutsideOrganizers(scene);
         }
     }
-    return nullptr;
+    return Json();
 }
 
 }  // namespace
@@ -109,11 +114,11 @@ int main(int argc, char** argv) {
     for (const auto& [map, named] : maps) {
         try {
             const std::string stem = fs::path(map).stem().string();
-            json carried = CarriedOrganizers(fs::path(assets) / "scenes", stem);
-            if (carried.is_null()) {
+            Json carried = CarriedOrganizers(fs::path(assets) / "scenes", stem);
+            if (carried.IsNull()) {
                 // A map of a folder that no scene plays (a test fixture) is left alone.
                 if (!named) continue;
-                carried = json::array();
+                carried = Json::MakeArray();
             }
             const game::RoomCheckResult result = game::CheckRoomMap(host.world(), map, carried);
             if (result.variants == 0) continue;  // not a room

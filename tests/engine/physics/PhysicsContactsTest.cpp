@@ -1,7 +1,7 @@
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/support/JsonText.h"
 
 namespace physics_test {
 namespace {
@@ -167,8 +167,8 @@ TEST_F(PhysicsContacts, ReplacingTheSceneInsideAHandlerStopsTheDispatchSafely) {
     int calls = 0;
     auto replace = [&](Recorder& self, Collider&, const std::string&) {
         if (++calls == 1) {
-            self.world().LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "Next"}]})"),
-                                           "n.json", "Next");
+            self.world().LoadSceneFromJson(eng::test::Parse(R"({"objects": [{"name": "Next"}]})"), "n.json",
+                                           "Next");
         }
     };
     for (const char* name : {"Trigger", "Other", "Ball"})
@@ -403,8 +403,7 @@ TEST_F(PhysicsContacts, SceneUnloadDropsContactsWithoutCallbacks) {
     Box("Zone", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
     Steps(1);
     log.clear();
-    world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [{"name": "Empty"}]})"), "next.json",
-                            "Next");
+    world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [{"name": "Empty"}]})"), "next.json", "Next");
     Steps(2);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(physics.bodyCount(), 1);  // the survivor's body stays

@@ -1,8 +1,8 @@
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/DataError.h"
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/support/JsonText.h"
 
 namespace physics_test {
 namespace {
@@ -302,7 +302,7 @@ TEST_F(PhysicsMove, RotationAndScaleOfTheObjectApplyToTheShapes) {
 }
 
 TEST_F(PhysicsMove, RigidbodySettingsComeFromSceneData) {
-    world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [
+    world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [
         {"name": "Heavy", "position": [0, 0], "components": [
             {"type": "Rigidbody", "bodyType": "Dynamic", "mass": 5, "linearDamping": 2},
             {"type": "CircleCollider", "radius": 0.5}]},
@@ -348,7 +348,7 @@ TEST_P(PhysicsBadData, StopsTheLoadNamingThePlace) {
     const std::string scene =
         std::string(R"({"objects": [{"name": "A", "components": [)") + c.component + "]}]}";
     try {
-        world.LoadSceneFromJson(nlohmann::json::parse(scene), "bad.json", "Bad");
+        world.LoadSceneFromJson(eng::test::Parse(scene), "bad.json", "Bad");
         FAIL() << "loaded";
     } catch (const eng::DataError& e) {
         EXPECT_NE(std::string(e.what()).find(std::string("bad.json: ") + c.path), std::string::npos)

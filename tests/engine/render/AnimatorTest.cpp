@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,12 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UiImage.h"
+#include "tests/support/JsonText.h"
 
 namespace eng {
 namespace {
 
-using nlohmann::json;
+using eng::Json;
 
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -71,18 +71,19 @@ class AnimatorTest : public ::testing::Test {
 
     // Loads a scene "anim.json" with one object "Hero" carrying a SpriteRenderer and an Animator of `graph`.
     // `shownBy` is the component type beside it that shows the frames.
-    void Load(const json& graph, const char* shownBy = "SpriteRenderer") {
-        json animator = graph;
+    void Load(const Json& graph, const char* shownBy = "SpriteRenderer") {
+        Json animator = graph;
         animator["type"] = "Animator";
-        const json scene = {
-            {"objects", json::array({{{"name", "Hero"},
-                                      {"components", json::array({{{"type", shownBy}}, animator})}}})}};
+        const Json scene = {
+            {"objects",
+             Json::MakeArray(
+                 {{{"name", "Hero"}, {"components", Json::MakeArray({{{"type", shownBy}}, animator})}}})}};
         world.LoadSceneFromJson(scene, "anim.json", "Anim");
         hero = world.Find("Hero");
         anim = hero->GetComponent<Animator>();
         sprite = hero->GetComponent<SpriteRenderer>();
     }
-    void LoadHero() { Load(json::parse(kHeroGraph)); }
+    void LoadHero() { Load(eng::test::Parse(kHeroGraph)); }
 
     // Frames of 0.05 s (exact enough for the 0.1 s blink and 10 fps clips).
     void Run(float seconds) {
@@ -179,7 +180,7 @@ TEST_F(AnimatorTest, AHeadingJitteringAtADiagonalDoesNotFlicker) {
     EXPECT_EQ(sprite->sprite(), "hero/right_0") << "a real turn still turns";
 
     // The setting can switch it off.
-    json graph = json::parse(kHeroGraph);
+    Json graph = eng::test::Parse(kHeroGraph);
     graph["directionHysteresis"] = 0;
     Load(graph);
     anim->SetFloat("angle", 44.0f);
@@ -190,7 +191,7 @@ TEST_F(AnimatorTest, AHeadingJitteringAtADiagonalDoesNotFlicker) {
 }
 
 TEST_F(AnimatorTest, ALeftClipIsUsedWhenThereIsOne) {
-    json graph = json::parse(kHeroGraph);
+    Json graph = eng::test::Parse(kHeroGraph);
     graph["clips"]["idle_left"] = {{"frames", {"left_0"}}};
     Load(graph);
     anim->SetFloat("angle", 270.0f);
@@ -252,7 +253,7 @@ TEST_F(AnimatorTest, TransitionsChainWithinOneFrameUpToTheLimit) {
     EXPECT_EQ(anim->stateTime(), 0.0f);
 
     // A cycle of states without conditions stops after the limit instead of hanging.
-    Load(json::parse(R"({"sheet": "hero", "clips": {"a": {"frames": ["up_0"]}}, "start": "A",
+    Load(eng::test::Parse(R"({"sheet": "hero", "clips": {"a": {"frames": ["up_0"]}}, "start": "A",
         "states": {"A": {"clip": "a", "transitions": [{"to": "B"}]}, "B": {"clip": "a", "transitions": [{"to": "A"}]}}})"));
     anim->Update(0.1f);
     EXPECT_EQ(anim->currentState(), Animator::kMaxTransitionsPerUpdate % 2 == 0 ? "A" : "B");
@@ -366,7 +367,7 @@ TEST_F(AnimatorTest, DeactivationResetsAndKeepsValuesSetWhileInactive) {
 
 TEST_F(AnimatorTest, HeartDieParameterDrivesItsImageInTheHud) {
     // A heart in the HUD: full while "Die" is false, breaking once it is set, whole again when cleared.
-    Load(json::parse(R"({"sheet": "hero",
+    Load(eng::test::Parse(R"({"sheet": "hero",
         "clips": {"full": {"frames": ["up_0"]}, "break": {"frames": ["poof_0", "poof_1"], "fps": 10, "loop": false}},
         "parameters": {"Die": false}, "start": "Full",
         "states": {"Full": {"clip": "full", "transitions": [{"to": "Breaking", "when": ["Die"]}]},
@@ -394,9 +395,10 @@ TEST_F(AnimatorTest, SpriteOnAChildAndConfigureFromCode) {
     SceneObject& body = world.CreateObject("Body", &root);
     auto& renderer = body.AddComponent<SpriteRenderer>();
     auto& a = root.AddComponent<Animator>();
-    a.Configure(json::parse(R"({"sheet": "hero", "clips": {"c": {"frames": ["left_0", "left_1"], "fps": 4}},
+    a.Configure(
+        eng::test::Parse(R"({"sheet": "hero", "clips": {"c": {"frames": ["left_0", "left_1"], "fps": 4}},
                                  "start": "S", "states": {"S": {"clip": "c"}}})"),
-                "code");
+        "code");
     world.RunFrame(0.02f);
     EXPECT_EQ(renderer.sprite(), "hero/left_0");
     a.Update(0.25f);
@@ -404,18 +406,20 @@ TEST_F(AnimatorTest, SpriteOnAChildAndConfigureFromCode) {
     EXPECT_EQ(a.currentFrame(), "hero/left_1");
 
     // A failed Configure leaves the working machine in place.
-    EXPECT_THROW(a.Configure(json::parse(R"({"start": "S", "states": {"S": {"clip": "nope"}}})"), "code"),
-                 DataError);
+    EXPECT_THROW(
+        a.Configure(eng::test::Parse(R"({"start": "S", "states": {"S": {"clip": "nope"}}})"), "code"),
+        DataError);
     EXPECT_EQ(a.currentState(), "S");
     EXPECT_EQ(a.graph().clips.size(), 1u);
 }
 
 TEST_F(AnimatorTest, TemplateCopiesAreIndependentAndInstancesMayOverrideParts) {
-    json tmpl = {{"name", "Hero"},
-                 {"components", json::array({{{"type", "SpriteRenderer"}}, json::parse(kHeroGraph)})}};
+    Json tmpl = {
+        {"name", "Hero"},
+        {"components", Json::MakeArray({{{"type", "SpriteRenderer"}}, eng::test::Parse(kHeroGraph)})}};
     tmpl["components"][1]["type"] = "Animator";
     world.templates().Add("Hero", tmpl, "templates/Hero.json");
-    world.LoadSceneFromJson(json::parse(R"({"objects": [
+    world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [
         {"template": "Hero", "name": "A"},
         {"template": "Hero", "name": "B", "settings": {"Animator": {"start": "Attack"}}}]})"),
                             "scene.json", "S");
@@ -430,7 +434,7 @@ TEST_F(AnimatorTest, TemplateCopiesAreIndependentAndInstancesMayOverrideParts) {
 
     // A bad override names the scene file and the override's path.
     try {
-        world.LoadSceneFromJson(json::parse(R"({"objects": [
+        world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [
             {"template": "Hero", "settings": {"Animator": {"start": "Nope"}}}]})"),
                                 "bad.json", "Bad");
         FAIL() << "no error";
@@ -440,16 +444,17 @@ TEST_F(AnimatorTest, TemplateCopiesAreIndependentAndInstancesMayOverrideParts) {
 }
 
 TEST_F(AnimatorTest, CopiesOfATemplateShareOneMachineBuiltOnce) {
-    json tmpl = {{"name", "Hero"},
-                 {"components", json::array({{{"type", "SpriteRenderer"}}, json::parse(kHeroGraph)})},
-                 {"children", json::array({{{"name", "Aura"},
-                                            {"components", json::array({{{"type", "SpriteRenderer"}},
-                                                                        json::parse(kHeroGraph)})}}})}};
+    Json tmpl = {
+        {"name", "Hero"},
+        {"components", Json::MakeArray({{{"type", "SpriteRenderer"}}, eng::test::Parse(kHeroGraph)})},
+        {"children", Json::MakeArray({{{"name", "Aura"},
+                                       {"components", Json::MakeArray({{{"type", "SpriteRenderer"}},
+                                                                       eng::test::Parse(kHeroGraph)})}}})}};
     tmpl["components"][1]["type"] = "Animator";
     tmpl["children"][0]["components"][1]["type"] = "Animator";
     tmpl["children"][0]["components"][1]["start"] = "Dead";
     const Template& hero = world.templates().Add("Hero", tmpl, "templates/Hero.json");
-    world.LoadSceneFromJson(json::parse(R"({"objects": []})"), "scene.json", "S");
+    world.LoadSceneFromJson(eng::test::Parse(R"({"objects": []})"), "scene.json", "S");
 
     const long before = Animator::GraphsBuilt();
     std::vector<Animator*> roots;
@@ -477,7 +482,7 @@ TEST_F(AnimatorTest, CopiesOfATemplateShareOneMachineBuiltOnce) {
     // An instance that overrides a part gets a machine of its own; the others keep the shared one, which the
     // template holds beyond the scene.
     const Animator::Graph* shared = &roots[0]->graph();
-    world.LoadSceneFromJson(json::parse(R"({"objects": [
+    world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [
         {"template": "Hero", "name": "A"},
         {"template": "Hero", "name": "B", "settings": {"Animator": {"start": "Attack"}}}]})"),
                             "scene2.json", "S2");
@@ -488,7 +493,7 @@ TEST_F(AnimatorTest, CopiesOfATemplateShareOneMachineBuiltOnce) {
 
 struct BadGraph {
     const char* name;
-    std::function<void(json&)> spoil;
+    std::function<void(Json&)> spoil;
     const char* path;    // the JSON path the message must name, after "anim.json: /objects/0/components/1"
     const char* detail;  // and what it must say
 };
@@ -496,7 +501,7 @@ struct BadGraph {
 class AnimatorDataError : public AnimatorTest, public ::testing::WithParamInterface<BadGraph> {};
 
 TEST_P(AnimatorDataError, StopsTheLoadNamingFileAndPath) {
-    json graph = json::parse(kHeroGraph);
+    Json graph = eng::test::Parse(kHeroGraph);
     GetParam().spoil(graph);
     try {
         Load(graph);
@@ -513,49 +518,49 @@ TEST_P(AnimatorDataError, StopsTheLoadNamingFileAndPath) {
 INSTANTIATE_TEST_SUITE_P(
     Graphs, AnimatorDataError,
     ::testing::Values(
-        BadGraph{"UnknownTargetState", [](json& g) { g["states"]["Walk"]["transitions"][0]["to"] = "Run"; },
+        BadGraph{"UnknownTargetState", [](Json& g) { g["states"]["Walk"]["transitions"][0]["to"] = "Run"; },
                  "/states/Walk/transitions/0/to", "unknown state \"Run\""},
-        BadGraph{"UnknownAnyStateTarget", [](json& g) { g["anyState"][1]["to"] = "Atack"; }, "/anyState/1/to",
+        BadGraph{"UnknownAnyStateTarget", [](Json& g) { g["anyState"][1]["to"] = "Atack"; }, "/anyState/1/to",
                  "unknown state \"Atack\""},
-        BadGraph{"UnknownClip", [](json& g) { g["states"]["Attack"]["clip"] = "stike"; },
+        BadGraph{"UnknownClip", [](Json& g) { g["states"]["Attack"]["clip"] = "stike"; },
                  "/states/Attack/clip", "unknown clip \"stike\""},
-        BadGraph{"DirectionalClipMissing", [](json& g) { g["clips"].erase("walk_down"); },
+        BadGraph{"DirectionalClipMissing", [](Json& g) { g["clips"].Erase("walk_down"); },
                  "/states/Walk/clip", "needs clip \"walk_down\""},
-        BadGraph{"UnknownFrame", [](json& g) { g["clips"]["walk_up"]["frames"][1] = "up_7"; },
+        BadGraph{"UnknownFrame", [](Json& g) { g["clips"]["walk_up"]["frames"][1] = "up_7"; },
                  "/clips/walk_up/frames/1", "unknown sprite \"hero/up_7\""},
-        BadGraph{"FrameWithoutSheet", [](json& g) { g.erase("sheet"); }, "/clips/idle_down/frames/0",
+        BadGraph{"FrameWithoutSheet", [](Json& g) { g.Erase("sheet"); }, "/clips/idle_up/frames/0",
                  "needs a sheet"},
         BadGraph{"BadConditionSyntax",
-                 [](json& g) { g["states"]["Idle"]["transitions"][0]["when"][0] = "vert >> 1"; },
+                 [](Json& g) { g["states"]["Idle"]["transitions"][0]["when"][0] = "vert >> 1"; },
                  "/states/Idle/transitions/0/when/0", "bad condition \"vert >> 1\""},
-        BadGraph{"ConditionOnNoName", [](json& g) { g["anyState"][0]["when"] = "> 3"; }, "/anyState/0/when",
+        BadGraph{"ConditionOnNoName", [](Json& g) { g["anyState"][0]["when"] = "> 3"; }, "/anyState/0/when",
                  "bad condition"},
-        BadGraph{"BoolComparedAsNumber", [](json& g) { g["anyState"][0]["when"][0] = "dead > 0.5"; },
+        BadGraph{"BoolComparedAsNumber", [](Json& g) { g["anyState"][0]["when"][0] = "dead > 0.5"; },
                  "/anyState/0/when/0", "parameter \"dead\" is a bool"},
-        BadGraph{"HeadingDeclaredBool", [](json& g) { g["parameters"]["angle"] = true; },
+        BadGraph{"HeadingDeclaredBool", [](Json& g) { g["parameters"]["angle"] = true; },
                  "/states/Idle/directional", "parameter \"angle\" is a bool"},
-        BadGraph{"MissingStart", [](json& g) { g.erase("start"); }, "/start", "missing \"start\""},
-        BadGraph{"UnknownStart", [](json& g) { g["start"] = "Sleep"; }, "/start", "unknown state \"Sleep\""},
-        BadGraph{"StartWithoutClip", [](json& g) { g["start"] = "GetDamaged"; }, "/start",
+        BadGraph{"MissingStart", [](Json& g) { g.Erase("start"); }, "/start", "missing \"start\""},
+        BadGraph{"UnknownStart", [](Json& g) { g["start"] = "Sleep"; }, "/start", "unknown state \"Sleep\""},
+        BadGraph{"StartWithoutClip", [](Json& g) { g["start"] = "GetDamaged"; }, "/start",
                  "no clip of its own"},
-        BadGraph{"UnknownStateKey", [](json& g) { g["states"]["Idle"]["clips"] = "idle"; },
+        BadGraph{"UnknownStateKey", [](Json& g) { g["states"]["Idle"]["clips"] = "idle"; },
                  "/states/Idle/clips", "unknown key \"clips\""},
-        BadGraph{"ZeroFps", [](json& g) { g["clips"]["strike"]["fps"] = 0; }, "/clips/strike/fps",
+        BadGraph{"ZeroFps", [](Json& g) { g["clips"]["strike"]["fps"] = 0; }, "/clips/strike/fps",
                  "fps must be above 0"},
-        BadGraph{"EmptyFrames", [](json& g) { g["clips"]["gone"]["frames"] = json::array(); },
+        BadGraph{"EmptyFrames", [](Json& g) { g["clips"]["gone"]["frames"] = Json::MakeArray(); },
                  "/clips/gone/frames", "non-empty array"},
-        BadGraph{"NegativeAfter", [](json& g) { g["states"]["GetDamaged"]["transitions"][0]["after"] = -1; },
+        BadGraph{"NegativeAfter", [](Json& g) { g["states"]["GetDamaged"]["transitions"][0]["after"] = -1; },
                  "/states/GetDamaged/transitions/0/after", "0 or more"},
         BadGraph{"AtEndWithoutOwnClip",
-                 [](json& g) { g["states"]["GetDamaged"]["transitions"][0]["atEnd"] = true; },
+                 [](Json& g) { g["states"]["GetDamaged"]["transitions"][0]["atEnd"] = true; },
                  "/states/GetDamaged/transitions/0/atEnd", "own clip"},
-        BadGraph{"BadTint", [](json& g) { g["states"]["GetDamaged"]["tint"] = "red"; },
+        BadGraph{"BadTint", [](Json& g) { g["states"]["GetDamaged"]["tint"] = "red"; },
                  "/states/GetDamaged/tint", "bad colour"},
-        BadGraph{"ParametersNotAnObject", [](json& g) { g["parameters"] = json::array({"angle"}); },
+        BadGraph{"ParametersNotAnObject", [](Json& g) { g["parameters"] = Json::MakeArray({"angle"}); },
                  "/parameters", "expected an object"},
-        BadGraph{"HysteresisTooWide", [](json& g) { g["directionHysteresis"] = 45; }, "/directionHysteresis",
+        BadGraph{"HysteresisTooWide", [](Json& g) { g["directionHysteresis"] = 45; }, "/directionHysteresis",
                  "0 to 40 degrees"},
-        BadGraph{"UnknownComponentKey", [](json& g) { g["state"] = "Idle"; }, "/state",
+        BadGraph{"UnknownComponentKey", [](Json& g) { g["state"] = "Idle"; }, "/state",
                  "unknown field \"state\""}),
     [](const ::testing::TestParamInfo<BadGraph>& p) { return std::string(p.param.name); });
 
@@ -567,14 +572,14 @@ class ShippedAnimators : public ::testing::Test {
         sprites.LoadDirectory(std::string(RUNEDASH_ASSET_DIR) + "/sprites");
         world.services().sprites = &sprites;
     }
-    Animator& Make(const json& data, const std::string& file) {
+    Animator& Make(const Json& data, const std::string& file) {
         SceneObject& o = world.CreateObject("Actor");
         image = &o.AddComponent<SpriteRenderer>();
         Animator& a = o.AddComponent<Animator>();
         a.Configure(data, file);
         return a;
     }
-    static json Fixture(const std::string& name) {
+    static Json Fixture(const std::string& name) {
         return ReadJsonFile(std::string(RUNEDASH_TEST_DIR) + "/engine/fixtures/anim/" + name);
     }
 
@@ -584,17 +589,17 @@ class ShippedAnimators : public ::testing::Test {
 };
 
 // Collects the Animator components of a template's object tree.
-void CollectAnimators(const json& object, std::vector<json>& out) {
-    if (auto c = object.find("components"); c != object.end()) {
-        for (const json& component : *c) {
-            if (component.value("type", "") != "Animator") continue;
-            json data = component;
-            data.erase("type");
+void CollectAnimators(const Json& object, std::vector<Json>& out) {
+    if (const Json* c = object.Find("components")) {
+        for (const Json& component : *c) {
+            if (component["type"].AsString() != "Animator") continue;
+            Json data = component;
+            data.Erase("type");
             out.push_back(data);
         }
     }
-    if (auto ch = object.find("children"); ch != object.end()) {
-        for (const json& child : *ch)
+    if (const Json* ch = object.Find("children")) {
+        for (const Json& child : *ch)
             CollectAnimators(child, out);
     }
 }
@@ -604,9 +609,9 @@ TEST_F(ShippedAnimators, EveryTemplatesAnimatorBuildsAgainstTheSprites) {
     int found = 0;
     for (const auto& entry : fs::directory_iterator(std::string(RUNEDASH_ASSET_DIR) + "/templates")) {
         if (entry.path().extension() != ".json") continue;
-        std::vector<json> animators;
+        std::vector<Json> animators;
         CollectAnimators(ReadJsonFile(entry.path().string()), animators);
-        for (const json& data : animators) {
+        for (const Json& data : animators) {
             EXPECT_NO_THROW(Make(data, entry.path().filename().string())) << entry.path();
             ++found;
         }
@@ -615,7 +620,7 @@ TEST_F(ShippedAnimators, EveryTemplatesAnimatorBuildsAgainstTheSprites) {
 }
 
 TEST_F(ShippedAnimators, PlayerSkinWalksTurnsAndFlashes) {
-    std::vector<json> animators;
+    std::vector<Json> animators;
     CollectAnimators(ReadJsonFile(std::string(RUNEDASH_ASSET_DIR) + "/templates/Norbert.json"), animators);
     ASSERT_EQ(animators.size(), 1u);
     Animator& a = Make(animators[0], "Norbert.json");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -15,22 +14,22 @@
 namespace eng {
 namespace {
 
-using nlohmann::json;
+using eng::Json;
 
 class ParticleTest : public ::testing::Test {
   protected:
     ParticleTest() { RegisterEngineComponents(world.registry()); }
 
     // Loads a scene "fx.json" whose objects "E0", "E1", ... each carry a ParticleRenderer with the settings.
-    void Load(const std::vector<json>& emitters, const json& placement = json::object()) {
-        json objects = json::array();
+    void Load(const std::vector<Json>& emitters, const Json& placement = Json::MakeObject()) {
+        Json objects = Json::MakeArray();
         for (size_t i = 0; i < emitters.size(); ++i) {
-            json component = emitters[i];
+            Json component = emitters[i];
             component["type"] = "ParticleRenderer";
-            json object = placement;
+            Json object = placement;
             object["name"] = "E" + std::to_string(i);
-            object["components"] = json::array({component});
-            objects.push_back(object);
+            object["components"] = Json::MakeArray({component});
+            objects.PushBack(object);
         }
         world.LoadSceneFromJson({{"objects", objects}}, "fx.json", "Fx");
     }
@@ -223,10 +222,10 @@ std::vector<Vec2> Positions(const ParticleRenderer& e) {
 }
 
 TEST_F(ParticleTest, SameSeedSameParticlesAndTheGameRandomUntouched) {
-    const json settings = {{"rate", 30.0f}, {"lifetime", 0.4f}, {"speedJitter", 0.5f}};
-    json seeded = settings;
+    const Json settings = {{"rate", 30.0f}, {"lifetime", 0.4f}, {"speedJitter", 0.5f}};
+    Json seeded = settings;
     seeded["seed"] = 7;
-    json other = settings;
+    Json other = settings;
     other["seed"] = 8;
 
     Random::Seed(99);
@@ -277,7 +276,7 @@ TEST_F(ParticleTest, SettingsLoadWithSortingAndSprite) {
 TEST_F(ParticleTest, OutOfRangeSettingsAreDataErrors) {
     struct Case {
         const char* key;
-        json value;
+        Json value;
         const char* detail;
     };
     const Case cases[] = {{"lifetime", 0.0f, "expected a value from 0.001 to 1000000 s"},

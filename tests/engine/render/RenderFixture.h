@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Engine.h"
@@ -13,6 +12,7 @@
 #include "engine/render/PixelArt.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
+#include "tests/support/JsonText.h"
 
 namespace rendertest {
 
@@ -60,8 +60,8 @@ class RenderFixture : public ::testing::Test {
         if (surface_) SDL_FreeSurface(surface_);
     }
 
-    void Load(const std::string& json) {
-        world.LoadSceneFromJson(nlohmann::json::parse(json), "test.json", "Test");
+    void Load(const std::string& text) {
+        world.LoadSceneFromJson(eng::test::Parse(text), "test.json", "Test");
     }
     // Draws a frame and returns it.
     eng::Image Draw() {

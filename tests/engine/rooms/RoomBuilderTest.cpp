@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,12 @@
 #include "engine/render/TileLayerRenderer.h"
 #include "engine/rooms/RoomBuilder.h"
 #include "tests/engine/TempFolder.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
+using eng::Json;
 using eng::SceneObject;
-using nlohmann::json;
 
 class Monster : public eng::Component {
   public:
@@ -39,27 +39,27 @@ class Level : public eng::Component {
     eng::Ref<SceneObject> entrance;
 };
 
-json Property(const std::string& name, const std::string& type, json value) {
+Json Property(const std::string& name, const std::string& type, Json value) {
     return {{"name", name}, {"type", type}, {"value", std::move(value)}};
 }
 
 // A 4 x 3 room as the editor saves it: a tile layer with walls around two floor cells and a ledge (walls.tsj
 // from the fixtures), an object layer with a monster, an exit and a plain marker, and a group of two
 // variants.
-json BaseMap() {
-    json floorSet = {{"firstgid", 1},        {"name", "floor"},
+Json BaseMap() {
+    Json floorSet = {{"firstgid", 1},        {"name", "floor"},
                      {"tilewidth", 16},      {"tileheight", 16},
                      {"tilecount", 2},       {"columns", 2},
                      {"image", "floor.png"}, {"imagewidth", 32},
-                     {"imageheight", 16},    {"tiles", json::array({{{"id", 0}}, {{"id", 1}}})}};
-    json ground = {{"id", 1},
+                     {"imageheight", 16},    {"tiles", Json::MakeArray({{{"id", 0}}, {{"id", 1}}})}};
+    Json ground = {{"id", 1},
                    {"name", "Ground"},
                    {"type", "tilelayer"},
                    {"width", 4},
                    {"height", 3},
                    {"data", {3, 3, 3, 3, 3, 1, 1, 3, 3, 4, 1, 3}},
                    {"properties", {Property("sortingOrder", "int", -10)}}};
-    json bat = {{"id", 1},
+    Json bat = {{"id", 1},
                 {"name", "Bat"},
                 {"type", "Bat"},
                 {"point", true},
@@ -69,17 +69,17 @@ json BaseMap() {
                  {Property("Monster.fMaxLife", "float", 5),
                   Property("Body/SpriteRenderer.color", "color", "#80ff0000"),
                   Property("target", "object", 2), Property("home", "string", "[1.5, -2]")}}};
-    json exit = {{"id", 2}, {"name", "Exit"}, {"class", "Door"}, {"x", 32},
+    Json exit = {{"id", 2}, {"name", "Exit"}, {"class", "Door"}, {"x", 32},
                  {"y", 16}, {"width", 16},    {"height", 32}};
-    json marker = {{"id", 3}, {"name", "Start"}, {"point", true}, {"x", 8}, {"y", 40}};
-    json things = {{"id", 2}, {"name", "Things"}, {"type", "objectgroup"}, {"objects", {bat, exit, marker}}};
+    Json marker = {{"id", 3}, {"name", "Start"}, {"point", true}, {"x", 8}, {"y", 40}};
+    Json things = {{"id", 2}, {"name", "Things"}, {"type", "objectgroup"}, {"objects", {bat, exit, marker}}};
     auto variant = [](int id, const char* name, bool visible) {
-        json o = {{"id", id + 10}, {"name", "Spot"}, {"type", "Marker"},
+        Json o = {{"id", id + 10}, {"name", "Spot"}, {"type", "Marker"},
                   {"point", true}, {"x", 16},        {"y", 16}};
-        return json{
+        return Json{
             {"id", id}, {"name", name}, {"type", "objectgroup"}, {"visible", visible}, {"objects", {o}}};
     };
-    json variants = {{"id", 3},
+    Json variants = {{"id", 3},
                      {"name", "Variants"},
                      {"type", "group"},
                      {"layers", {variant(4, "A", true), variant(5, "B", false)}}};
@@ -111,15 +111,15 @@ class RoomBuilderTest : public ::testing::Test {
             .Field("iDifficulty", &Level::iDifficulty, 0)
             .Field("fTime", &Level::fTime, 10.0f)
             .Field("entrance", &Level::entrance, nullptr);
-        world.templates().Add("Bat", json::parse(R"({"name": "Bat", "components": [{"type": "Monster"}],
+        world.templates().Add("Bat", eng::test::Parse(R"({"name": "Bat", "components": [{"type": "Monster"}],
             "children": [{"name": "Body", "components": [{"type": "SpriteRenderer"}]}]})"));
-        world.templates().Add("Door", json::parse(R"({"name": "Door", "tag": "Door",
+        world.templates().Add("Door", eng::test::Parse(R"({"name": "Door", "tag": "Door",
             "components": [{"type": "BoxCollider", "isTrigger": true}]})"));
-        world.templates().Add("Marker", json::parse(R"({"name": "Marker"})"));
+        world.templates().Add("Marker", eng::test::Parse(R"({"name": "Marker"})"));
         world.registry().Register<Choice>("Choice");
         world.templates().Add("Chooser",
-                              json::parse(R"({"name": "Chooser", "components": [{"type": "Choice"}]})"));
-        world.templates().Add("RoomRoot", json::parse(R"({"components": [{"type": "Level"}]})"));
+                              eng::test::Parse(R"({"name": "Chooser", "components": [{"type": "Choice"}]})"));
+        world.templates().Add("RoomRoot", eng::test::Parse(R"({"components": [{"type": "Level"}]})"));
         for (const char* file : {"walls.tsj", "walls.png", "floor.png"})
             std::filesystem::copy_file(std::string(RUNEDASH_TEST_DIR) + "/engine/fixtures/rooms/" + file,
                                        folder / file);
@@ -130,15 +130,15 @@ class RoomBuilderTest : public ::testing::Test {
         world.maps().Clear();
         std::ofstream(folder / "Room.tmj") << text;
         try {
-            world.LoadSceneFromJson(
-                json::parse(R"({"objects": [{"name": "Room", "room": ")" + folder / "Room.tmj" + "\"}]}"),
-                "test.json", "Test");
+            world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [{"name": "Room", "room": ")" +
+                                                     folder / "Room.tmj" + "\"}]}"),
+                                    "test.json", "Test");
         } catch (const eng::DataError& e) {
             return e.what();
         }
         return "";
     }
-    std::string Load(const json& map) { return LoadText(map.dump(1)); }
+    std::string Load(const Json& map) { return LoadText(WriteJsonIndented(map, 1)); }
 
     SceneObject& Find(const std::string& path) {
         SceneObject* o = world.Find(path);
@@ -216,7 +216,7 @@ TEST_F(RoomBuilderTest, LayersBecomeObjectsWithOneTileRendererWallBoxesAndTempla
 
 // A variant organizer: the group layer and its variant layers name the template they are copies of.
 TEST_F(RoomBuilderTest, ALayerWithATemplateIsACopyOfItUnderTheLayersName) {
-    json map = BaseMap();
+    Json map = BaseMap();
     map["layers"][2]["properties"] = {Property("template", "string", "Chooser")};
     map["layers"][2]["layers"][0]["properties"] = {Property("template", "string", "Chooser"),
                                                    Property("tag", "string", "Pick")};
@@ -245,95 +245,100 @@ TEST_F(RoomBuilderTest, ADataErrorNamesTheMapTheLayerAndTheObject) {
     const std::string map = folder / "Room.tmj";
     struct Case {
         const char* what;
-        std::function<void(json&)> change;
+        std::function<void(Json&)> change;
         std::string expected;
     } cases[] = {
-        {"missing template", [](json& m) { m["layers"][1]["objects"][0]["type"] = "Bta"; },
+        {"missing template", [](Json& m) { m["layers"][1]["objects"][0]["type"] = "Bta"; },
          map + ": /layers/1/objects/0/type: layer 2 \"Things\", object 1 \"Bat\": unknown template \"Bta\""},
         {"unknown property",
-         [](json& m) { m["layers"][1]["objects"][0]["properties"][0]["name"] = "Monster.fMaxLive"; },
+         [](Json& m) { m["layers"][1]["objects"][0]["properties"][0]["name"] = "Monster.fMaxLive"; },
          map + ": /layers/1/objects/0/properties/0/value: layer 2 \"Things\", object 1 \"Bat\": unknown "
                "property "
                "\"Monster.fMaxLive\": Monster has no setting \"fMaxLive\""},
         {"unknown component",
-         [](json& m) { m["layers"][1]["objects"][0]["properties"][0]["name"] = "Body/Monstr.fMaxLife"; },
+         [](Json& m) { m["layers"][1]["objects"][0]["properties"][0]["name"] = "Body/Monstr.fMaxLife"; },
          "object 1 \"Bat\": property \"Body/Monstr.fMaxLife\": unknown component \"Monstr\""},
         {"no such child",
-         [](json& m) { m["layers"][1]["objects"][0]["properties"][1]["name"] = "Head/SpriteRenderer.color"; },
+         [](Json& m) { m["layers"][1]["objects"][0]["properties"][1]["name"] = "Head/SpriteRenderer.color"; },
          "object 1 \"Bat\": property \"Head/SpriteRenderer.color\": no child \"Head\" in \"Bat\""},
         {"wrong type",
-         [](json& m) {
+         [](Json& m) {
              m["layers"][1]["objects"][0]["properties"][0] = Property("fMaxLife", "string", "lots");
          },
          map + ": /layers/1/objects/0/properties/0/value: layer 2 \"Things\", object 1 \"Bat\": expected a "
                "number"},
         {"reference to no object",
-         [](json& m) { m["layers"][1]["objects"][0]["properties"][2]["value"] = 99; },
+         [](Json& m) { m["layers"][1]["objects"][0]["properties"][2]["value"] = 99; },
          "/layers/1/objects/0/properties/2/value: layer 2 \"Things\", object 1 \"Bat\": no object with id "
          "99"},
-        {"missing tileset", [](json& m) { m["tilesets"][1]["source"] = "gone.tsj"; },
+        {"missing tileset", [](Json& m) { m["tilesets"][1]["source"] = "gone.tsj"; },
          map + ": /tilesets/1/source: missing tileset \"gone.tsj\""},
         // Read as it is, a FIFO would block the load for ever; a folder is no file either.
         {"tileset that is a FIFO",
-         [&](json& m) {
+         [&](Json& m) {
              ASSERT_EQ(mkfifo((folder / "pipe.tsj").c_str(), 0600), 0);
              m["tilesets"][1]["source"] = "pipe.tsj";
          },
          map + ": /tilesets/1/source: tileset \"pipe.tsj\" (" + folder / "pipe.tsj" +
              "): not a regular file"},
         {"tileset that is a folder",
-         [&](json& m) {
+         [&](Json& m) {
              std::filesystem::create_directory(folder / "dir.tsj");
              m["tilesets"][1]["source"] = "dir.tsj";
          },
          map + ": /tilesets/1/source: tileset \"dir.tsj\" (" + folder / "dir.tsj" +
              "): is a folder, not a file"},
-        {"missing tileset image", [](json& m) { m["tilesets"][0]["image"] = "gone.png"; },
+        {"missing tileset image", [](Json& m) { m["tilesets"][0]["image"] = "gone.png"; },
          map + ": /tilesets/0: tileset \"floor\" (Room.tmj): image \"gone.png\" ("},
-        {"tileset image of another size", [](json& m) { m["tilesets"][0]["imagewidth"] = 48; },
+        {"tileset image of another size", [](Json& m) { m["tilesets"][0]["imagewidth"] = 48; },
          "tileset \"floor\" (Room.tmj): image \"floor.png\" is 32x16 pixels, the tileset says 48x16"},
-        {"tileset image that is no PNG", [](json& m) { m["tilesets"][0]["image"] = "walls.tsj"; },
+        {"tileset image that is no PNG", [](Json& m) { m["tilesets"][0]["image"] = "walls.tsj"; },
          "tileset \"floor\" (Room.tmj): image \"walls.tsj\" ("},
-        {"unknown layer property", [](json& m) { m["layers"][0]["properties"][0]["name"] = "sortingOrdr"; },
+        {"unknown layer property", [](Json& m) { m["layers"][0]["properties"][0]["name"] = "sortingOrdr"; },
          "/layers/0/properties/0/value: layer 1 \"Ground\": unknown layer property \"sortingOrdr\""},
-        {"unknown room property", [](json& m) { m["properties"][1]["name"] = "iDifficuly"; },
+        {"unknown room property", [](Json& m) { m["properties"][1]["name"] = "iDifficuly"; },
          map + ": /properties/1/value: unknown property \"iDifficuly\""},
-        {"wrong layer property type", [](json& m) { m["layers"][0]["properties"][0]["value"] = "front"; },
+        {"wrong layer property type", [](Json& m) { m["layers"][0]["properties"][0]["value"] = "front"; },
          "/layers/0/properties/0/value: layer 1 \"Ground\": property \"sortingOrder\" is not a valid int"},
-        {"map class and template differ", [](json& m) { m["class"] = "Marker"; },
+        {"map class and template differ", [](Json& m) { m["class"] = "Marker"; },
          map +
              ": /properties/0/value: the map's class \"Marker\" and its property \"template\" name different "
              "templates"},
-        // The JSON library's own overflow error would name no file.
+        // The reader's complaint about the property's own text, with the place inside it.
         {"array property beyond a double",
-         [](json& m) { m["layers"][1]["objects"][0]["properties"][3]["value"] = "[1e999]"; },
+         [](Json& m) { m["layers"][1]["objects"][0]["properties"][3]["value"] = "[1e999]"; },
          map + ": /layers/1/objects/0/properties/3/value: layer 2 \"Things\", object 1 \"Bat\": property "
-               "\"home\": "
-               "number overflow parsing '1e999'"},
+               "\"home\" starts with '[' but does not read as JSON: /0: invalid JSON at line 1, column 2: "
+               "number \"1e999\" is beyond the range of a double"},
+        {"array property that does not read",
+         [](Json& m) { m["layers"][1]["objects"][0]["properties"][3]["value"] = "[1, 2"; },
+         map + ": /layers/1/objects/0/properties/3/value: layer 2 \"Things\", object 1 \"Bat\": property "
+               "\"home\" starts with '[' but does not read as JSON: /2: invalid JSON at line 1, column 6: "
+               "expected ',' or ']' at the end of the text"},
         {"object layer past the masks",
-         [](json& m) { m["layers"][1]["objects"][0]["properties"].push_back(Property("layer", "int", 99)); },
+         [](Json& m) { m["layers"][1]["objects"][0]["properties"].PushBack(Property("layer", "int", 99)); },
          map + ": /layers/1/objects/0/properties/4/value: layer 2 \"Things\", object 1 \"Bat\": layer 99 is "
                "outside 0 to 31"},
-        {"duplicate object id", [](json& m) { m["layers"][1]["objects"][2]["id"] = 1; },
+        {"duplicate object id", [](Json& m) { m["layers"][1]["objects"][2]["id"] = 1; },
          map + ": /layers/1/objects/2/id: layer 2 \"Things\", object 1 \"Start\": object 1 \"Bat\" has the "
                "same id"},
         {"shape without a collider",
-         [](json& m) {
-             json& bat = m["layers"][1]["objects"][0];
-             bat.erase("point");
+         [](Json& m) {
+             Json& bat = m["layers"][1]["objects"][0];
+             bat.Erase("point");
              bat["width"] = 16, bat["height"] = 16;
          },
          "object 1 \"Bat\": the object's shape needs a BoxCollider on the root of template \"Bat\""},
     };
     for (const Case& c : cases) {
-        json m = BaseMap();
+        Json m = BaseMap();
         c.change(m);
         const std::string error = Load(m);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << "\n  gave: " << error;
         EXPECT_EQ(world.Find("Room"), nullptr) << c.what << ": a failed room leaves nothing in the scene";
     }
     // A repeated key, which the parser would otherwise resolve silently.
-    std::string text = BaseMap().dump(1);
+    std::string text = WriteJsonIndented(BaseMap(), 1);
     text.replace(text.find("\"name\": \"Exit\""), 14, "\"name\": \"Exit\", \"name\": \"Way out\"");
     EXPECT_NE(LoadText(text).find(map + ": /layers/1/objects/1/name: \"name\" appears twice"),
               std::string::npos)
@@ -342,8 +347,8 @@ TEST_F(RoomBuilderTest, ADataErrorNamesTheMapTheLayerAndTheObject) {
 
 // Editors after 1.8 give a map a class: it names the root's template as the "template" property does.
 TEST_F(RoomBuilderTest, TheMapsClassNamesTheRootsTemplate) {
-    json m = BaseMap();
-    m["properties"].erase(0);
+    Json m = BaseMap();
+    m["properties"].Erase(0);
     m["class"] = "RoomRoot";
     ASSERT_EQ(Load(m), "");
     const Level* level = Find("Room").GetComponent<Level>();
@@ -354,7 +359,8 @@ TEST_F(RoomBuilderTest, TheMapsClassNamesTheRootsTemplate) {
 TEST_F(RoomBuilderTest, ASceneNamesAMissingRoomByItsPlace) {
     EXPECT_NE(LoadText("{}").find("Room.tmj: /: missing \"orientation\""), std::string::npos);
     try {
-        world.LoadSceneFromJson(json::parse(R"({"objects": [{"room": "NoSuchRoom"}]})"), "test.json", "Test");
+        world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [{"room": "NoSuchRoom"}]})"), "test.json",
+                                "Test");
         FAIL() << "loaded";
     } catch (const eng::DataError& e) {
         EXPECT_NE(std::string(e.what()).find("test.json: /objects/0/room: unknown room \"NoSuchRoom\""),
@@ -365,10 +371,11 @@ TEST_F(RoomBuilderTest, ASceneNamesAMissingRoomByItsPlace) {
 
 // The map editor's features that rooms meet, each in a small map: a tile object (here on the floor tileset's
 // tile 1, ids 1-2) in the "Things" layer, or a change to the base map.
-json TileObject(uint32_t gid, json extra = json::object()) {
-    json o = {{"id", 20}, {"name", "Deco"}, {"gid", gid},  {"x", 16},
+Json TileObject(uint32_t gid, Json extra = Json::MakeObject()) {
+    Json o = {{"id", 20}, {"name", "Deco"}, {"gid", gid},  {"x", 16},
               {"y", 48},  {"width", 16},    {"height", 16}};
-    o.update(extra);
+    for (const Json::Member& m : extra.Members())
+        o[m.first] = m.second;
     return o;
 }
 
@@ -378,11 +385,11 @@ TEST_F(RoomBuilderTest, TiledFeaturesThatRoomsMeetAreDrawnAsTheEditorShowsThem) 
     constexpr uint32_t H = eng::kTileFlipHorizontal, V = eng::kTileFlipVertical;
     struct Case {
         const char* what;
-        std::function<void(json&)> change;
+        std::function<void(Json&)> change;
         std::function<void(const Finder&)> check;
     } cases[] = {
         {"an animated tile: its frames in the layer's sprites, one animation shared by its cells",
-         [](json& m) {
+         [](Json& m) {
              m["tilesets"][0]["tiles"][0]["animation"] = {{{"tileid", 0}, {"duration", 100}},
                                                           {{"tileid", 1}, {"duration", 300}}};
          },
@@ -400,7 +407,7 @@ TEST_F(RoomBuilderTest, TiledFeaturesThatRoomsMeetAreDrawnAsTheEditorShowsThem) 
              EXPECT_EQ(second.substr(second.rfind('/')), "/1");  // tile 1 of the tileset
          }},
         {"a tile object flipped both ways: one tile drawn on the object, centred on it",
-         [](json& m) { m["layers"][1]["objects"].push_back(TileObject(2 | H | V)); },
+         [](Json& m) { m["layers"][1]["objects"].PushBack(TileObject(2 | H | V)); },
          [](const Finder& find) {
              SceneObject& deco = find("Room/Things/Deco");
              EXPECT_EQ(deco.localPosition(), (eng::Vec3{-0.5f, -1.0f, 0.0f}));  // the image's centre
@@ -412,8 +419,8 @@ TEST_F(RoomBuilderTest, TiledFeaturesThatRoomsMeetAreDrawnAsTheEditorShowsThem) 
              EXPECT_EQ(r->pixelsPerUnit(), (eng::Vec2{16.0f, 16.0f}));
          }},
         {"a tile object stretched to two tiles and turned a quarter clockwise about its bottom-left corner",
-         [](json& m) {
-             m["layers"][1]["objects"].push_back(TileObject(2, {{"width", 32}, {"rotation", 90}}));
+         [](Json& m) {
+             m["layers"][1]["objects"].PushBack(TileObject(2, {{"width", 32}, {"rotation", 90}}));
          },
          [](const Finder& find) {
              SceneObject& deco = find("Room/Things/Deco");
@@ -428,21 +435,21 @@ TEST_F(RoomBuilderTest, TiledFeaturesThatRoomsMeetAreDrawnAsTheEditorShowsThem) 
              EXPECT_NEAR(deco.localPosition().y, -1.5f - 1.0f, 1e-5f);
          }},
         {"a tile object whose template draws itself: the tile is only the editor's picture of it",
-         [](json& m) {
-             m["layers"][1]["objects"].push_back(TileObject(2, {{"type", "Bat"}, {"name", "Deco"}}));
+         [](Json& m) {
+             m["layers"][1]["objects"].PushBack(TileObject(2, {{"type", "Bat"}, {"name", "Deco"}}));
          },
          [](const Finder& find) {
              EXPECT_EQ(find("Room/Things/Deco").GetComponent<eng::TileLayerRenderer>(), nullptr);
          }},
         {"tint and opacity of a group carry over to its layers' tiles, with the layers' own",
-         [](json& m) {
-             json ground = m["layers"][0];
+         [](Json& m) {
+             Json ground = m["layers"][0];
              ground["opacity"] = 0.5;
-             json things = m["layers"][1];
-             things["objects"].push_back(TileObject(2));
+             Json things = m["layers"][1];
+             things["objects"].PushBack(TileObject(2));
              m["layers"][0] = {{"id", 8},        {"name", "Dim"},          {"type", "group"},
                                {"opacity", 0.5}, {"tintcolor", "#ff8000"}, {"layers", {ground, things}}};
-             m["layers"].erase(1);
+             m["layers"].Erase(1);
          },
          [](const Finder& find) {
              const auto* ground = find("Room/Dim/Ground").GetComponent<eng::TileLayerRenderer>();
@@ -454,8 +461,8 @@ TEST_F(RoomBuilderTest, TiledFeaturesThatRoomsMeetAreDrawnAsTheEditorShowsThem) 
              EXPECT_EQ(deco->color().r, 1.0f);
          }},
         {"an object layer's sorting goes to its tile objects",
-         [](json& m) {
-             m["layers"][1]["objects"].push_back(TileObject(2));
+         [](Json& m) {
+             m["layers"][1]["objects"].PushBack(TileObject(2));
              m["layers"][1]["properties"] = {Property("sortingLayer", "int", 1),
                                              Property("sortingOrder", "int", 3)};
          },
@@ -467,7 +474,7 @@ TEST_F(RoomBuilderTest, TiledFeaturesThatRoomsMeetAreDrawnAsTheEditorShowsThem) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        json m = BaseMap();
+        Json m = BaseMap();
         c.change(m);
         ASSERT_EQ(Load(m), "");
         c.check([this](const std::string& path) -> SceneObject& { return Find(path); });
@@ -489,7 +496,7 @@ TEST_F(RoomBuilderTest, AFlippedTilesCollisionRectangleTurnsWithItsPicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags >> 29);
-        json m = BaseMap();
+        Json m = BaseMap();
         m["layers"][0]["data"][9] = 4u | c.flags;
         ASSERT_EQ(Load(m), "");
         std::vector<eng::BoxCollider*> boxes;
@@ -508,43 +515,43 @@ TEST_F(RoomBuilderTest, TiledFeaturesARoomCannotShowAreOneMessageNamingTheMapAnd
     const std::string map = folder / "Room.tmj";
     constexpr uint32_t D = eng::kTileFlipDiagonal, Hex = eng::kTileRotateHexagonal;
     struct Case {
-        std::function<void(json&)> change;
+        std::function<void(Json&)> change;
         std::string expected;
     } cases[] = {
-        {[](json& m) { m["layers"][1]["objects"].push_back(TileObject(2 | D)); },
+        {[](Json& m) { m["layers"][1]["objects"].PushBack(TileObject(2 | D)); },
          map + ": /layers/1/objects/3/gid: layer 2 \"Things\", object 20 \"Deco\": a tile object cannot be "
                "flipped "
                "diagonally: turn it instead"},
-        {[](json& m) { m["layers"][0]["data"][5] = 1 | Hex; },
+        {[](Json& m) { m["layers"][0]["data"][5] = 1 | Hex; },
          map + ": /layers/0/data/5: layer 1 \"Ground\": the cell at column 1, row 1 is turned by 120 "
                "degrees, which "
                "only hexagonal maps can do"},
-        {[](json& m) {
+        {[](Json& m) {
              m["tilesets"][0]["tiles"][0]["animation"] = {{{"tileid", 7}, {"duration", 100}}};
          },
          map + ": /tilesets/0/tiles: tileset \"floor\", tile 0: the animation shows tile 7, which the "
                "tileset does not "
                "hold"},
-        {[](json& m) {
+        {[](Json& m) {
              m["tilesets"][0]["tiles"][0]["animation"] = {{{"tileid", 1}, {"duration", 0}}};
          },
          "tileset \"floor\", tile 0: an animation frame needs a duration above 0 ms"},
-        {[](json& m) { m["tilesets"][0]["objectalignment"] = "center"; },
+        {[](Json& m) { m["tilesets"][0]["objectalignment"] = "center"; },
          "tileset \"floor\": object alignment \"center\" is not supported"},
-        {[](json& m) {
+        {[](Json& m) {
              m["tilesets"][0]["tiles"][0]["properties"] = {Property("sprite", "string", "test/floor")};
          },
          "tileset \"floor\", tile 0: tiles are drawn from the tileset's image: remove the property "
          "\"sprite\""},
-        {[](json& m) { m["tilesets"][0]["columns"] = 3; },
+        {[](Json& m) { m["tilesets"][0]["columns"] = 3; },
          "tileset \"floor\": the image is 32 pixels wide: it holds 2 columns of 16-pixel tiles (margin 0, "
          "spacing 0), "
          "not 3"},
-        {[](json& m) { m["tilesets"][0]["tilecount"] = 3; },
+        {[](Json& m) { m["tilesets"][0]["tilecount"] = 3; },
          "tileset \"floor\": 3 tiles in 2 columns need an image 32 pixels high; it is 16"},
     };
     for (const Case& c : cases) {
-        json m = BaseMap();
+        Json m = BaseMap();
         c.change(m);
         const std::string error = Load(m);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.expected << "\n  gave: " << error;

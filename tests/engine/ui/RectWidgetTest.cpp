@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectWidget.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class RectWidgetTest : public ::testing::Test {
   protected:
     void SetUp() override {
         eng::RegisterEngineComponents(world.registry());
-        world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [
+        world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
                 {"name": "TopRight", "components": [{"type": "RectWidget", "anchorMin": [1, 1],
                     "anchorMax": [1, 1], "pivot": [1, 1], "position": [-10, -10], "size": [120, 60]}]},

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/ActiveSwitch.h"
 #include "engine/ui/Button.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ TEST_P(UiDataError, StopsTheLoadWithTheFileAndPath) {
     const BadData& c = GetParam();
     const std::string objects = c.objects[0] == '[' ? c.objects : ButtonScene(c.objects);
     try {
-        world.LoadSceneFromJson(nlohmann::json::parse("{\"objects\": " + objects + "}"), "scenes/Bad.json",
-                                "Bad");
+        world.LoadSceneFromJson(eng::test::Parse("{\"objects\": " + objects + "}"), "scenes/Bad.json", "Bad");
         FAIL() << "no error for " << c.what;
     } catch (const eng::DataError& e) {
         const std::string message = e.what();
@@ -136,14 +135,14 @@ TEST(UiBindings, ResolveWithinTemplatesAndCallKnownSprites) {
     sprites.AddSheet("ui", eng::ParseSpriteSheet(R"({"palette": {"w": "#ffffff"}, "frames": {"dot": ["w"]}})",
                                                  "ui.sprite"));
     world.services().sprites = &sprites;
-    world.templates().Add("Toggle", nlohmann::json::parse(R"({
+    world.templates().Add("Toggle", eng::test::Parse(R"({
         "components": [{"type": "RectWidget"}, {"type": "UiImage", "sprite": "ui/dot"},
                        {"type": "ActiveSwitch", "target": "./Mark"},
                        {"type": "Button", "onPress": [{"object": ".", "component": "ActiveSwitch",
                                                        "operation": "Toggle"}]}],
         "children": [{"name": "Mark"}]})"),
                           "templates/Toggle.json");
-    world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [
+    world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"template": "Toggle"}]}]})"),
                             "scenes/T.json", "T");
     eng::SceneObject* mark = world.Find("Canvas/Toggle/Mark");
@@ -187,12 +186,11 @@ TEST(UiBindings, APersistentBindingReachesTheKeptObjectWhenTheScenesOwnCopyHasGo
         Warnings warnings;
         eng::World world;
         eng::RegisterEngineComponents(world.registry());
-        world.LoadSceneFromJson(nlohmann::json::parse(KeeperScene(persistent)), "scenes/First.json", "First");
+        world.LoadSceneFromJson(eng::test::Parse(KeeperScene(persistent)), "scenes/First.json", "First");
         eng::SceneObject* kept = world.Find("Keeper");
         world.DontDestroyOnLoad(*kept);
         eng::SceneObject* mark = world.Find("Keeper/Mark");
-        world.LoadSceneFromJson(nlohmann::json::parse(KeeperScene(persistent)), "scenes/Second.json",
-                                "Second");
+        world.LoadSceneFromJson(eng::test::Parse(KeeperScene(persistent)), "scenes/Second.json", "Second");
         eng::SceneObject* copy = nullptr;
         for (eng::SceneObject* root : world.roots())
             if (root->name() == "Keeper" && root != kept) copy = root;
@@ -224,7 +222,7 @@ TEST(UiBindings, APersistentBindingReachesTheScenesOwnCopyWhileItIsTheOneKept) {
     Warnings warnings;
     eng::World world;
     eng::RegisterEngineComponents(world.registry());
-    world.LoadSceneFromJson(nlohmann::json::parse(KeeperScene(true)), "scenes/First.json", "First");
+    world.LoadSceneFromJson(eng::test::Parse(KeeperScene(true)), "scenes/First.json", "First");
     eng::SceneObject* mark = world.Find("Keeper/Mark");
     auto* button = world.Find("Canvas/B")->GetComponent<eng::Button>();
     button->Click();

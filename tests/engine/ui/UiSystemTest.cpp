@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ class UiSystemTest : public ::testing::Test {
                                                     "t.sprite"));
         world.services().sprites = &sprites;
         ui.SetTrace([this](const std::string& line) { trace.push_back(line); });
-        world.LoadSceneFromJson(nlohmann::json::parse(kScene), "ui.json", "Ui");
+        world.LoadSceneFromJson(eng::test::Parse(kScene), "ui.json", "Ui");
     }
     void TearDown() override { Recorder::log = nullptr; }
 
@@ -251,7 +251,7 @@ TEST_F(UiSystemTest, WhileInputIsBlockedWidgetsGetNothing) {
 
 TEST_F(UiSystemTest, AnOverlayCanvasWorksOverBlockedInput) {
     // The advert screen's skip control: a canvas that keeps working while the game's input is blocked.
-    world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [
+    world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Game", "components": [
                 {"type": "RectWidget", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
@@ -339,7 +339,7 @@ TEST_F(UiSystemTest, TheTraceNamesEachDeliveredCall) {
 TEST_F(UiSystemTest, ASceneLoadDropsHeldPresses) {
     world.input().FingerDown(1, {100, 100});
     Frame();
-    world.LoadSceneFromJson(nlohmann::json::parse(kScene), "ui.json", "Ui");
+    world.LoadSceneFromJson(eng::test::Parse(kScene), "ui.json", "Ui");
     EXPECT_EQ(ui.heldCount(), 0);
     world.input().FingerUp(1, {100, 100});
     Frame();

@@ -3,6 +3,7 @@
 #include "game/actors/MonsterTargetManager.h"
 #include "game/dungeon/LevelManager.h"
 #include "tests/game/actors/PooledScene.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ using Effect = game::AssetManager::EffectIDs;
 class MonsterTargetManagerTest : public PooledScene {
   protected:
     void SetUp() override {
-        world.templates().Add("Watcher", nlohmann::json::parse(R"({"name": "Watcher", "tag": "Enemy", "components": [
+        world.templates().Add("Watcher",
+                              eng::test::Parse(R"({"name": "Watcher", "tag": "Enemy", "components": [
             {"type": "MonsterScript", "fCoolDownTime": 1000},
             {"type": "CharacterMotor", "fSpeed": 0, "fAngularSpeed": 720},
             {"type": "MonsterController"}]})"));

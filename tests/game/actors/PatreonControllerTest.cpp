@@ -3,6 +3,7 @@
 #include "game/actors/PatreonController.h"
 #include "game/score/StatsManager.h"
 #include "tests/game/actors/PooledScene.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class PatreonControllerTest : public PooledScene {
     void SetUp() override {
         // A companion with the motor speed the following rule is stated for, a one-second lifetime and a
         // one-second cooldown, and a shot that starts half a unit ahead of it.
-        world.templates().Add("Companion", nlohmann::json::parse(R"({"name": "Companion", "components": [
+        world.templates().Add("Companion", eng::test::Parse(R"({"name": "Companion", "components": [
             {"type": "MonsterScript", "fCoolDownTime": 1, "attackEffect": "FireBall"},
             {"type": "CharacterMotor", "fSpeed": 10},
             {"type": "PatreonController", "fLifeTime": 1}],

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/SceneObject.h"
 #include "game/items/Pool.h"
 #include "game/items/PoolManager.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/support/JsonText.h"
 
 // A game hub whose pools are filled from small stand-in templates, so that spawners, trails and the
 // companion are seen through what they take from the pools: "Stand-in" (a bare object) fills the pools that
@@ -14,7 +14,7 @@
 class PooledScene : public GameTestWorld {
   protected:
     void LoadPooled(const std::string& assets, const std::string& objects = "") {
-        world.templates().Add("Stand-in", nlohmann::json::parse(R"({"name": "Stand-in"})"));
+        world.templates().Add("Stand-in", eng::test::Parse(R"({"name": "Stand-in"})"));
         LoadHub(R"("norbertTemplate": "Norbert", "parentTemplate": "Pools", )" + assets, objects);
     }
     // How many copies of the pool are in play.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Host.h"
@@ -10,6 +9,7 @@
 #include "engine/storage/Storage.h"
 #include "tests/engine/TempFolder.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/support/JsonText.h"
 
 // A world with every engine and game component registered, reading the real assets and templates, with an
 // empty persistent data folder of its own.
@@ -17,8 +17,7 @@ class HubFixture : public ::testing::Test {
   protected:
     // Loads the scene `name` made of `objects`: JSON text of its objects without the surrounding brackets.
     void Load(const std::string& objects, const std::string& name = "Test") {
-        world.LoadSceneFromJson(nlohmann::json::parse("{\"objects\": [" + objects + "]}"), name + ".json",
-                                name);
+        world.LoadSceneFromJson(eng::test::Parse("{\"objects\": [" + objects + "]}"), name + ".json", name);
     }
     // Runs frames of 1/50 s for `seconds` of game time.
     void RunFor(float seconds) {

@@ -1,26 +1,26 @@
-#include "game/dungeon/DoorScript.h"
-
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "game/dungeon/DoorScript.h"
 #include "game/items/InventoryManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
 using game::DoorScript;
 using game::PortalDoorScript;
 
-// A room holding the real locked door and portals, and a probe body whose tag the test sets and which it moves
-// into a door's trigger with real physics.
+// A room holding the real locked door and portals, and a probe body whose tag the test sets and which it
+// moves into a door's trigger with real physics.
 class DoorScriptTest : public GameTestWorld {
   protected:
     DoorScriptTest() {
         // A lingering unlock that stays where it is released, for the key button.
-        world.templates().Add("Unlocker", nlohmann::json::parse(R"({"name": "Unlocker", "tag": "Unlock", "components": [
+        world.templates().Add("Unlocker",
+                              eng::test::Parse(R"({"name": "Unlocker", "tag": "Unlock", "components": [
             {"type": "Rigidbody", "bodyType": "Dynamic"},
             {"type": "CircleCollider", "radius": 0.6, "isTrigger": true}]})"));
     }

@@ -1,4 +1,3 @@
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "game/dungeon/DungeonObjects.h"
@@ -6,6 +5,7 @@
 #include "game/dungeon/MarkedObjectOrganizer.h"
 #include "tests/game/GameTestWorld.h"
 #include "tests/game/dungeon/RoomScene.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ class LevelScriptTest : public GameTestWorld {
                {"name": "Lever", "components": [{"type": "DungeonObjects", "ActivateOnEnable": false}]},
                {"name": "Hidden", "active": false, "components": [{"type": "DungeonObjects"}]}, )" +
             Organizer("Decor", {"A", "B"});
-        nlohmann::json scene =
-            nlohmann::json::parse(R"({"objects": [)" + Room("Room", 0, 10.0f, 0, true, content) + "]}");
+        eng::Json scene =
+            eng::test::Parse(R"({"objects": [)" + Room("Room", 0, 10.0f, 0, true, content) + "]}");
         scene["objects"][0]["active"] = false;
         world.LoadSceneFromJson(scene, "Test.json", "Test");
         room = world.Find("Room")->GetComponent<LevelScript>();

@@ -1,4 +1,3 @@
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -7,6 +6,7 @@
 #include "game/dungeon/Marking.h"
 #include "tests/game/GameTestWorld.h"
 #include "tests/game/dungeon/RoomScene.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -15,8 +15,7 @@ using game::MarkedObjectOrganizer;
 class MarkedObjectOrganizerTest : public GameTestWorld {
   protected:
     MarkedObjectOrganizer& Load(const std::string& organizer) {
-        world.LoadSceneFromJson(nlohmann::json::parse(R"({"objects": [)" + organizer + "]}"), "Test.json",
-                                "Test");
+        world.LoadSceneFromJson(eng::test::Parse(R"({"objects": [)" + organizer + "]}"), "Test.json", "Test");
         auto* o = world.FindFirst<MarkedObjectOrganizer>();
         EXPECT_NE(o, nullptr);
         return *o;

@@ -1,4 +1,3 @@
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/SceneObject.h"
@@ -7,6 +6,7 @@
 #include "game/dungeon/TwinPortalScript.h"
 #include "game/items/PoolManager.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -17,11 +17,11 @@ class TwinPortalScriptTest : public GameTestWorld {
         // Effects that stay where they are put, one that may pass a twin end and one that may not.
         for (const bool teleportable : {true, false}) {
             const std::string name = teleportable ? "Traveller" : "Stopped";
-            world.templates().Add(name, nlohmann::json::parse(R"({"name": ")" + name + R"(", "components": [
+            world.templates().Add(name, eng::test::Parse(R"({"name": ")" + name + R"(", "components": [
                 {"type": "Rigidbody", "bodyType": "Dynamic"},
                 {"type": "CircleCollider", "radius": 0.2, "isTrigger": true},
                 {"type": "EffectScript", "bStatic": true, "fLifePeriod": 100, "bTeleportable": )" +
-                                                              (teleportable ? "true" : "false") + "}]}"));
+                                                         (teleportable ? "true" : "false") + "}]}"));
         }
         LoadHub(R"("norbertTemplate": "Norbert", "parentTemplate": "Pools", "dummyTemplate": "Dummy")",
                 R"({"name": "Room", "children": [

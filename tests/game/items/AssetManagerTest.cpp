@@ -1,4 +1,3 @@
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "game/core/GameManager.h"
 #include "game/items/AssetManager.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ int Read(const char* name) {
     eng::TemplateLibrary none;
     eng::LoadContext ctx("Test.json", none);
     E value{};
-    eng::SettingCodec<E>::Read(value, nlohmann::json(name), ctx, "/value");
+    eng::SettingCodec<E>::Read(value, eng::Json(name), ctx, "/value");
     return static_cast<int>(value);
 }
 
@@ -117,7 +117,7 @@ TEST_F(AssetManagerTest, InstantiatePlayerMakesNothingOutsideTheSkins) {
 
 TEST_F(AssetManagerTest, InitSummonsThePlayerFirstAndMakesThePoolParentLast) {
     // A skin that brings its own camera and canvas: they are found only if the player exists by then.
-    world.templates().Add("Witness", nlohmann::json::parse(R"({"name": "Witness", "tag": "Player",
+    world.templates().Add("Witness", eng::test::Parse(R"({"name": "Witness", "tag": "Player",
         "components": [{"type": "CharacterMotor"}],
         "children": [{"name": "Eye", "components": [{"type": "Camera"}]},
                      {"name": "Hud", "components": [{"type": "Canvas"}]}]})"));
@@ -126,7 +126,7 @@ TEST_F(AssetManagerTest, InitSummonsThePlayerFirstAndMakesThePoolParentLast) {
         {"type": "AssetManager", "norbertTemplate": "Witness", "parentTemplate": "Pools"},
         {"type": "TouchManager"}, {"type": "MonsterTargetManager"}, {"type": "StatsManager"},
         {"type": "PoolManager"}, {"type": "InventoryManager"}, {"type": "SoundManager"}]}]})";
-    world.LoadSceneFromJson(nlohmann::json::parse(scene), "Test.json", "Test");
+    world.LoadSceneFromJson(eng::test::Parse(scene), "Test.json", "Test");
 
     eng::SceneObject* player = assets().player.get();
     ASSERT_NE(player, nullptr);

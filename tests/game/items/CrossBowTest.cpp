@@ -1,7 +1,6 @@
 #include "game/items/CrossBowEffectScript.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "game/core/GameManager.h"
 #include "game/items/PoolManager.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ using Effect = AssetManager::EffectIDs;
 class CrossBowTest : public GameTestWorld {
   protected:
     CrossBowTest() {
-        world.templates().Add("Turret", nlohmann::json::parse(R"({"name": "Turret", "components": [
+        world.templates().Add("Turret", eng::test::Parse(R"({"name": "Turret", "components": [
             {"type": "EffectScript", "bStatic": true, "bFriendly": true, "fLifePeriod": 100},
             {"type": "AimingManager"}, {"type": "CrossBowEffectScript", "fCoolDown": 1}],
             "children": [{"name": "Aim", "components": [{"type": "Marking"}]}]})"));
-        world.templates().Add("Arrow", nlohmann::json::parse(R"({"name": "Arrow"})"));
+        world.templates().Add("Arrow", eng::test::Parse(R"({"name": "Arrow"})"));
     }
 
     // Loads the hub with monsters at `monsters` (world points), the player at the origin facing up.

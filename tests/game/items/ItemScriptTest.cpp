@@ -1,6 +1,5 @@
 #include "game/items/ItemScript.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "game/items/PoolManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class ItemScriptTest : public GameTestWorld {
     ItemScriptTest() {
         for (const char* name : {"Bait", "Bomb", "DustL", "Time", "Wave", "Rune", "Monster", "Unlock", "Drop",
                                  "Turret"})
-            world.templates().Add(name, nlohmann::json::parse(std::string(R"({"name": ")") + name + R"("})"));
+            world.templates().Add(name, eng::test::Parse(std::string(R"({"name": ")") + name + R"("})"));
     }
 
     void Load(const std::string& items) {

@@ -1,6 +1,5 @@
 #include "game/items/Interactable.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "engine/ui/RectWidget.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class PickupTest : public GameTestWorld {
   protected:
     PickupTest() {
         for (const char* name : {"Wave", "Egg", "DustL", "KeyPickup", "Drop"})
-            world.templates().Add(name, nlohmann::json::parse(std::string(R"({"name": ")") + name + R"("})"));
+            world.templates().Add(name, eng::test::Parse(std::string(R"({"name": ")") + name + R"("})"));
     }
 
     void Load(const std::string& objects) {

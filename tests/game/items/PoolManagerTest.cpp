@@ -1,6 +1,5 @@
 #include <functional>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "game/items/Pool.h"
 #include "game/items/PoolManager.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ class PoolManagerTest : public GameTestWorld {
     PoolManagerTest() {
         world.registry().Register<PoolProbe>("PoolProbe");
         world.templates().Add(
-            "Probe", nlohmann::json::parse(R"({"name": "Probe", "components": [{"type": "PoolProbe"}]})"));
+            "Probe", eng::test::Parse(R"({"name": "Probe", "components": [{"type": "PoolProbe"}]})"));
         PoolProbe::deactivated.clear();
     }
 
@@ -133,7 +133,7 @@ class PoolManagerTest : public GameTestWorld {
             {"type": "InventoryManager"}, {"type": "SoundManager"}]},
             {"name": "Main Camera", "components": [{"type": "Camera"}]},
             {"name": "Canvas", "components": [{"type": "Canvas"}]}]})";
-        world.LoadSceneFromJson(nlohmann::json::parse(scene), "Test.json", "Test");
+        world.LoadSceneFromJson(eng::test::Parse(scene), "Test.json", "Test");
     }
     void LoadEveryPool() { LoadPools({std::begin(kPoolTemplates), std::end(kPoolTemplates)}); }
 
@@ -418,7 +418,7 @@ TEST_F(PoolManagerTest, ThePoolSizeIsOneSettingForEveryPool) {
 }
 
 TEST_F(PoolManagerTest, AnInactivePooledTemplateOrANegativeSizeStopsTheLoad) {
-    world.templates().Add("Asleep", nlohmann::json::parse(R"({"name": "Asleep", "active": false})"));
+    world.templates().Add("Asleep", eng::test::Parse(R"({"name": "Asleep", "active": false})"));
     try {
         LoadScene(R"("norbertTemplate": "Norbert", "eggTemplate": "Asleep")");
         ADD_FAILURE() << "loaded";

@@ -19,6 +19,7 @@
 #include "game/score/StatsManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/support/JsonText.h"
 
 namespace {
 
@@ -269,7 +270,7 @@ TEST_F(RefereeTest, FewerThanTwoPlacementsStopTheLoadNamingTheFileAndSetting) {
     const std::string scene = R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"},
         {"type": "AdManager", "nPlacements": 1}, {"type": "Referee"}]}]})";
     try {
-        world.LoadSceneFromJson(nlohmann::json::parse(scene), "Ads.json", "Ads");
+        world.LoadSceneFromJson(eng::test::Parse(scene), "Ads.json", "Ads");
         ADD_FAILURE() << "loaded";
     } catch (const eng::DataError& e) {
         EXPECT_NE(std::string(e.what()).find("Ads.json"), std::string::npos) << e.what();
