@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/data/JsonReader.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameMaster.h"
@@ -42,23 +43,19 @@ std::string DescribeRun() {
 }
 
 eng::Json RoomPreviewScene(const std::string& mapFile, float wholeRoomSize) {
-    using eng::Json;
-    Json camera = {{"name", "Main Camera"}, {"template", "GameCamera"}};
+    // Written as a scene file is and read by the data reader: far less code than building it value by value.
+    std::string camera = R"({"name": "Main Camera", "template": "GameCamera"})";
     if (wholeRoomSize > 0.0f) {
-        camera = {{"name", "Main Camera"},
-                  {"position", {0, 0, -10}},
-                  {"components",
-                   {{{"type", "Camera"},
-                     {"orthographicSize", wholeRoomSize},
-                     {"backgroundColor", "#1b1718"},
-                     {"backgroundSprite", "dungeon/wall_top"}}}}};
+        camera = R"({"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera", )"
+                 R"("orthographicSize": )" +
+                 eng::WriteJson(wholeRoomSize) +
+                 R"(, "backgroundColor": "#1b1718", "backgroundSprite": "dungeon/wall_top"}]})";
     }
-    return Json{
-        {"objects",
-         {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}, {"referenceResolution", {540, 960}}}}}},
-          {{"name", "GameMaster"}, {"template", "GameHub"}},
-          camera,
-          {{"name", "Room"}, {"room", mapFile}}}}};
+    const std::string text =
+        R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [540, 960]}]},)"
+        R"( {"name": "GameMaster", "template": "GameHub"}, )" +
+        camera + R"(, {"name": "Room", "room": )" + eng::WriteJson(mapFile) + "}]}";
+    return eng::ParseJson(text, "the preview scene of " + mapFile);
 }
 
 int ShowRoomVariant(int index, std::string* description) {

@@ -189,46 +189,54 @@ extern "C" EMSCRIPTEN_KEEPALIVE int runedash_web_playing() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
     WebGame& g = Game();
-    using eng::Json;  // objects keep the order written, for people reading the test's log
-    Json s = {{"started", g.started},
-              {"failed", g.failed},
-              {"persistent", web::PersistentFolder::persistent()},
-              {"syncing", web::PersistentFolder::syncing()},
-              {"saveFailing", g.app && g.app->saveFailing()}};
+    // Written straight out as text, in the order written, for people reading the test's log.
+    eng::JsonWriter s;
+    s.StartObject();
+    s.Key("started").Value(g.started);
+    s.Key("failed").Value(g.failed);
+    s.Key("persistent").Value(web::PersistentFolder::persistent());
+    s.Key("syncing").Value(web::PersistentFolder::syncing());
+    s.Key("saveFailing").Value(g.app && g.app->saveFailing());
     if (g.started) {
         app::App& a = *g.app;
         eng::Input& input = a.input();
-        s["scene"] = a.world().sceneName();
-        s["frames"] = a.framesRun();
-        s["paused"] = a.paused();
-        s["gamePaused"] = game::GameMaster::Paused();  // the game's own pause (back gesture, pause button)
-        s["frameMs"] = g.frameCpuMs;
-        s["frameMsP99"] = FrameTimeP99(g);
-        s["frameSamples"] = g.frameSampleCount;
-        const std::optional<eng::Vec3> p = a.PlayerPosition(/*activeOnly=*/true);
-        s["player"] = p ? Json{{"x", p->x}, {"y", p->y}} : Json();
-        s["touches"] = input.rawTouches().size();
-        s["fingersDown"] = a.platform().fingerDownCount();
+        s.Key("scene").Value(a.world().sceneName());
+        s.Key("frames").Value(a.framesRun());
+        s.Key("paused").Value(a.paused());
+        s.Key("gamePaused").Value(game::GameMaster::Paused());  // the game's own pause (back gesture, pause button)
+        s.Key("frameMs").Value(g.frameCpuMs);
+        s.Key("frameMsP99").Value(FrameTimeP99(g));
+        s.Key("frameSamples").Value(g.frameSampleCount);
+        s.Key("player");
+        if (const std::optional<eng::Vec3> p = a.PlayerPosition(/*activeOnly=*/true)) {
+            s.StartObject().Key("x").Value(p->x).Key("y").Value(p->y).EndObject();
+        } else {
+            s.Value(nullptr);
+        }
+        s.Key("touches").Value(input.rawTouches().size());
+        s.Key("fingersDown").Value(a.platform().fingerDownCount());
         const eng::Vec2 size = input.screenSize();
         const eng::Input::Insets in = input.safeAreaInsets();
-        s["screen"] = {
-            {"width", size.x},
-            {"height", size.y},
-            {"insets", {{"left", in.left}, {"right", in.right}, {"top", in.top}, {"bottom", in.bottom}}}};
+        s.Key("screen").StartObject().Key("width").Value(size.x).Key("height").Value(size.y);
+        s.Key("insets").StartObject().Key("left").Value(in.left).Key("right").Value(in.right);
+        s.Key("top").Value(in.top).Key("bottom").Value(in.bottom).EndObject().EndObject();
         const eng::Storage* storage = a.storage();
         const std::optional<eng::Storage::Bytes> save =
             storage ? storage->Read(game::SaveManager::kFileName) : std::nullopt;
         const eng::TestAdService& ads = a.ads();
-        Json advert = {{"showing", ads.IsShowing()},
-                       {"placement", ads.showingPlacement()},
-                       {"remaining", ads.remaining()},
-                       {"results", Json::MakeArray(std::vector<Json>(a.advertResults().begin(),
-                                                                     a.advertResults().end()))}};
+        s.Key("advert").StartObject();
+        s.Key("showing").Value(ads.IsShowing());
+        s.Key("placement").Value(ads.showingPlacement());
+        s.Key("remaining").Value(ads.remaining());
+        s.Key("results").StartArray();
+        for (const std::string& result : a.advertResults())
+            s.Value(result);
+        s.EndArray();
         // The skip control's centre in device pixels from the top left, where the page's touches are.
         const auto layout = eng::TestAdService::LayoutFor(size, in);
-        advert["skip"] = {{"x", (layout.skipMin.x + layout.skipMax.x) * 0.5f},
-                          {"y", size.y - (layout.skipMin.y + layout.skipMax.y) * 0.5f}};
-        s["advert"] = advert;
+        s.Key("skip").StartObject().Key("x").Value((layout.skipMin.x + layout.skipMax.x) * 0.5f);
+        s.Key("y").Value(size.y - (layout.skipMin.y + layout.skipMax.y) * 0.5f).EndObject();
+        s.EndObject();
         // The sound: voices playing (the music loop and any sound effect) and sound effects started, the mute
         // setting, and the centre of the sound button in device pixels from the top left while it shows.
         const eng::Audio& audio = a.audio();
@@ -236,27 +244,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
         const eng::SceneObject* mute = hub && hub->ui ? hub->ui->Mute.get() : nullptr;
         const eng::RectWidget* button =
             mute && mute->activeInHierarchy() ? mute->GetComponent<eng::RectWidget>() : nullptr;
-        Json sound = {{"playing", audio.playingCount()},
-                      {"oneShots", audio.oneShotsStarted()},
-                      {"muted", game::GameManager::gm && game::GameManager::gm->mute}};
+        s.Key("sound").StartObject();
+        s.Key("playing").Value(audio.playingCount());
+        s.Key("oneShots").Value(audio.oneShotsStarted());
+        s.Key("muted").Value(game::GameManager::gm && game::GameManager::gm->mute);
         if (button) {
             const eng::Vec2 centre = button->screenRect().center();
-            sound["button"] = {{"x", centre.x}, {"y", size.y - centre.y}};
+            s.Key("button").StartObject().Key("x").Value(centre.x).Key("y").Value(size.y - centre.y).EndObject();
         }
-        s["sound"] = sound;
+        s.EndObject();
         if (const bot::Bot* player = a.bot()) {
             const bot::BotStats& b = player->stats();
-            s["bot"] = {{"line", player->Describe()},
-                        {"runs", b.runs},
-                        {"roomsCleared", b.roomsCleared},
-                        {"tutorialRooms", b.tutorialRooms},
-                        {"failure", a.failure()}};
+            s.Key("bot").StartObject();
+            s.Key("line").Value(player->Describe());
+            s.Key("runs").Value(b.runs);
+            s.Key("roomsCleared").Value(b.roomsCleared);
+            s.Key("tutorialRooms").Value(b.tutorialRooms);
+            s.Key("failure").Value(a.failure());
+            s.EndObject();
         }
-        s["saveExists"] = save.has_value();
-        s["saveDigest"] = save ? Json(Fnv1a(*save)) : Json();
+        s.Key("saveExists").Value(save.has_value());
+        s.Key("saveDigest");
+        if (save) {
+            s.Value(Fnv1a(*save));
+        } else {
+            s.Value(nullptr);
+        }
     }
+    s.EndObject();
     // Non-finite numbers come out as null; the page decodes bytes that are not UTF-8 as U+FFFD.
-    g.stateJson = eng::WriteJson(s);
+    g.stateJson = s.Take();
     return g.stateJson.c_str();
 }
 

@@ -224,6 +224,27 @@ class CheckedBuilder {
     std::vector<Frame> open_;
 };
 
+// The text as the parser reads it: a NUL at the end, and at every read past it. The parser's own string stream
+// steps past the end when the text stops inside a UTF-8 sequence ("\xe0" last) and reads beyond the buffer.
+class TextStream {
+  public:
+    using Ch = char;
+    explicit TextStream(const std::string& text) : head_(text.data()), at_(head_), end_(head_ + text.size()) {}
+    Ch Peek() const { return at_ < end_ ? *at_ : '\0'; }
+    Ch Take() { return at_ < end_ ? *at_++ : '\0'; }
+    size_t Tell() const { return static_cast<size_t>(at_ - head_); }
+    // Writing is for parsing in place, which we do not ask for.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    size_t PutEnd(Ch*) { return 0; }
+
+  private:
+    const char* head_;
+    const char* at_;
+    const char* end_;
+};
+
 // How many leading bytes of text a message shows: at most 40, never splitting a UTF-8 sequence
 // (backs up over continuation bytes).
 size_t MessageCut(std::string_view text) {
@@ -316,7 +337,7 @@ std::string JsonPathAppend(const std::string& path, size_t index) {
 }
 
 Json ParseJson(const std::string& text, const std::string& file) {
-    rapidjson::StringStream stream(text.c_str());
+    TextStream stream(text);
     CheckedBuilder builder(file);
     // The parser reads up to a NUL byte as the end of the text, which would drop the rest unseen.
     if (const size_t nul = text.find('\0'); nul != std::string::npos)
@@ -498,10 +519,9 @@ void WriteValue(Writer& out, const Json& value) {
 }  // namespace
 
 std::string WriteJson(const Json& value) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    WriteValue(writer, value);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    JsonWriter writer;
+    writer.Value(value);
+    return writer.Take();
 }
 
 std::string WriteJsonIndented(const Json& value, int indent) {
@@ -510,6 +530,45 @@ std::string WriteJsonIndented(const Json& value, int indent) {
     writer.SetIndent(' ', static_cast<unsigned>(indent < 0 ? 0 : indent));
     WriteValue(writer, value);
     return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+struct JsonWriter::Impl {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer{buffer};
+};
+
+JsonWriter::JsonWriter() : impl_(std::make_unique<Impl>()) {}
+JsonWriter::~JsonWriter() = default;
+
+JsonWriter& JsonWriter::StartObject() {
+    impl_->writer.StartObject();
+    return *this;
+}
+JsonWriter& JsonWriter::EndObject() {
+    impl_->writer.EndObject();
+    return *this;
+}
+JsonWriter& JsonWriter::StartArray() {
+    impl_->writer.StartArray();
+    return *this;
+}
+JsonWriter& JsonWriter::EndArray() {
+    impl_->writer.EndArray();
+    return *this;
+}
+JsonWriter& JsonWriter::Key(std::string_view key) {
+    impl_->writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+    return *this;
+}
+JsonWriter& JsonWriter::Value(const Json& value) {
+    WriteValue(impl_->writer, value);
+    return *this;
+}
+std::string JsonWriter::Take() {
+    std::string text(impl_->buffer.GetString(), impl_->buffer.GetSize());
+    impl_->buffer.Clear();
+    impl_->writer.Reset(impl_->buffer);
+    return text;
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,32 @@ Json ReadJsonFile(const std::string& path);
 // level. Numbers that are not finite are written as null.
 std::string WriteJson(const Json& value);
 std::string WriteJsonIndented(const Json& value, int indent);
+
+// Writes compact JSON text piece by piece, for text built once and handed on (the web page's test state),
+// where building a Json first would only be copied out again:
+//   JsonWriter w; w.StartObject(); w.Key("frames").Value(12); w.EndObject(); std::string text = w.Take();
+// Keys and values must alternate inside an object, as JSON has them.
+class JsonWriter {
+  public:
+    JsonWriter();
+    ~JsonWriter();
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
+    JsonWriter& StartObject();
+    JsonWriter& EndObject();
+    JsonWriter& StartArray();
+    JsonWriter& EndArray();
+    JsonWriter& Key(std::string_view key);
+    // Any value, written as WriteJson writes it (numbers that are not finite as null).
+    JsonWriter& Value(const Json& value);
+    // The text so far; the writer is empty afterwards.
+    std::string Take();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 // A number as a message shows it: a whole number exactly, any other as the shortest text that reads back
 // as the same double ("0.1", "1e+39"). Empty for a value that is not a number.
 std::string NumberText(const Json& value);

@@ -75,6 +75,8 @@ TEST(JsonReaderTest, HostileTextGivesOneShortMessage) {
         {std::string("{\"a\": 1}\0{\"b\": 2}", 17),
          "f.json: /: invalid JSON at line 1, column 9: not a value"},
         {"{\"a\": \"\xff\"}", "f.json: /a: invalid JSON at line 1, column 8: text that is not UTF-8"},
+        // The text stops inside a UTF-8 sequence: the check of the sequence must not read past the end.
+        {"[\"ab\xe8", "f.json: /0: invalid JSON at line 1, column 5: text that is not UTF-8"},
     };
     for (const Case& c : cases) {
         const std::string error = ErrorOf([&] { (void)ParseJson(c.text, "f.json"); });
