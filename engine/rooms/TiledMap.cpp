@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "engine/core/DataError.h"
 #include "engine/data/JsonReader.h"
@@ -302,6 +303,7 @@ void ReadTilesetBody(const JsonReader& r, TiledTileset& set, const std::string& 
     if (!r.Has("tiles")) return;
     const JsonReader tiles = r["tiles"];
     std::vector<std::pair<int, std::string>> animated;  // tile id, where, for the check of the frames' tiles
+    std::set<int> listed;
     for (size_t i = 0; i < tiles.ArraySize(); ++i) {
         const JsonReader t = tiles.At(i);
         // An image collection keeps the ids of tiles removed from it, so its ids may pass its count; a tile
@@ -312,6 +314,9 @@ void ReadTilesetBody(const JsonReader& r, TiledTileset& set, const std::string& 
                    "tile " + std::to_string(id) + " is past the tileset's " + std::to_string(count) +
                        " tiles (\"tilecount\")");
         }
+        // A tile listed twice would have its two entries' properties, shapes and animations mixed.
+        if (!listed.insert(id).second)
+            FailIn(t["id"], where, "tile " + std::to_string(id) + " is listed twice");
         if (static_cast<size_t>(id) >= set.tiles.size()) set.tiles.resize(static_cast<size_t>(id) + 1);
         const std::string tileWhere = (where.empty() ? "" : where + ", ") + "tile " + std::to_string(id);
         TiledTile& tile = set.tiles[static_cast<size_t>(id)];

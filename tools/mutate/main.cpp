@@ -98,6 +98,12 @@ std::vector<T> Spread(const std::vector<T>& list, size_t count) {
     return out;
 }
 
+// A node for the report: its key (or its number among the nodes, in an array) and its number.
+std::string Where(const std::vector<std::pair<std::string, JsonNode*>>& nodes, size_t at) {
+    return (nodes[at].first.empty() ? std::string("an element") : "\"" + nodes[at].first + "\"") + " (node " +
+           std::to_string(at) + ")";
+}
+
 class CaseMaker {
   public:
     // Of the file's cases, every `stride`th is kept, starting at `offset`: each kind of change still meets
@@ -158,7 +164,7 @@ class CaseMaker {
             if (k == JsonNode::Kind::String) strings.push_back(i);
         }
         for (const size_t at : Spread(scalars, 6)) {
-            Add("a value of another type at node " + std::to_string(at), [at](JsonNode& t) {
+            Add("a value of another type at " + Where(nodes, at), [at](JsonNode& t) {
                 std::vector<std::pair<std::string, JsonNode*>> all;
                 CollectKeyed(t, "", &all);
                 JsonNode& n = *all[at].second;
@@ -186,7 +192,7 @@ class CaseMaker {
         size_t e = 0;
         for (const size_t at : Spread(numbers, 7)) {
             const std::string value = edges[e++ % std::size(edges)];
-            Add("number at node " + std::to_string(at) + " set to " + value, [at, value](JsonNode& t) {
+            Add("number " + Where(nodes, at) + " set to " + value, [at, value](JsonNode& t) {
                 std::vector<std::pair<std::string, JsonNode*>> all;
                 CollectKeyed(t, "", &all);
                 *all[at].second = Num(value);
@@ -198,13 +204,12 @@ class CaseMaker {
         size_t r = 0;
         for (const size_t at : Spread(strings, 5)) {
             const std::string value = names[r++ % std::size(names)];
-            Add("string at node " + std::to_string(at) + " set to \"" + value + "\"",
-                [at, value](JsonNode& t) {
-                    std::vector<std::pair<std::string, JsonNode*>> all;
-                    CollectKeyed(t, "", &all);
-                    *all[at].second = Str(value);
-                    return true;
-                });
+            Add("string " + Where(nodes, at) + " set to \"" + value + "\"", [at, value](JsonNode& t) {
+                std::vector<std::pair<std::string, JsonNode*>> all;
+                CollectKeyed(t, "", &all);
+                *all[at].second = Str(value);
+                return true;
+            });
         }
     }
 
@@ -573,10 +578,12 @@ int main(int argc, char** argv) {
             memory = std::max(16L, std::atol(argv[++i]));
         else if (arg == "--verbose")
             verbose = true;
+        else if (arg == "--all")
+            all = true;
         else {
             std::fprintf(stderr,
                          "usage: mutate-assets --game PATH [--assets DIR] [--jobs N] [--timeout S] [--memory "
-                         "MB] [--verbose]\n");
+                         "MB] [--all] [--verbose]\n");
             return 2;
         }
     }

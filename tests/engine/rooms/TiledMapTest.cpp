@@ -141,6 +141,12 @@ TEST(TiledMapTest, WhatTheLoaderCannotReadIsOneClearError) {
         {MapWithTileset(R"("tilewidth": 16, "tileheight": 2048, "tilecount": 1048576, "columns": 1)"),
          "1048576 tiles in 1 columns need an image 2147483648 pixels high; it is 16"},
         {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
+             "tilesets": [{"firstgid": 1, "name": "t", "tilewidth": 16, "tileheight": 16, "tilecount": 2,
+                           "image": "t.png", "imagewidth": 32, "imageheight": 16,
+                           "tiles": [{"id": 1}, {"id": 0}, {"id": 1}]}],
+             "layers": []})",
+         "/tilesets/0/tiles/2/id: tileset \"t\": tile 1 is listed twice"},
+        {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
              "layers": [{"id": 3, "name": "Things", "type": "objectgroup", "objects": [
                  {"id": 4, "name": "a", "x": 0, "y": 0}, {"id": 4, "name": "b", "x": 8, "y": 0}]}]})",
          "/layers/0/objects/1/id: layer 3 \"Things\", object 4 \"b\": object 4 \"a\" has the same id"},
