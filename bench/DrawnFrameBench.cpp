@@ -9,25 +9,15 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "game/Game.h"
+#include "tests/support/GameHostConfig.h"
 #include "tests/support/HeapCounter.h"
 
 namespace {
 
-eng::HostConfig DrawnConfig() {
-    eng::HostConfig config;
-    config.platform.emplace();
-    config.platform->headless = true;
-    config.assetRoot = RUNEDASH_ASSET_DIR;
-    config.registerComponents = game::RegisterAll;
-    config.virtualClock = true;
-    eng::Random::Seed(11);
-    return config;
-}
-
 // Arg 1: the frame drawn; arg 0: the same frame with rasterizing off (the draw list only), to tell the pixel
 // work from the rest.
 void BM_GameSceneDrawnFrame(benchmark::State& state) {
-    eng::Host host(DrawnConfig());
+    eng::Host host(DrawingGameConfig(11));
     eng::World& world = host.world();
     world.LoadSceneNow("GameScene");
     eng::Renderer& renderer = *host.renderer();

@@ -10,18 +10,8 @@
 #include "game/Game.h"
 #include "game/core/GameMaster.h"
 #include "game/dungeon/TimerManager.h"
+#include "tests/support/GameHostConfig.h"
 #include "tests/support/JsonText.h"
-
-// A host for the game's world as the app builds it: every engine and game component registered, the real
-// assets, sprites and templates, and a virtual clock so that tests decide how much time passes. Add a
-// platform (headless) to draw, a save folder for storage.
-inline eng::HostConfig RealGameConfig() {
-    eng::HostConfig config;
-    config.assetRoot = RUNEDASH_ASSET_DIR;
-    config.registerComponents = game::RegisterAll;
-    config.virtualClock = true;
-    return config;
-}
 
 // A world with every engine and game component, the real templates and real physics, for game components
 // tested in small scenes and for flows through the real scene files. LoadHub builds a scene with the game hub

@@ -17,6 +17,7 @@
 #include "game/items/Pool.h"
 #include "game/items/PoolManager.h"
 #include "game/score/StatsManager.h"
+#include "tests/support/GameHostConfig.h"
 
 // The game scene as a headless run plays it, with every copy of every pool in play in the first room:
 // monsters chasing the player and attacking, effects flying, spreading and ending, pickups lying about,
@@ -30,7 +31,7 @@ class BusyRoom {
   public:
     static constexpr float kFrame = eng::World::kFixedStep;  // one physics step a frame
 
-    BusyRoom() : host_(Config()) {
+    BusyRoom() : host_(DrawingGameConfig(11)) {
         eng::World& w = world();
         w.LoadSceneNow("GameScene");
         hub_ = game::GameMaster::master.get();
@@ -83,17 +84,6 @@ class BusyRoom {
 
   private:
     using PoolIDs = game::PoolManager::PoolIDs;
-
-    static eng::HostConfig Config() {
-        eng::HostConfig config;
-        config.platform.emplace();
-        config.platform->headless = true;
-        config.assetRoot = RUNEDASH_ASSET_DIR;
-        config.registerComponents = game::RegisterAll;
-        config.virtualClock = true;
-        eng::Random::Seed(11);
-        return config;
-    }
 
     // The exits' triggers would take the player, pushed about by the crowd, into the next room.
     static void ShutExits(eng::SceneObject& o) {
