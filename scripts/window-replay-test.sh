@@ -11,48 +11,19 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
+name="window-replay-test"
+# shellcheck source=scripts/window-lib.sh
+source "$here/window-lib.sh"
 
-if [ "${1:-}" != "--inside" ]; then
-  binary="${1:?usage: window-replay-test.sh RUNEDASH_BINARY [OUTPUT_DIR]}"
-  out="${2:-$PWD/window-replay-test}"
-  for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null || { echo "window-replay-test: $tool is missing: skipped" >&2; exit 77; }
-  done
-  mkdir -p "$out"
-  exec xvfb-run -a -s "-screen 0 1024x1200x24" "$0" --inside "$binary" "$out"
-fi
-
+window_enter_display 77 xvfb-run xdotool -- "$@"
 binary="$2"
 out="$3"
-log="$out/runedash.log"
 replay="$out/window.replay"
-rm -rf "$log" "$replay" "$out/save"
+rm -rf "$out/runedash.log" "$replay" "$out/save"
 mkdir -p "$out/save"
 cp "$root/tests/app/fixtures/replays/tutorial-done.sav" "$out/save/sav.sav"
-
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-
-"$binary" --save-dir "$out/save" --record "$replay" >"$log" 2>&1 &
-game=$!
-cleanup() { kill "$game" 2>/dev/null || true; }
-trap cleanup EXIT
-
-fail() {
-  echo "window-replay-test: $*" >&2
-  echo "--- game output ---" >&2
-  cat "$log" >&2 || true
-  exit 1
-}
-
-window=""
-for ((i = 0; i < 200; i++)); do
-  window="$(xdotool search --onlyvisible --name '^Runedash$' 2>/dev/null | head -n1 || true)"
-  [ -n "$window" ] && break
-  kill -0 "$game" 2>/dev/null || fail "the game exited before its window appeared"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no Runedash window after 20 s"
+window_start_game "$out/runedash.log" --save-dir "$out/save" --record "$replay"
+window_find
 sleep 1
 
 # Positions from the window's top-left corner.
@@ -82,16 +53,7 @@ sleep 2
 click 270 795                     # Play again
 sleep 3
 
-kill -TERM "$game"
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$game" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game" 2>/dev/null && { kill -KILL "$game"; fail "the game did not quit within 10 s"; }
-status=0
-wait "$game" || status=$?
-trap - EXIT
-[ "$status" = 0 ] || fail "the game exited with status $status"
+window_quit
 
 recorded="$(grep '^runedash: scene ' "$log" | tail -n1)"
 [ -n "$recorded" ] || fail "no final line"

@@ -11,37 +11,15 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
+name="window-test"
+# shellcheck source=scripts/window-lib.sh
+source "$here/window-lib.sh"
 
-if [ "${1:-}" != "--inside" ]; then
-  binary="${1:?usage: window-test.sh RUNEDASH_BINARY [OUTPUT_DIR]}"
-  out="${2:-$PWD/window-test}"
-  for tool in xvfb-run xdotool import; do
-    command -v "$tool" >/dev/null || { echo "window-test: $tool is missing (run scripts/install-deps.sh)" >&2; exit 1; }
-  done
-  mkdir -p "$out"
-  exec xvfb-run -a -s "-screen 0 1024x1200x24" "$0" --inside "$binary" "$out"
-fi
-
+window_enter_display 1 xvfb-run xdotool import -- "$@"
 binary="$2"
 out="$3"
-log="$out/runedash.log"
-rm -f "$log" "$out"/*.png
-
-# A real window on the virtual display; no sound card is needed.
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-
-"$binary" --assets "$root/tests/fixtures/assets" --scene Showcase --trace-ui >"$log" 2>&1 &
-game=$!
-cleanup() { kill "$game" 2>/dev/null || true; }
-trap cleanup EXIT
-
-fail() {
-  echo "window-test: $*" >&2
-  echo "--- game output ---" >&2
-  cat "$log" >&2 || true
-  exit 1
-}
+rm -f "$out/runedash.log" "$out"/*.png
+window_start_game "$out/runedash.log" --assets "$root/tests/fixtures/assets" --scene Showcase --trace-ui
 
 # Waits up to $2 seconds for the log to contain $1.
 wait_for_log() {
@@ -54,14 +32,7 @@ wait_for_log() {
   return 1
 }
 
-window=""
-for ((i = 0; i < 200; i++)); do
-  window="$(xdotool search --onlyvisible --name '^Runedash$' 2>/dev/null | head -n1 || true)"
-  [ -n "$window" ] && break
-  kill -0 "$game" 2>/dev/null || fail "the game exited before its window appeared"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no Runedash window after 20 s"
+window_find
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 540 ] && [ "$HEIGHT" = 960 ] || fail "window is ${WIDTH}x${HEIGHT}, expected 540x960"
@@ -89,19 +60,6 @@ colours="$(convert "$out/window-pressed.png" -crop "$crop" +repage -format %k in
 changed="$(compare -metric AE -crop "$crop" "$out/window-pressed.png" "$out/window-released.png" null: 2>&1 || true)"
 [ "${changed%% *}" -gt 500 ] 2>/dev/null || fail "the window did not change after the release ($changed pixels)"
 
-# Closing: SDL turns the termination signal into a quit request, and the game ends with its summary.
-kill -TERM "$game"
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$game" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$game" 2>/dev/null; then
-  kill -KILL "$game"
-  fail "the game did not quit within 10 s of the termination signal"
-fi
-status=0
-wait "$game" || status=$?
-trap - EXIT
-[ "$status" = 0 ] || fail "the game exited with status $status"
+window_quit
 grep -q "runedash: scene Showcase" "$log" || fail "no summary naming the Showcase scene"
 echo "window-test: press and release reached the button in a ${WIDTH}x${HEIGHT} window; screenshots in $out"
