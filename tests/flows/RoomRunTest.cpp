@@ -5,7 +5,6 @@
 
 #include "engine/platform/TouchScript.h"
 #include "engine/ui/UiText.h"
-#include "game/actors/MonsterSpawn.h"
 #include "game/core/GameMaster.h"
 #include "game/dungeon/LevelManager.h"
 #include "game/dungeon/LevelScript.h"
@@ -26,11 +25,7 @@ namespace {
 class RoomRunTest : public GameTestWorld {
   protected:
     RoomRunTest() {
-        world.LoadSceneNow("GameScene");
-        std::vector<game::MonsterSpawn*> spawners;
-        world.FindAll(spawners, true);
-        for (game::MonsterSpawn* spawner : spawners)
-            spawner->SetEnabled(false);
+        LoadGameSceneWithoutSpawners();
         script = eng::TouchScript::Load(std::string(RUNEDASH_TEST_DIR) + "/flows/fixtures/RoomRun.touch");
     }
     void PlayFrame() {

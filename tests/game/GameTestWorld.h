@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Host.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "game/Game.h"
+#include "game/actors/MonsterSpawn.h"
 #include "game/core/GameMaster.h"
 #include "game/dungeon/TimerManager.h"
 #include "tests/support/GameHostConfig.h"
@@ -39,6 +41,16 @@ class GameTestWorld : public ::testing::Test {
         // Without rooms nothing sets the countdown: give such a run time enough that it never ends by itself.
         game::TimerManager* timer = game::GameMaster::master ? game::GameMaster::master->timer : nullptr;
         if (timer && timer->GetTimer() == 0.0f) timer->SetTime(kRunTime);
+    }
+
+    // The real game scene with every room's monster spawners switched off, so that what moves in it is what
+    // the test puts there.
+    void LoadGameSceneWithoutSpawners() {
+        world.LoadSceneNow("GameScene");
+        std::vector<game::MonsterSpawn*> spawners;
+        world.FindAll(spawners, true);
+        for (game::MonsterSpawn* spawner : spawners)
+            spawner->SetEnabled(false);
     }
 
     game::GameMaster& hub() { return *game::GameMaster::master; }

@@ -5,7 +5,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/actors/MonsterSpawn.h"
 #include "game/items/PickupBob.h"
 #include "game/items/PoolManager.h"
 #include "tests/game/GameTestWorld.h"
@@ -19,11 +18,7 @@ using Item = game::AssetManager::ItemIDs;
 class PickupBobTest : public GameTestWorld {
   protected:
     PickupBobTest() {
-        world.LoadSceneNow("GameScene");
-        std::vector<game::MonsterSpawn*> spawners;
-        world.FindAll(spawners, true);
-        for (game::MonsterSpawn* spawner : spawners)
-            spawner->SetEnabled(false);
+        LoadGameSceneWithoutSpawners();
         Frame();
     }
 };

@@ -8,7 +8,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
-#include "game/actors/MonsterSpawn.h"
 #include "game/core/GameMaster.h"
 #include "game/dungeon/LevelManager.h"
 #include "game/dungeon/LevelScript.h"
@@ -29,11 +28,7 @@ class CountdownReadoutTest : public GameTestWorld {
     CountdownReadoutTest() {
         audio.SetClipFolder(std::string(RUNEDASH_ASSET_DIR) + "/music");
         world.services().audio = &audio;
-        world.LoadSceneNow("GameScene");
-        std::vector<game::MonsterSpawn*> spawners;
-        world.FindAll(spawners, true);
-        for (game::MonsterSpawn* spawner : spawners)
-            spawner->SetEnabled(false);
+        LoadGameSceneWithoutSpawners();
         std::vector<game::CountdownReadout*> readouts;
         world.FindAll(readouts, true);
         EXPECT_EQ(readouts.size(), 1u);

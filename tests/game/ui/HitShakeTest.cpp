@@ -5,7 +5,6 @@
 
 #include "engine/platform/Haptics.h"
 #include "engine/render/Camera.h"
-#include "game/actors/MonsterSpawn.h"
 #include "game/core/GameMaster.h"
 #include "game/items/AssetManager.h"
 #include "game/score/StatsManager.h"
@@ -19,11 +18,7 @@ namespace {
 class HitShakeTest : public GameTestWorld {
   protected:
     HitShakeTest() {
-        world.LoadSceneNow("GameScene");
-        std::vector<game::MonsterSpawn*> spawners;
-        world.FindAll(spawners, true);
-        for (game::MonsterSpawn* spawner : spawners)
-            spawner->SetEnabled(false);
+        LoadGameSceneWithoutSpawners();
         RunFor(1.0f);  // the camera comes to rest on the player
     }
     ~HitShakeTest() override {

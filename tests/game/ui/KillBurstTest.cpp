@@ -5,7 +5,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleRenderer.h"
 #include "game/actors/MonsterScript.h"
-#include "game/actors/MonsterSpawn.h"
 #include "game/items/PoolManager.h"
 #include "tests/game/GameTestWorld.h"
 
@@ -18,11 +17,7 @@ using Monster = game::AssetManager::MonsterIDs;
 class KillBurstTest : public GameTestWorld {
   protected:
     KillBurstTest() {
-        world.LoadSceneNow("GameScene");
-        std::vector<game::MonsterSpawn*> spawners;
-        world.FindAll(spawners, true);
-        for (game::MonsterSpawn* spawner : spawners)
-            spawner->SetEnabled(false);
+        LoadGameSceneWithoutSpawners();
         Frame();
     }
     // The particles of active bursts within `radius` of `at`.
