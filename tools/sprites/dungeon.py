@@ -3,6 +3,7 @@ import math, os, random, sys
 sys.dont_write_bytecode = True  # keep the folder free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from spr import *
+from dungeon_tiles import BANNER, BONES, COBWEB, STAIRS, wall_top
 
 PAL = {
     "k": "#1a1423",
@@ -21,17 +22,6 @@ PAL = {
     # shadow
     "s": "#0d0a1288", "j": "#3ee8c8", "J": "#1a9a8a", "u": "#b8643a", "U": "#7a3a22", "p": "#e8e0d0", "E": "#b8b0a0", "R": "#a8283c", "S": "#6e1a2c", "C": "#c8c0d470", "D": "#c8c0d440", "X": "#e0905a", "x": "#c08a52",
 }
-
-def wall_top():
-    rnd = random.Random(7)
-    img = []
-    for y in range(16):
-        row = ''
-        for x in range(16):
-            v = rnd.random()
-            row += 'T' if v < 0.12 else ('q' if v < 0.16 else 't')
-        img.append(row)
-    return img
 
 door_closed = rows("""
 ..kkkkkkkkkkkk..
@@ -361,24 +351,7 @@ def spawner(phase):
 for i in range(2):
     frames["spawner_%d" % i] = spawner(i)
 
-frames["stairs"] = rows("""
-kkkkkkkkkkkkkkkk
-khhhhhhhhhhhhhhk
-khBBBBBBBBBBBBzk
-khbbbbbbbbbbbbzk
-kzzzzzzzzzzzzzzk
-khBBBBBBBBBBBBzk
-khbbbbbbbbbbbbzk
-kzzzzzzzzzzzzzzk
-kZBBBBBBBBBBBBZk
-kZbbbbbbbbbbbbZk
-kZZZZZZZZZZZZZZk
-kZnBBBBBBBBBBnZk
-kZnnnnnnnnnnnnZk
-kZnnnnnnnnnnnnZk
-kZnnnnnnnnnnnnZk
-kkkkkkkkkkkkkkkk
-""")
+frames["stairs"] = STAIRS
 frames["torch_0"] = rows("""
 .......e........
 ......eae.......
@@ -537,60 +510,9 @@ def pedestal():
 frames["pedestal"] = pedestal()
 
 # Scattered bones, a cobweb for a corner and a banner for a wall, for the scenes around the rooms.
-frames["bones"] = rows("""
-................
-................
-..pp............
-.pEEp...........
-..pEEp..........
-...pEEp.....p...
-....pEEp...pEp..
-.....pEEp.pEp...
-......ppEEEp....
-.......pEEp.....
-......pEp.pp....
-.....pEp...p....
-.....pp.........
-................
-................
-................
-""")
-frames["cobweb"] = rows("""
-CCCCCCCCCCCC....
-CD....D....C....
-C.D...D...C.....
-C..D..D..C......
-C...DDDDD.......
-C...DD.D........
-CDDDD.DD........
-C...D.D.........
-C..D.D..........
-C.D.D...........
-C.DD............
-CD..............
-C...............
-................
-................
-................
-""")
-frames["banner"] = rows("""
-.kkkkkkkkkkkkkk.
-kOooooooooooooOk
-.kkkkkkkkkkkkkk.
-..kRRRRRRRRRSk..
-..kRRRRRRRRRSk..
-..kRRRoooRRRSk..
-..kRRoyoOoRRSk..
-..kRRooOOoRRSk..
-..kRRRoOoRRRSk..
-..kRRRRRRRRRSk..
-..kRRRRRRRRRSk..
-..kRRRRRRRRRSk..
-..kRRRRkkRRRSk..
-..kRRRk..kRRSk..
-..kRRk....kRSk..
-..kkk......kkk..
-""")
+frames["bones"] = BONES
+frames["cobweb"] = COBWEB
+frames["banner"] = BANNER
 # A barrier a pressure step lowers: an iron portcullis set in stone posts.
 frames["barrier"] = rows("""
 .kkk........kkk.

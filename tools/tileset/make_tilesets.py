@@ -8,7 +8,9 @@ tileset and nothing else); what differs is the palette and the texture of its fl
     depth 1  moss.tsj     damp moss        depth 4  violet.tsj  deep violet crystal
     depth 2  bone.tsj     crypt bone
 
-The tiles are text pixel art laid out here (palette letters per pixel), like the sheets of tools/sprites.
+The tiles are text pixel art laid out here (palette letters per pixel), like the sheets of tools/sprites;
+the wall cap, stairs, bones, cobweb and banner come from tools/sprites/dungeon_tiles.py, which the dungeon
+sheet draws too.
 Run it after changing a tile, and commit the images and tilesets (a test fails while they are out of date):
 
     python3 tools/tileset/make_tilesets.py [--out FOLDER]     (default: assets/rooms)
@@ -26,6 +28,8 @@ import zlib
 
 sys.dont_write_bytecode = True  # keep the folder free of caches
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "sprites"))
+from dungeon_tiles import BANNER, BONES, COBWEB, STAIRS, wall_top
 
 T = 16  # tile size in pixels
 COLUMNS = 9
@@ -314,12 +318,6 @@ def wall_front(style):
     return text(img)
 
 
-def wall_top():
-    rnd = random.Random(7)
-    return ["".join("T" if v < 0.12 else ("q" if v < 0.16 else "t") for v in (rnd.random() for _ in range(T)))
-            for _ in range(T)]
-
-
 def wall_rim(cap, side):
     """The cap with a lit ledge on the side that borders the floor; a corner one lights only the corner."""
     img = [list(r) for r in cap]
@@ -362,80 +360,6 @@ def wall_torch(face, phase):
 
 
 # ---- decorations and liquid -----------------------------------------------------------------------------------
-
-BONES = rows("""
-................
-................
-..pp............
-.pEEp...........
-..pEEp..........
-...pEEp.....p...
-....pEEp...pEp..
-.....pEEp.pEp...
-......ppEEEp....
-.......pEEp.....
-......pEp.pp....
-.....pEp...p....
-.....pp.........
-................
-................
-................
-""")
-COBWEB = rows("""
-CCCCCCCCCCCC....
-CD....D....C....
-C.D...D...C.....
-C..D..D..C......
-C...DDDDD.......
-C...DD.D........
-CDDDD.DD........
-C...D.D.........
-C..D.D..........
-C.D.D...........
-C.DD............
-CD..............
-C...............
-................
-................
-................
-""")
-BANNER = rows("""
-.kkkkkkkkkkkkkk.
-kOooooooooooooOk
-.kkkkkkkkkkkkkk.
-..kRRRRRRRRRSk..
-..kRRRRRRRRRSk..
-..kRRRoooRRRSk..
-..kRRoyoOoRRSk..
-..kRRooOOoRRSk..
-..kRRRoOoRRRSk..
-..kRRRRRRRRRSk..
-..kRRRRRRRRRSk..
-..kRRRRRRRRRSk..
-..kRRRRkkRRRSk..
-..kRRRk..kRRSk..
-..kRRk....kRSk..
-..kkk......kkk..
-""")
-STAIRS = rows("""
-kkkkkkkkkkkkkkkk
-khhhhhhhhhhhhhhk
-khBBBBBBBBBBBBzk
-khbbbbbbbbbbbbzk
-kzzzzzzzzzzzzzzk
-khBBBBBBBBBBBBzk
-khbbbbbbbbbbbbzk
-kzzzzzzzzzzzzzzk
-kZBBBBBBBBBBBBZk
-kZbbbbbbbbbbbbZk
-kZZZZZZZZZZZZZZk
-kZnBBBBBBBBBBnZk
-kZnnnnnnnnnnnnZk
-kZnnnnnnnnnnnnZk
-kZnnnnnnnnnnnnZk
-kkkkkkkkkkkkkkkk
-""")
-
 
 def liquid(phase):
     """A pool's surface: bands of the liquid's tones drifting one step per frame, with glints."""
