@@ -203,7 +203,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
         s.Key("scene").Value(a.world().sceneName());
         s.Key("frames").Value(a.framesRun());
         s.Key("paused").Value(a.paused());
-        s.Key("gamePaused").Value(game::GameMaster::Paused());  // the game's own pause (back gesture, pause button)
+        // The game's own pause (back gesture, pause button).
+        s.Key("gamePaused").Value(game::GameMaster::Paused());
         s.Key("frameMs").Value(g.frameCpuMs);
         s.Key("frameMsP99").Value(FrameTimeP99(g));
         s.Key("frameSamples").Value(g.frameSampleCount);
@@ -250,7 +251,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runedash_web_state() {
         s.Key("muted").Value(game::GameManager::gm && game::GameManager::gm->mute);
         if (button) {
             const eng::Vec2 centre = button->screenRect().center();
-            s.Key("button").StartObject().Key("x").Value(centre.x).Key("y").Value(size.y - centre.y).EndObject();
+            s.Key("button").StartObject().Key("x").Value(centre.x);
+            s.Key("y").Value(size.y - centre.y).EndObject();
         }
         s.EndObject();
         if (const bot::Bot* player = a.bot()) {

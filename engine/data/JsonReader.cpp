@@ -224,12 +224,14 @@ class CheckedBuilder {
     std::vector<Frame> open_;
 };
 
-// The text as the parser reads it: a NUL at the end, and at every read past it. The parser's own string stream
-// steps past the end when the text stops inside a UTF-8 sequence ("\xe0" last) and reads beyond the buffer.
+// The text as the parser reads it: a NUL at the end, and at every read past it. The parser's own string
+// stream steps past the end when the text stops inside a UTF-8 sequence ("\xe0" last) and reads beyond the
+// buffer.
 class TextStream {
   public:
     using Ch = char;
-    explicit TextStream(const std::string& text) : head_(text.data()), at_(head_), end_(head_ + text.size()) {}
+    explicit TextStream(const std::string& text)
+        : head_(text.data()), at_(head_), end_(head_ + text.size()) {}
     Ch Peek() const { return at_ < end_ ? *at_ : '\0'; }
     Ch Take() { return at_ < end_ ? *at_++ : '\0'; }
     size_t Tell() const { return static_cast<size_t>(at_ - head_); }

@@ -134,7 +134,8 @@ void UIManager::UpdateCoinBlance() {
     const GameMaster* hub = GameMaster::master.get();
     if (!hub || !hub->stats) return;
     const CoinFlight* flight = coinFlight.get();
-    WriteNumber(CoinsBalance.get(), buffer_, "", std::max(hub->stats->Coins - (flight ? flight->pending() : 0), 0));
+    WriteNumber(CoinsBalance.get(), buffer_, "",
+                std::max(hub->stats->Coins - (flight ? flight->pending() : 0), 0));
 }
 
 void UIManager::ShowCoinPickup(eng::Vec3 at) {
