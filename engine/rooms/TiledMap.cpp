@@ -285,7 +285,11 @@ void ReadTilesetBody(const JsonReader& r, TiledTileset& set, const std::string& 
                    "the image is " + std::to_string(set.imageWidth) + " pixels wide: it holds " +
                        std::to_string(std::max(fit, 0)) + " columns of " + std::to_string(set.tileWidth) +
                        "-pixel tiles (margin " + std::to_string(set.margin) + ", spacing " +
-                       std::to_string(set.spacing) + "), not " + std::to_string(set.columns));
+                       std::to_string(set.spacing) + "), not " + std::to_string(set.columns) +
+                       // The first tile the columns put past the edge, when the tileset holds it.
+                       (count > std::max(fit, 0)
+                            ? ": tile " + std::to_string(std::max(fit, 0)) + " lies past its right edge"
+                            : std::string()));
         }
         // Wide: a million tiles in one column of tall tiles would wrap an int round to a height that fits.
         const long long rows = (count + set.columns - 1) / set.columns;
@@ -295,7 +299,11 @@ void ReadTilesetBody(const JsonReader& r, TiledTileset& set, const std::string& 
             FailIn(r, where,
                    std::to_string(count) + " tiles in " + std::to_string(set.columns) +
                        " columns need an image " + std::to_string(needed) + " pixels high; it is " +
-                       std::to_string(set.imageHeight));
+                       std::to_string(set.imageHeight) + ": tile " +
+                       std::to_string(std::max(0, (set.imageHeight - 2 * set.margin + set.spacing) /
+                                                      (set.tileHeight + set.spacing)) *
+                                      set.columns) +
+                       " lies past its bottom edge");
         }
     }
     for (const TiledProperty& p : ReadProperties(r, where))

@@ -548,7 +548,9 @@ TEST_F(RoomBuilderTest, TiledFeaturesARoomCannotShowAreOneMessageNamingTheMapAnd
          "spacing 0), "
          "not 3"},
         {[](Json& m) { m["tilesets"][0]["tilecount"] = 3; },
-         "tileset \"floor\": 3 tiles in 2 columns need an image 32 pixels high; it is 16"},
+         "tileset \"floor\": 3 tiles in 2 columns need an image 32 pixels high; it is 16: tile 2 lies past "
+         "its "
+         "bottom edge"},
     };
     for (const Case& c : cases) {
         Json m = BaseMap();

@@ -123,21 +123,27 @@ TEST(TiledMapTest, WhatTheLoaderCannotReadIsOneClearError) {
         // Tiles whose size, margin or spacing reach past the image's right or bottom edge.
         {MapWithTileset(R"("tilewidth": 17, "tileheight": 16, "tilecount": 1, "columns": 1)"),
          "/tilesets/0: tileset \"t\": the image is 16 pixels wide: it holds 0 columns of 17-pixel tiles "
-         "(margin 0, spacing 0), not 1"},
-        {MapWithTileset(R"("tilewidth": 8, "tileheight": 8, "tilecount": 1, "columns": 2, "margin": 1)"),
-         "the image is 16 pixels wide: it holds 1 columns of 8-pixel tiles (margin 1, spacing 0), not 2"},
+         "(margin 0, spacing 0), not 1: tile 0 lies past its right edge"},
+        {MapWithTileset(R"("tilewidth": 8, "tileheight": 8, "tilecount": 2, "columns": 2, "margin": 1)"),
+         "the image is 16 pixels wide: it holds 1 columns of 8-pixel tiles (margin 1, spacing 0), not 2: "
+         "tile 1 "
+         "lies past its right edge"},
         {MapWithTileset(R"("tilewidth": 8, "tileheight": 8, "tilecount": 2, "columns": 2, "spacing": 1)"),
-         "it holds 1 columns of 8-pixel tiles (margin 0, spacing 1), not 2"},
+         "it holds 1 columns of 8-pixel tiles (margin 0, spacing 1), not 2: tile 1 lies past its right edge"},
         {MapWithTileset(R"("tilewidth": 16, "tileheight": 17, "tilecount": 1)"),
-         "/tilesets/0: tileset \"t\": 1 tiles in 1 columns need an image 17 pixels high; it is 16"},
+         "/tilesets/0: tileset \"t\": 1 tiles in 1 columns need an image 17 pixels high; it is 16: tile 0 "
+         "lies past its "
+         "bottom edge"},
         {MapWithTileset(R"("tilewidth": 14, "tileheight": 8, "tilecount": 2, "columns": 1, "margin": 1)"),
-         "2 tiles in 1 columns need an image 18 pixels high; it is 16"},
+         "2 tiles in 1 columns need an image 18 pixels high; it is 16: tile 1 lies past its bottom edge"},
         {MapWithTileset(R"("tilewidth": 16, "tileheight": 8, "tilecount": 2, "columns": 1, "spacing": 1)"),
-         "2 tiles in 1 columns need an image 17 pixels high; it is 16"},
+         "2 tiles in 1 columns need an image 17 pixels high; it is 16: tile 1 lies past its bottom edge"},
         // A million rows of the tallest tiles: a height that wraps round an int must not pass for one that
         // fits.
         {MapWithTileset(R"("tilewidth": 16, "tileheight": 4096, "tilecount": 1048576, "columns": 1)"),
-         "1048576 tiles in 1 columns need an image 4294967296 pixels high; it is 16"},
+         "1048576 tiles in 1 columns need an image 4294967296 pixels high; it is 16: tile 0 lies past its "
+         "bottom "
+         "edge"},
         {MapWithTileset(R"("tilewidth": 16, "tileheight": 2048, "tilecount": 1048576, "columns": 1)"),
          "1048576 tiles in 1 columns need an image 2147483648 pixels high; it is 16"},
         {R"({"orientation": "orthogonal", "width": 1, "height": 1, "tilewidth": 16, "tileheight": 16,
