@@ -255,6 +255,43 @@ async function main() {
       await page.close();
     }
 
+    // 4d. A copy the browser aborts as it commits (as a full disk can): IndexedDB's own file system never
+    //     answers it, so the game counts it as refused after 10 s and shows the notice, saves are not held up
+    //     behind it, and the next copy that works takes the notice away.
+    {
+      page = await context.newPage();
+      watch(page);
+      await page.goto(url);
+      await waitForGame(page);
+      await page.evaluate(() => {
+        window.realPut = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (...args) {
+          const request = window.realPut.apply(this, args);
+          this.transaction.abort();
+          return request;
+        };
+      });
+      check(await page.evaluate(() => window.runedash.writeTestFile('web-test-aborted', 'aborted')), 'a write failed');
+      let aborted = await page.evaluate(() => window.runedash.state());
+      for (let waited = 0; !aborted.saveFailing && waited < 20000; waited += 250) {
+        await sleep(250);
+        aborted = await page.evaluate(() => window.runedash.state());
+      }
+      console.log(`app-test: with the commit aborted: saveFailing ${aborted.saveFailing}, syncing ${aborted.syncing}`);
+      check(aborted.saveFailing, 'an aborted copy shows no "Progress is not being saved" notice');
+      check(!aborted.failed, 'the game stopped when its copy was aborted');
+      await page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
+      check(await page.evaluate(() => window.runedash.writeTestFile('web-test-aborted', 'taken')), 'a write failed');
+      await synced();
+      let taken = await page.evaluate(() => window.runedash.state());
+      for (let waited = 0; taken.saveFailing && waited < 5000; waited += 100) {
+        await sleep(100);
+        taken = await page.evaluate(() => window.runedash.state());
+      }
+      check(!taken.saveFailing, 'the notice stayed after a copy that worked');
+      await page.close();
+    }
+
     // 5. A slow phone: the CPU four times slower, from a cold start (nothing cached) and from the app's
     //    cache, the first frame from navigation; then frame times while a run plays with a finger down.
     const timing = {};
