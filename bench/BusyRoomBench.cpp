@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BareBox2D.h"
+#include "bench/MonsterTemplate.h"
 #include "engine/Host.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
@@ -74,31 +75,6 @@ class Crowder : public eng::Component {
     eng::Animator* animator_ = nullptr;
 };
 
-const char* const kMonsterTemplate = R"({
-  "name": "BenchMonster",
-  "components": [
-    {"type": "SpriteRenderer", "sprite": "bomber/down_0"},
-    {"type": "Animator", "sheet": "bomber",
-     "clips": {"idle_up": {"frames": ["up_0"]}, "idle_right": {"frames": ["right_0"]},
-               "idle_down": {"frames": ["down_0"]},
-               "walk_up": {"frames": ["up_1", "up_0"], "fps": 8},
-               "walk_right": {"frames": ["right_1", "right_0"], "fps": 8},
-               "walk_down": {"frames": ["down_1", "down_0"], "fps": 8}},
-     "parameters": {"angle": 180, "vert": 0},
-     "start": "Idle",
-     "states": {
-       "Idle": {"clip": "idle", "directional": true, "transitions": [{"to": "Walk", "when": ["vert > 0.1"]}]},
-       "Walk": {"clip": "walk", "directional": true, "transitions": [{"to": "Idle", "when": ["vert <= 0.1"]}]}}},
-    {"type": "Rigidbody", "bodyType": "Dynamic", "fixedRotation": true},
-    {"type": "CircleCollider", "radius": 0.4},
-    {"type": "Crowder"}
-  ],
-  "children": [
-    {"name": "Shadow", "position": [0, -0.3],
-     "components": [{"type": "SpriteRenderer", "sprite": "dungeon/shadow", "sortingOrder": -1}]}
-  ]
-})";
-
 // The game's host as a headless run builds it (an off-screen canvas when drawing), with the monster
 // template and a camera over the room.
 struct MonsterRoom {
@@ -123,9 +99,9 @@ struct MonsterRoom {
 
     explicit MonsterRoom(bool draw) : host(Config(draw)) {
         eng::World& world = host.world();
-        monster = &world.templates().Add("BenchMonster",
-                                         eng::ParseJson(kMonsterTemplate, "templates/BenchMonster.json"),
-                                         "templates/BenchMonster.json");
+        monster = &world.templates().Add(
+            "BenchMonster", eng::ParseJson(bench::MonsterTemplate("Crowder"), "templates/BenchMonster.json"),
+            "templates/BenchMonster.json");
         world.LoadSceneFromJson(eng::ParseJson(R"({"objects": [
             {"name": "Main Camera", "position": [0, 0, -10],
              "components": [{"type": "Camera", "orthographicSize": 9}]}]})",
