@@ -31,15 +31,20 @@ int PowerOfTwoAtLeast(int n) {
     return p;
 }
 
+// A colour channel as a byte, rounded half up as std::lround rounds it (a float plus one half is exact in a
+// double, so the truncation is the rounding) without its library call, four of which every quad made.
 uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    if (!(v > 0.0f)) return 0;  // NaN too, as lround's out-of-range result cast to a byte
+    if (v >= 1.0f) return 255;
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(v * 255.0f) + 0.5));
 }
 
 // The software renderer blends a texture fastest when it is in the canvas's format (ARGB8888, the format of
 // SDL's own optimised blitters); the accelerated renderers take RGBA as it is.
 SDL_Texture* MakeTexture(SDL_Renderer* sdl, const Image& image, SDL_ScaleMode scale, bool software) {
     const Uint32 format = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
-    SDL_Texture* texture = SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdl, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!texture) {
         throw std::runtime_error(std::string("cannot create a ") + std::to_string(image.width) + "x" +
                                  std::to_string(image.height) + " texture: " + SDL_GetError());
@@ -257,9 +262,11 @@ void Renderer::AddQuad(SDL_Texture* texture, const Quad& quad, Color color) {
         BatchCopy c{indices_.size() / 6, {}};
         if (copier_->Prepare(texture, quad.p, us, vs, {r, g, b, a}, c.copy)) copies_.push_back(c);
     }
+    vertices_.resize(vertices_.size() + 4);
+    Vertex* v = &vertices_[static_cast<size_t>(base)];
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = i == 2 ? p2 : quad.p[i];
-        vertices_.push_back({p.x, p.y, r, g, b, a, us[i], vs[i]});
+        v[i] = {p.x, p.y, r, g, b, a, us[i], vs[i]};
     }
     // That copy also takes the triangles' shared edge to run from the top-left corner to the bottom-right
     // one (output y runs down), so split the quad along the diagonal through its top-left corner.
@@ -269,8 +276,12 @@ void Renderer::AddQuad(SDL_Texture* texture, const Quad& quad, Color color) {
     }
     static constexpr int kEvenSplit[6] = {0, 1, 2, 0, 2, 3};
     static constexpr int kOddSplit[6] = {1, 2, 3, 1, 3, 0};
-    for (int i : (topLeft % 2 == 0 ? kEvenSplit : kOddSplit))
-        indices_.push_back(base + i);
+    const int* split = topLeft % 2 == 0 ? kEvenSplit : kOddSplit;
+    const size_t first = indices_.size();
+    indices_.resize(first + 6);
+    int* index = &indices_[first];
+    for (int k = 0; k < 6; ++k)
+        index[k] = base + split[k];
     ++quads_;
 }
 
