@@ -2,11 +2,13 @@
 // (monsters chasing and attacking, effects flying and ending, pickups, turrets on the player; see
 // tests/support/BusyRoom.h), one frame of it beside the bare Box2D step of the same bodies.
 //
-// Figures on the development machine (RelWithDebInfo, load about 31 on 15 cores, 3 repetitions): 290 copies
-// (the companion has no template yet), about 216 in play at a frame's end, 176 bodies, 109 touching pairs,
-// 700 quads: a frame 440 us against 17 us for the bare Box2D step of the same bodies; no heap allocation
-// per frame. The step is a small part of such a frame: the rest is the copies' own logic, the contact
-// callbacks and the draw list.
+// Figures on the development machine (RelWithDebInfo, load 35 to 45 on 15 cores, medians of 3): about 220
+// copies in play at a frame's end, 180 bodies, 110 touching pairs, 1,200 quads, 33 copies handed out a frame;
+// a frame 244 us (300 us before world placements were cached, shapes resized in place and quads written in
+// place) against 92 to 97 us for the bare replay of the same frames (2.6 times; 32 bodies made and 13
+// shapes resized a step). A bare copy of the bodies stepped without the hand-outs and shape changes took
+// 22 us, which made the frame look 13 times the physics. No heap allocation per frame. Valgrind's count:
+// 3.5 million instructions a frame, 0.9 million of them in Box2D's step.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 

@@ -6,6 +6,15 @@
 // rasterizing off; the bare side sets the same moves as velocities and steps. Both run in one benchmark, so
 // that the ratio per size is a counter of its own: the benchmark's time is the game's frame, bare_us the
 // bare step and ratio their quotient.
+//
+// Figures on the development machine (RelWithDebInfo, load 35 to 45 on 15 cores):
+//     bodies   frame     bare step   ratio
+//        100    64 us       29 us     2.2
+//        300   207 us      110 us     1.9
+//      1,000   762 us      404 us     1.9
+//      3,000  2334 us     1503 us     1.6
+// Box2D's step reads the system clock for its own profile, per island too: at 1,000 bodies 17 % of the
+// samples (game and bare together) are that clock.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
