@@ -280,8 +280,13 @@ void GraphBuilder::ReadClips() {
             clip.frames.push_back(std::move(name));
         }
         if (const Json* fps = it.second.Find("fps")) {
+            // Above the bound the frame index (clip time x fps) overflows its integer; a clip shown at
+            // more frames a second than the screen draws is a typing error anyway.
+            constexpr double kMaxFps = 1000.0;
+            const double v = fps->IsNumber() ? fps->AsDouble() : 0.0;
+            if (v > kMaxFps) Fail(part, path + "/fps", "fps must be above 0 and at most 1000");
             clip.fps = NonNegative(part, *fps, path + "/fps");
-            if (clip.fps <= 0.0f) Fail(part, path + "/fps", "fps must be above 0");
+            if (clip.fps <= 0.0f) Fail(part, path + "/fps", "fps must be above 0 and at most 1000");
         }
         if (const Json* loop = it.second.Find("loop")) {
             clip.loop = Bool(part, *loop, path + "/loop");

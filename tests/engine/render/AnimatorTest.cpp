@@ -547,6 +547,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "/states/Idle/clips", "unknown key \"clips\""},
         BadGraph{"ZeroFps", [](Json& g) { g["clips"]["strike"]["fps"] = 0; }, "/clips/strike/fps",
                  "fps must be above 0"},
+        BadGraph{"HugeFps", [](Json& g) { g["clips"]["strike"]["fps"] = 1e300; }, "/clips/strike/fps",
+                 "at most 1000"},
         BadGraph{"EmptyFrames", [](Json& g) { g["clips"]["gone"]["frames"] = Json::MakeArray(); },
                  "/clips/gone/frames", "non-empty array"},
         BadGraph{"NegativeAfter", [](Json& g) { g["states"]["GetDamaged"]["transitions"][0]["after"] = -1; },
