@@ -125,8 +125,8 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& fontPath) : sdl_(r
     fontHeight_ = static_cast<float>(padded.height);
     fontTexture_ = MakeTexture(sdl_, padded, SDL_ScaleModeLinear, software_);
     if (copier_) copier_->AddSource(fontTexture_, std::move(padded));
-    vertices_.reserve(4096);
-    indices_.reserve(6144);
+    vertices_.resize(4096);
+    indices_.resize(6144);
     copies_.reserve(1024);
 }
 
@@ -246,12 +246,12 @@ Vec2 Renderer::ScreenToOutput(Vec2 screen) const {
 }
 
 void Renderer::AddQuad(SDL_Texture* texture, const Quad& quad, Color color) {
-    if (texture != batchTexture_ || vertices_.size() + 4 > 65536) {
+    if (texture != batchTexture_ || vertexCount_ + 4 > 65536) {
         Flush();
         batchTexture_ = texture;
     }
     const uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b), a = ToByte(color.a);
-    const int base = static_cast<int>(vertices_.size());
+    const int base = static_cast<int>(vertexCount_);
     Vec2 p2 = quad.p[2];
     // SDL's software renderer redraws two triangles that make a screen-aligned rectangle as a plain copy,
     // which assumes the texture is not turned: a quad turned by a quarter is nudged off that path.
@@ -259,11 +259,14 @@ void Renderer::AddQuad(SDL_Texture* texture, const Quad& quad, Color color) {
     const float us[4] = {quad.u0, quad.u1, quad.u1, quad.u0};
     const float vs[4] = {quad.v1, quad.v1, quad.v0, quad.v0};
     if (copier_ && rasterize_) {
-        BatchCopy c{indices_.size() / 6, {}};
+        BatchCopy c{indexCount_ / 6, {}};
         if (copier_->Prepare(texture, quad.p, us, vs, {r, g, b, a}, c.copy)) copies_.push_back(c);
     }
-    vertices_.resize(vertices_.size() + 4);
-    Vertex* v = &vertices_[static_cast<size_t>(base)];
+    // The lists only grow (to the largest batch drawn so far); the counts say what is in use.
+    if (vertexCount_ + 4 > vertices_.size()) vertices_.resize(vertices_.size() * 2);
+    if (indexCount_ + 6 > indices_.size()) indices_.resize(indices_.size() * 2);
+    Vertex* v = vertices_.data() + vertexCount_;
+    vertexCount_ += 4;
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = i == 2 ? p2 : quad.p[i];
         v[i] = {p.x, p.y, r, g, b, a, us[i], vs[i]};
@@ -277,9 +280,8 @@ void Renderer::AddQuad(SDL_Texture* texture, const Quad& quad, Color color) {
     static constexpr int kEvenSplit[6] = {0, 1, 2, 0, 2, 3};
     static constexpr int kOddSplit[6] = {1, 2, 3, 1, 3, 0};
     const int* split = topLeft % 2 == 0 ? kEvenSplit : kOddSplit;
-    const size_t first = indices_.size();
-    indices_.resize(first + 6);
-    int* index = &indices_[first];
+    int* index = indices_.data() + indexCount_;
+    indexCount_ += 6;
     for (int k = 0; k < 6; ++k)
         index[k] = base + split[k];
     ++quads_;
@@ -290,12 +292,12 @@ void Renderer::SubmitQuads(size_t first, size_t end) {
     const Vertex* v = vertices_.data();
     SDL_RenderGeometryRaw(sdl_, batchTexture_, &v->x, sizeof(Vertex),
                           reinterpret_cast<const SDL_Color*>(&v->r), sizeof(Vertex), &v->u, sizeof(Vertex),
-                          static_cast<int>(vertices_.size()), indices_.data() + first * 6,
+                          static_cast<int>(vertexCount_), indices_.data() + first * 6,
                           static_cast<int>((end - first) * 6), sizeof(int));
 }
 
 void Renderer::Flush() {
-    if (!indices_.empty()) {
+    if (indexCount_ > 0) {
         if (rasterize_) {
             // With the software renderer the batch's screen-aligned rectangles are drawn by the copier (SDL
             // would draw them as copies too, but allocating), the rest as triangles, all in batch order.
@@ -305,12 +307,12 @@ void Renderer::Flush() {
                 copier_->Draw(c.copy, output_);
                 next = c.quad + 1;
             }
-            SubmitQuads(next, indices_.size() / 6);
+            SubmitQuads(next, indexCount_ / 6);
         }
         ++drawCalls_;
     }
-    vertices_.clear();
-    indices_.clear();
+    vertexCount_ = 0;
+    indexCount_ = 0;
     copies_.clear();
 }
 

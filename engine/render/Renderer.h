@@ -117,8 +117,10 @@ class Renderer {
     std::vector<Drawable*> drawables_[kSpaces];
     std::vector<Sorted> sorted_;
     DrawContext context_{*this};
-    std::vector<Vertex> vertices_;
-    std::vector<int> indices_;
+    std::vector<Vertex> vertices_;  // the batch's vertices: the first vertexCount_
+    std::vector<int> indices_;      // and its indices: the first indexCount_
+    size_t vertexCount_ = 0;
+    size_t indexCount_ = 0;
     std::unique_ptr<SoftwareCopier> copier_;  // with the software renderer only
     std::vector<BatchCopy> copies_;           // of the current batch, in order
     SDL_Texture* batchTexture_ = nullptr;
