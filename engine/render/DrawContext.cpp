@@ -68,30 +68,6 @@ TextureRegion DrawContext::WhiteRegion() const {
     return renderer_.white_;
 }
 
-Vec2 DrawContext::WorldToOutput(float x, float y) const {
-    const Vec2 screen = renderer_.screen_;
-    return renderer_.ScreenToOutput(
-        {(x - eye_.x) * ppu_ + screen.x * 0.5f, (y - eye_.y) * ppu_ + screen.y * 0.5f});
-}
-
-Vec2 DrawContext::ScreenToOutput(Vec2 screen) const {
-    return renderer_.ScreenToOutput(screen);
-}
-
-Vec2 DrawContext::screenSize() const {
-    return renderer_.screen_;
-}
-
-bool DrawContext::Visible(const Quad& q) const {
-    float minX = q.p[0].x, maxX = q.p[0].x, minY = q.p[0].y, maxY = q.p[0].y;
-    for (const Vec2& p : q.p) {
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    }
-    const Vec2 output = renderer_.output_;
-    return maxX >= 0.0f && minX <= output.x && maxY >= 0.0f && minY <= output.y;
-}
-
 void DrawContext::AddQuad(const TextureRegion& region, const Quad& quad, Color color) {
     if (SDL_Texture* texture = renderer_.Texture(region.texture)) renderer_.AddQuad(texture, quad, color);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -56,13 +57,25 @@ class DrawContext {
     [[nodiscard]] TextureRegion WhiteRegion() const;
 
     // World point to output pixels through the main camera (the World pass only).
-    [[nodiscard]] Vec2 WorldToOutput(float x, float y) const;
+    [[nodiscard]] Vec2 WorldToOutput(float x, float y) const {
+        return ScreenToOutput(
+            {(x - eye_.x) * ppu_ + screen_.x * 0.5f, (y - eye_.y) * ppu_ + screen_.y * 0.5f});
+    }
     // Screen pixel (y up, Input's coordinates) to output pixels.
-    [[nodiscard]] Vec2 ScreenToOutput(Vec2 screen) const;
+    [[nodiscard]] Vec2 ScreenToOutput(Vec2 screen) const {
+        return {screen.x * output_.x / screen_.x, output_.y - screen.y * output_.y / screen_.y};
+    }
     // The screen the world is laid out for (Input's screen size), in pixels.
-    [[nodiscard]] Vec2 screenSize() const;
+    [[nodiscard]] Vec2 screenSize() const { return screen_; }
     // Whether any of the quad's bounding box lies on the output.
-    [[nodiscard]] bool Visible(const Quad& quad) const;
+    [[nodiscard]] bool Visible(const Quad& quad) const {
+        float minX = quad.p[0].x, maxX = quad.p[0].x, minY = quad.p[0].y, maxY = quad.p[0].y;
+        for (const Vec2& p : quad.p) {
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        return maxX >= 0.0f && minX <= output_.x && maxY >= 0.0f && minY <= output_.y;
+    }
 
     // Adds a quad of `region`'s texture (the quad's own texture coordinates), tinted by `color`.
     void AddQuad(const TextureRegion& region, const Quad& quad, Color color);
@@ -80,6 +93,10 @@ class DrawContext {
     Renderer& renderer_;
     Vec2 eye_;          // World pass: the camera position, snapped to output pixels
     float ppu_ = 1.0f;  // World pass: screen pixels per world unit
+    // The frame's output and screen sizes (the renderer's, copied when a frame starts: the conversions
+    // above run for every corner of every quad).
+    Vec2 output_;
+    Vec2 screen_;
 };
 
 }  // namespace eng

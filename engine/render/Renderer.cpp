@@ -323,6 +323,8 @@ void Renderer::Render(World& world) {
     output_ = outputSize();
     screen_ = world.input().screenSize();
     if (screen_.x <= 0.0f || screen_.y <= 0.0f) screen_ = output_;
+    context_.output_ = output_;
+    context_.screen_ = screen_;
     if (output_.x <= 0.0f || output_.y <= 0.0f) return;
 
     library_ = world.services().sprites;
