@@ -327,7 +327,8 @@ void RoomCases(CaseMaker& m) {
     m.Add("a layer narrower than the map", [&](JsonNode& t) {
         const std::vector<JsonNode*> layers = TileLayers(t);
         if (layers.empty()) return false;
-        layers[0]->Set("width", Num(std::to_string(layers[0]->Find("width")->Integer(2) - 1)));
+        const JsonNode* width = layers[0]->Find("width");
+        layers[0]->Set("width", Num(std::to_string((width ? width->Integer(2) : 2) - 1)));
         return true;
     });
     m.Add("map 5000 tiles wide", [](JsonNode& t) {
@@ -403,9 +404,14 @@ void TilesetCases(CaseMaker& m) {
     };
     set("tile count 0 with its tiles listed", "tilecount", "0");
     set("tile count past the image", "tilecount", "1048576");
-    set("image width off by one", "imagewidth", std::to_string(m.tree().Find("imagewidth")->Integer(0) - 1));
+    // A whole-number field of the tileset, 0 when it has none (an image collection has no image size).
+    const auto field = [&m](const char* key) {
+        const JsonNode* value = m.tree().Find(key);
+        return value ? value->Integer(0) : 0;
+    };
+    set("image width off by one", "imagewidth", std::to_string(field("imagewidth") - 1));
     set("image height of one row less", "imageheight",
-        std::to_string(m.tree().Find("imageheight")->Integer(0) - m.tree().Find("tileheight")->Integer(0)));
+        std::to_string(field("imageheight") - field("tileheight")));
     set("image missing", "image", "\"missing.png\"");
     set("image outside the assets", "image", "\"../../../../etc/passwd\"");
     set("image a folder", "image", "\".\"");
