@@ -2,13 +2,14 @@
 // (monsters chasing and attacking, effects flying and ending, pickups, turrets on the player; see
 // tests/support/BusyRoom.h), one frame of it beside the bare Box2D step of the same bodies.
 //
-// Figures on the development machine (RelWithDebInfo, load 35 to 45 on 15 cores, medians of 3): about 220
-// copies in play at a frame's end, 180 bodies, 110 touching pairs, 1,200 quads, 33 copies handed out a frame;
-// a frame 244 us (300 us before world placements were cached, shapes resized in place and quads written in
-// place) against 92 to 97 us for the bare replay of the same frames (2.6 times; 32 bodies made and 13
-// shapes resized a step). A bare copy of the bodies stepped without the hand-outs and shape changes took
-// 22 us, which made the frame look 13 times the physics. No heap allocation per frame. Valgrind's count:
-// 3.5 million instructions a frame, 0.9 million of them in Box2D's step.
+// Figures on the development machine (RelWithDebInfo, load 20 to 45 on 15 cores, medians of 3): about 220
+// copies in play at a frame's end, 180 bodies, 110 to 140 touching pairs, 1,250 quads, 33 copies handed out
+// a frame; a frame 232 us (303 us before world placements were cached, shapes resized in place and quads
+// written straight into the batch) against 94 to 100 us for the bare replay of the same frames (2.4 times;
+// 32 bodies made and 13 shapes resized a step). A bare copy of the bodies stepped without the hand-outs and
+// shape changes took 22 us, which made the frame look 13 times the physics. No heap allocation in steady
+// frames but Box2D's, now and then. Valgrind's count: 3.5 million instructions a frame (4.2 million
+// before), 0.9 million of them in Box2D's step.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 

@@ -9,10 +9,10 @@
 //
 // Figures on the development machine (RelWithDebInfo, load 35 to 45 on 15 cores):
 //     bodies   frame     bare step   ratio
-//        100    64 us       29 us     2.2
-//        300   207 us      110 us     1.9
-//      1,000   762 us      404 us     1.9
-//      3,000  2334 us     1503 us     1.6
+//        100    62 us       29 us     2.1
+//        300   201 us      105 us     1.9
+//      1,000   711 us      397 us     1.8
+//      3,000  2292 us     1518 us     1.5
 // Box2D's step reads the system clock for its own profile, per island too: at 1,000 bodies 17 % of the
 // samples (game and bare together) are that clock.
 #include <benchmark/benchmark.h>
