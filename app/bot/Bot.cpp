@@ -45,6 +45,8 @@ constexpr double kPlanEvery = 0.2;     // seconds between choices of where to go
 constexpr double kHoldToSteer = 0.25;  // a finger held this long has become the joystick
 constexpr float kStickReach = 70.0f;   // pixels from the pivot the steering finger is held
 constexpr float kSpeed = 4.0f;         // the player's walking speed, for time estimates
+constexpr float kDodgeAhead = 1.2f;    // seconds before a fireball would hit that the bot steps aside
+constexpr float kDodgeMiss = 0.7f;     // how close a fireball's flight may pass before it counts as a hit
 
 enum Kind {
     kExit,
@@ -845,15 +847,31 @@ bool Bot::Dodge(const GameView& view, double now) {
             // When it passes closest to the player, and how close.
             const float tc = -Dot(at - p, v) / speed2;
             const eng::Vec2 miss = at + v * tc - p;
-            if (tc > 0.0f && tc < 0.9f && miss.Length() < 0.6f) {
-                eng::Vec2 side{-v.y, v.x};
-                side = side * (1.0f / std::sqrt(speed2));
-                if (Dot(side, miss) > 0.0f) side = side * -1.0f;  // away from where it will pass
-                const int ahead = grid_.NearestFree(p + side * 0.7f, 0.2f);
-                if (ahead < 0) side = side * -1.0f;
-                dodgeDirection_ = side;
-                dodgeUntil_ = now + 0.3;
-                dodge = true;
+            if (tc > 0.0f && tc < kDodgeAhead && miss.Length() < kDodgeMiss) {
+                // The way out that keeps farthest from its flight over the next moments (the player walking
+                // at full speed that way, the ball flying on), turning as little as will do.
+                const float heading = Angle(view.playerForward());
+                float bestGap = -1.0f;
+                for (int k = 0; k < 8; ++k) {
+                    const float turn =
+                        static_cast<float>((k + 1) / 2) * 0.785398f * (k % 2 == 0 ? 1.0f : -1.0f);
+                    const eng::Vec2 way = FromAngle(heading + turn);
+                    if (grid_.NearestFree(p + way * 0.6f, 0.2f) < 0) continue;
+                    float gap = 1e9f;
+                    for (float s = 0.0f; s <= tc + 0.3f; s += 0.05f) {
+                        const float walked = std::max(0.0f, s - 0.05f) * kSpeed;
+                        gap = std::min(gap, (at + v * s - (p + way * walked)).Length());
+                    }
+                    gap -= 0.02f * std::abs(turn);
+                    if (gap > bestGap) {
+                        bestGap = gap;
+                        dodgeDirection_ = way;
+                    }
+                }
+                if (bestGap > 0.0f) {
+                    dodgeUntil_ = now + 0.2;
+                    dodge = true;
+                }
             }
             break;
         }
