@@ -267,7 +267,7 @@ ROOMS.append(Room("Kiln", 3, 11, r"""
 
 # Stampede: boulders wander the open hall at random while two pits send bombers after the player; a boulder
 # in a bomber's way holds it back, and a frozen bomber never blows.
-ROOMS.append(Room("Stampede", 3, 6.5, r"""
+ROOMS.append(Room("Stampede", 3, 5.5, r"""
 #################
 #################
 ####t#b#E#b#t####

@@ -67,7 +67,7 @@ ROOMS.append(Room("Barracks", 4, 17, r"""
 # Den: the troll sleeps in the middle of its cave. It is slow and tough: the life crossbow by the entrance
 # takes nearly all its lives while the player keeps away, and bombs (three lives a blast) or a fire crossbow
 # that grow back in the west nook finish it.
-ROOMS.append(Room("Den", 4, 21, r"""
+ROOMS.append(Room("Den", 4, 18, r"""
 #################
 #################
 ######t#E#t######
@@ -171,7 +171,7 @@ ROOMS.append(Room("Throne", 4, 38, r"""
 
 # Gauntlet: every trial of the dungeon in one climb: a crate wall to blast, pits of elemental dummies whose
 # kills open the chest with the key, braziers swinging over the last stretch and a locked door at the top.
-ROOMS.append(Room("Gauntlet", 4, 23, r"""
+ROOMS.append(Room("Gauntlet", 4, 28, r"""
 #################
 #################
 ####t#b#E#b#t####
@@ -280,7 +280,7 @@ ROOMS.append(Room("Labyrinth", 4, 22, r"""
 # Crucible: the knight paces a ring of fire: braziers circle four pools in the corners of its forge, a pit sends psy
 # dummies, and the water portal by the entrance opens to the wave of the water rune that lies beyond them all,
 # for the bold who would rather run there and back than fight.
-ROOMS.append(Room("Crucible", 4, 23, r"""
+ROOMS.append(Room("Crucible", 4, 18, r"""
 #################
 #################
 ####t#b#E#b#t####
