@@ -47,6 +47,9 @@ constexpr float kStickReach = 70.0f;   // pixels from the pivot the steering fin
 constexpr float kSpeed = 4.0f;         // the player's walking speed, for time estimates
 constexpr float kDodgeAhead = 1.2f;    // seconds before a fireball would hit that the bot steps aside
 constexpr float kDodgeMiss = 0.7f;     // how close a fireball's flight may pass before it counts as a hit
+// How far ahead a way out is judged, in seconds: long enough that running on before a ball (a little faster
+// than the player) does not pass for a way out.
+constexpr float kDodgeHorizon = 1.2f;
 
 enum Kind {
     kExit,
@@ -858,7 +861,7 @@ bool Bot::Dodge(const GameView& view, double now) {
                     const eng::Vec2 way = FromAngle(heading + turn);
                     if (grid_.NearestFree(p + way * 0.6f, 0.2f) < 0) continue;
                     float gap = 1e9f;
-                    for (float s = 0.0f; s <= tc + 0.3f; s += 0.05f) {
+                    for (float s = 0.0f; s <= kDodgeHorizon; s += 0.05f) {
                         const float walked = std::max(0.0f, s - 0.05f) * kSpeed;
                         gap = std::min(gap, (at + v * s - (p + way * walked)).Length());
                     }
