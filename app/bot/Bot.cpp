@@ -666,7 +666,6 @@ void Bot::PlanPush(const GameView& view) {
     push_ = PushPlan{};
     push_.at = view.time();
     std::vector<eng::Vec2> targets;
-    std::vector<const Thing*> weights;
     for (const Thing& t : things_) {
         if (t.kind != kStep) continue;
         bool seated = false;
@@ -674,14 +673,15 @@ void Bot::PlanPush(const GameView& view) {
             seated = seated || (w.kind == kWeight && (w.position - t.position).Length() < 0.6f);
         if (!seated) targets.push_back(t.position);
     }
+    bool weights = false;
     for (const Thing& t : things_) {
         if (t.kind != kWeight) continue;
         bool seated = false;
         for (const Thing& s : things_)
             seated = seated || (s.kind == kStep && (s.position - t.position).Length() < 0.6f);
-        if (!seated) weights.push_back(&t);
+        weights = weights || !seated;
     }
-    if (targets.empty() || weights.empty() || grid_.size() == 0) return;
+    if (targets.empty() || !weights || grid_.size() == 0) return;
 
     // Tiles on the steps' lattice over the room's extent.
     Tiles tiles;
@@ -695,7 +695,12 @@ void Bot::PlanPush(const GameView& view) {
     tiles.free.assign(static_cast<size_t>(tiles.width * tiles.height), 0);
     std::vector<const eng::Collider*> found;
 
-    for (const Thing* weight : weights) {
+    for (const Thing& w : things_) {
+        bool seated = w.kind != kWeight;
+        for (const Thing& t : things_)
+            seated = seated || (t.kind == kStep && (t.position - w.position).Length() < 0.6f);
+        if (seated) continue;
+        const Thing* weight = &w;
         for (int cell = 0; cell < tiles.width * tiles.height; ++cell) {
             found.clear();
             view.Overlap(tiles.Centre(cell), 0.4f, found);
@@ -724,25 +729,22 @@ void Bot::PlanPush(const GameView& view) {
         }
         // A search over (weight tile, side the player pushed from); each state keeps the first push of its
         // way.
-        struct State {
-            int cell;
-            int player;
-            int first;
-        };
-        std::vector<State> states{{start, from, -1}};
+        // Each state is three ints: the weight's tile, the player's, the first push (-1 for none yet).
+        std::vector<int> states{start, from, -1};
         std::vector<char> seen(tiles.free.size() * 4, 0);
         std::vector<char> reach;
         std::vector<int> queue;
-        for (size_t i = 0; i < states.size() && states.size() < 4000; ++i) {
-            const State s = states[i];
-            Flood(tiles, s.player, s.cell, reach, queue);
+        for (size_t i = 0; i < states.size() && states.size() < 12000; i += 3) {
+            const int cell = states[i];
+            const int first0 = states[i + 2];
+            Flood(tiles, states[i + 1], cell, reach, queue);
             for (int d = 0; d < 4; ++d) {
-                const int behind = tiles.Step(s.cell, d ^ 1);
-                const int ahead = tiles.Step(s.cell, d);
+                const int behind = tiles.Step(cell, d ^ 1);
+                const int ahead = tiles.Step(cell, d);
                 if (behind < 0 || ahead < 0 || !reach[behind] || !tiles.free[ahead]) continue;
                 if (seen[static_cast<size_t>(ahead * 4 + d)]) continue;
                 seen[static_cast<size_t>(ahead * 4 + d)] = 1;
-                const int first = s.first >= 0 ? s.first : d;
+                const int first = first0 >= 0 ? first0 : d;
                 if (goal[ahead]) {
                     push_.weight = weight->object;
                     push_.anchor = tiles.Centre(start);
@@ -752,7 +754,7 @@ void Bot::PlanPush(const GameView& view) {
                     push_.bestAlong = -1.0f;
                     return;
                 }
-                states.push_back({ahead, s.cell, first});
+                states.insert(states.end(), {ahead, cell, first});
             }
         }
     }
@@ -834,17 +836,17 @@ bool Bot::PushWeight(const GameView& view, double now) {
 
 bool Bot::Dodge(const GameView& view, double now) {
     const eng::Vec2 p = view.playerPosition();
-    std::vector<std::pair<const eng::SceneObject*, eng::Vec2>> seen;
+    std::vector<Thing> seen;
     const float dt = static_cast<float>(now - shotsAt_);
     bool dodge = false;
     for (const Thing& t : things_) {
         if (t.kind != kShot || !t.object->activeInHierarchy()) continue;
         const eng::Vec2 at = t.object->position().xy();
-        seen.push_back({t.object, at});
+        seen.push_back({t.object, at, kShot, -1});
         if (dodge || dt <= 1e-3f || dt > 0.1f) continue;
-        for (const auto& [object, before] : shots_) {
-            if (object != t.object) continue;
-            const eng::Vec2 v = (at - before) * (1.0f / dt);
+        for (const Thing& before : shots_) {
+            if (before.object != t.object) continue;
+            const eng::Vec2 v = (at - before.position) * (1.0f / dt);
             const float speed2 = Dot(v, v);
             if (speed2 < 0.25f) break;
             // When it passes closest to the player, and how close.

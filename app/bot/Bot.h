@@ -4,7 +4,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/bot/PathGrid.h"
@@ -172,7 +171,7 @@ class Bot {
     eng::Vec2 fleeFrom_;
     double fleeUntil_ = 0.0;
     float fleeDistance_ = 0.0f;
-    std::vector<std::pair<const eng::SceneObject*, eng::Vec2>> shots_;  // fireballs at the last frame
+    std::vector<Thing> shots_;  // fireballs where they were at the last frame
     double shotsAt_ = 0.0;
     eng::Vec2 dodgeDirection_;
     double dodgeUntil_ = 0.0;
