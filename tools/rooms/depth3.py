@@ -106,7 +106,7 @@ ROOMS.append(Room("Embers", 3, 8, r"""
 
 # Cartway: four haunted carts trundle after the player round a ring of track, crowding the lanes, while the
 # candles in the two courts of the island in the middle shoot at whoever goes round.
-ROOMS.append(Room("Cartway", 3, 14, r"""
+ROOMS.append(Room("Cartway", 3, 12, r"""
 ###############
 ###############
 ###t#b#E#b#t###
