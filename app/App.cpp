@@ -488,9 +488,15 @@ void App::Tick() {
 }
 
 void App::WriteScreenshot(const std::string& path) {
+#if defined(__EMSCRIPTEN__)
+    // The page never asks for screenshots (the browser takes its own), so the PNG writer and its
+    // compressor stay out of what a phone downloads.
+    throw std::runtime_error("--screenshot " + path + ": screenshots are written by the desktop build");
+#else
     const eng::Image image = host_->renderer()->ReadPixels();
     std::string error;
     if (!eng::WritePng(image, path, &error)) throw std::runtime_error(error);
+#endif
 }
 
 std::string App::StopRecording() {
