@@ -302,7 +302,8 @@ build_sdl2() {
     # off: SDL's browser output is a deprecated ScriptProcessorNode, and the game feeds an audio worklet
     # of its own (engine/audio/Audio.cpp). Joystick, haptic, sensor and HIDAPI are not used by a touch game,
     # and SDL_LEAN_AND_MEAN drops the software renderer, blitters and YUV code: the browser draws with
-    # WebGL from RGBA textures, which need no conversion.
+    # WebGL from RGBA textures, which need no conversion. The page draws only through the canvas driver, so
+    # the dummy and off-screen video drivers (and the EGL code of the latter) are left out.
     build_cmake_lib SDL2 libsdl2 libSDL2.a \
         -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG -DSDL_LEAN_AND_MEAN=1" \
         -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OFF \
@@ -310,7 +311,8 @@ build_sdl2() {
         -DSDL_VIDEO=ON -DSDL_RENDER=ON -DSDL_OPENGLES=ON -DSDL_OPENGL=OFF \
         -DSDL_AUDIO=OFF -DSDL_EVENTS=ON -DSDL_TIMERS=ON -DSDL_FILESYSTEM=ON -DSDL_LOADSO=OFF \
         -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
-        -DSDL_ATOMIC=ON -DSDL_CPUINFO=ON -DSDL_LOCALE=OFF -DSDL_MISC=OFF
+        -DSDL_ATOMIC=ON -DSDL_CPUINFO=ON -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
+        -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF
 }
 
 build_box2d() {
