@@ -1225,6 +1225,8 @@ void Bot::Observe(const GameView& view) {
         lastOver_ = false;
         runDepths_.clear();
         revivedThisRun_ = 0;
+        lastRoom_.clear();
+        roomTaken_ = 0.0f;
     }
     if (view.hub() && inRun_) {
         const int score = view.score();
@@ -1241,20 +1243,26 @@ void Bot::Observe(const GameView& view) {
                 char line[200];
                 std::snprintf(line, sizeof line, "runedash: bot: cleared %s depth %d in %.1f of %.1f s",
                               lastRoom_.c_str(), lastRoomDepth_,
-                              std::max(0.0, static_cast<double>(lastRoomTime_ - lastCountdown_)),
-                              static_cast<double>(lastRoomTime_));
+                              static_cast<double>(roomTaken_), static_cast<double>(lastRoomTime_));
                 reports_.push_back(line);
             }
+            roomTaken_ = 0.0f;
         }
         lastScore_ = score;
         lastDepth_ = view.depth();
         if (const game::LevelScript* r = view.room(); r && !view.tutorial()) {
+            const float countdown = view.countdown();
             if (r->object().name() != lastRoom_) {
                 lastRoom_ = r->object().name();
                 lastRoomTime_ = r->fTime;
                 lastRoomDepth_ = r->iDifficulty;
+                roomTaken_ = 0.0f;
+            } else if (countdown < lastCountdown_) {
+                // Counted from the countdown's own fall, so an hourglass picked up on the way neither hides the
+                // time the room took nor does a pause add to it.
+                roomTaken_ += lastCountdown_ - countdown;
             }
-            lastCountdown_ = view.countdown();
+            lastCountdown_ = countdown;
         }
         const int hearts = view.hearts();
         if (lastHearts_ > 0 && hearts <= 0) ++stats_.deathsByDamage;

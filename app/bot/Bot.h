@@ -203,6 +203,7 @@ class Bot {
     float lastRoomTime_ = 0.0f;
     int lastRoomDepth_ = 0;
     float lastCountdown_ = 0.0f;
+    float roomTaken_ = 0.0f;  // seconds the countdown ran down in this room (time added is not taken back)
     bool lastOver_ = false;
     bool inRun_ = false;
     std::vector<int> runDepths_;
