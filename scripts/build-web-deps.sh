@@ -428,6 +428,13 @@ main() {
     build_box2d
     build_zlib
     install_header_libs
+    # scripts/build-web.sh compares this with the script it sits beside, so a prefix built with older options
+    # is rebuilt before it goes into a site.
+    local digest
+    digest=$(sha256sum <"$SCRIPT_DIR/build-web-deps.sh" | cut -d' ' -f1)
+    if [[ $(cat "$PREFIX/built-by-script.sha256" 2>/dev/null) != "$digest" ]]; then
+        printf '%s\n' "$digest" >"$PREFIX/built-by-script.sha256"
+    fi
     note "done: $PREFIX"
 }
 

@@ -51,6 +51,10 @@ PREFIX=$WEB_DEPS_DIR/prefix
 for f in lib/libSDL2.a lib/libbox2d.a lib/libz.a include/rapidjson/reader.h include/stb/stb_truetype.h; do
     [[ -f $PREFIX/$f ]] || die "$PREFIX/$f is missing; run scripts/build-web-deps.sh first"
 done
+# The libraries' build options live in scripts/build-web-deps.sh: a prefix it built before they changed
+# would make a site other than this checkout's.
+[[ $(cat "$PREFIX/built-by-script.sha256" 2>/dev/null) == $(sha256sum <"$SCRIPT_DIR/build-web-deps.sh" | cut -d' ' -f1) ]] ||
+    die "$PREFIX was built by another version of scripts/build-web-deps.sh; run it again (it rebuilds only what changed)"
 
 # The JavaScript optimiser for the page glue (emcc --closure 1), from the npm registry at the version in
 # tools/web/package-lock.json. npm ci runs only when the lock file changed since the last install.
