@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "game/core/GameMaster.h"
 #include "game/items/InventoryManager.h"
+#include "game/items/PoolManager.h"
 #include "game/items/Tags.h"
 #include "game/ui/SoundManager.h"
 
@@ -42,6 +43,16 @@ void DoorScript::OnTriggerStay(eng::Collider& other) {
     Lock(false);
     const GameMaster* hub = GameMaster::master.get();
     if (hub && hub->inventory) hub->inventory->LoseKey();
+}
+
+void DoorScript::OnTriggerBegin(eng::Collider& other) {
+    if (other.object().tag() != Tags::Player) return;
+    const DoorState* c = closed.get();
+    if (!c || !c->object().activeSelf()) return;
+    GameMaster* hub = GameMaster::master.get();
+    if (!hub || !hub->pools || (hub->inventory && hub->inventory->bGotKey)) return;
+    hub->pools->ActivateEffect(AssetManager::EffectIDs::LockPlayer, other.object().position(),
+                               eng::Vec3(0.0f, 1.0f, 0.0f));
 }
 
 void PortalDoorScript::OnSetUp() {

@@ -33,6 +33,9 @@ class DoorScript : public eng::Component {
     void OnActivate() override { Lock(true); }
     void OnDeactivate() override { Lock(true); }
     void OnTriggerStay(eng::Collider& other) override;
+    // A player who walks up to the closed door without a key gets a padlock over their head for a moment: the
+    // door wants a key. It decides nothing; the door opens only to an "Unlock" contact as before.
+    void OnTriggerBegin(eng::Collider& other) override;
 };
 
 // An elemental portal: its look stays hidden until something bearing its element's tag enters its trigger, and

@@ -106,6 +106,7 @@ class KindsInPlay {
         const std::string& name = c.classInfo()->name();
         if (name == "ChestScript") Add(Effect::DustL);
         if (name == "StatsManager") Add(Effect::damageAlarm);
+        if (name == "DoorScript") Add(Effect::LockPlayer);  // the padlock over a player without the key
         if (name == "KeyButton") Add(Effect::Key);  // the unlocking spark of the key button
         // A monster that an effect of its tag touches: magic turns it invisible, life into an egg.
         if (name == "EffectScript" && c.object().tag() == game::Tags::Magic) Add(Monster::Invisible);
@@ -145,12 +146,8 @@ TEST_F(KindsInPlayTest, EveryRegisteredKindIsPlacedInARoomOrMadeByWhatIs) {
         } while (play.added);
     }
 
-    // Nothing in the game can make these: no template holds them, or no code releases them.
-    const std::map<std::string, std::string> nothingMakes = {
-        {"LockPlayer",
-         "pooled, but no code releases it, and its mark of a held player would mean nothing: nothing in the "
-         "game holds the player (a motor's mobility is fixed by its template)"},
-    };
+    // Nothing in the game can make these: no template holds them, or no code releases them (none today).
+    const std::map<std::string, std::string> nothingMakes = {};
     auto check = [&](const char* what, const std::string& kind, bool inPlay) {
         if (nothingMakes.count(kind)) return;
         EXPECT_TRUE(inPlay) << what << " " << kind << " is never in play";

@@ -4,6 +4,8 @@
 #include "engine/ui/Button.h"
 #include "game/dungeon/DoorScript.h"
 #include "game/items/InventoryManager.h"
+#include "game/items/Pool.h"
+#include "game/items/PoolManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/GameTestWorld.h"
 #include "tests/support/JsonText.h"
@@ -26,7 +28,7 @@ class DoorScriptTest : public GameTestWorld {
     }
     void Load() {
         LoadHub(R"("norbertTemplate": "Norbert", "parentTemplate": "Pools", "keyIconTemplate": "IconKey",
-                   "unlockEffectTemplate": "Unlocker")",
+                   "unlockEffectTemplate": "Unlocker", "lockPlayerTemplate": "LockPlayer")",
                 R"({"name": "Room", "children": [
                      {"name": "Door", "template": "LockedDoor", "position": [0, 4]},
                      {"name": "Water", "template": "WaterPortal", "position": [4, 0]}]},
@@ -103,6 +105,35 @@ TEST_F(DoorScriptTest, TheKeyButtonShowsWhileAKeyIsHeldAndItsTapOpensTheDoorAhea
     EXPECT_TRUE(Shown("Room/Door/Open"));
     EXPECT_FALSE(hub().inventory->bGotKey);
     EXPECT_FALSE(icon.activeSelf());
+}
+
+TEST_F(DoorScriptTest, APlayerWhoReachesTheClosedDoorWithoutTheKeySeesAPadlockForAMoment) {
+    Load();
+    eng::SceneObject& player = *hub().assets->player;
+    const eng::SceneObject& padlock = *hub().pools->PoolOf(game::AssetManager::EffectIDs::LockPlayer)->copy(0);
+    const auto walkUp = [&] {
+        player.Teleport(eng::Vec3(0.0f, -4.0f, 0.0f));
+        Frames(2);
+        player.Teleport(eng::Vec3(0.0f, 2.8f, 0.0f));
+        Frames(2);
+    };
+    walkUp();
+    EXPECT_TRUE(padlock.activeSelf());
+    EXPECT_EQ(padlock.position(), player.position());
+    // Standing there keeps it one: it goes by itself and the door stays shut.
+    RunFor(1.2f);
+    EXPECT_FALSE(padlock.activeSelf());
+    EXPECT_TRUE(Shown("Room/Door/Closed"));
+
+    // With the key held, or at a door already open, nothing shows.
+    hub().inventory->GetKey();
+    walkUp();
+    EXPECT_FALSE(padlock.activeSelf());
+    hub().inventory->LoseKey();
+    Touch("Unlock", eng::Vec3(0.0f, 4.0f, 0.0f));
+    ASSERT_TRUE(Shown("Room/Door/Open"));
+    walkUp();
+    EXPECT_FALSE(padlock.activeSelf());
 }
 
 }  // namespace
