@@ -324,7 +324,8 @@ build_box2d() {
 }
 
 # zlib builds with its own configure script (its CMake files always add a shared library too), in a copy of
-# the source because it builds in place. Only the static library and its two headers are installed.
+# the source because it builds in place. Only the static library and its two headers are installed. Optimised
+# for size: it inflates a room's tile data once, at load.
 build_zlib() {
     local version stamp expected src build log start installed
     # The version the desktop build links (zlib1g-dev's source), so both builds inflate with the same code;
@@ -336,7 +337,7 @@ build_zlib() {
         version=$(newest_source_version zlib)
     fi
     stamp=$WEB_DEPS_DIR/stamps/zlib_${version}.stamp
-    expected=$(printf 'source zlib %s\nemcc %s\nconfigure --static CFLAGS=-O2\n' "$version" "$EMCC_VERSION")
+    expected=$(printf 'source zlib %s\nemcc %s\nconfigure --static CFLAGS=-Oz\n' "$version" "$EMCC_VERSION")
     if [[ -f $stamp && -f $PREFIX/lib/libz.a && $(cat "$stamp") == "$expected" ]]; then
         note "zlib: up to date (zlib $version)"
         return 0
@@ -352,7 +353,7 @@ build_zlib() {
     start=$(date +%s)
     cp -R "$src" "$build"
     CURRENT_STEP="configuring zlib"
-    (cd "$build" && CFLAGS=-O2 run_logged "$log" emconfigure ./configure --static --prefix="$PREFIX")
+    (cd "$build" && CFLAGS=-Oz run_logged "$log" emconfigure ./configure --static --prefix="$PREFIX")
     CURRENT_STEP="building zlib"
     run_logged "$log" emmake make -C "$build" -j"$JOBS" libz.a
     CURRENT_STEP="installing zlib"

@@ -32,7 +32,7 @@ usage() {
 
 build_type=MinSizeRel
 # The size budget of runedash.wasm + runedash.js, gzipped (see the check at the end).
-WEB_SIZE_BUDGET_DEFAULT_KIB=430
+WEB_SIZE_BUDGET_DEFAULT_KIB=428
 for arg in "$@"; do
     case "$arg" in
     --debug) build_type=Debug ;;
