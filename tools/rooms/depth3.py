@@ -39,7 +39,7 @@ ROOMS = []
 
 # Rockslide: boulders roll from wall to wall across three of four bands and the way up zigzags through them; they
 # shove but never hurt, and they catch the candles' fireballs as often as they block the player.
-ROOMS.append(Room("Rockslide", 3, 9, r"""
+ROOMS.append(Room("Rockslide", 3, 11, r"""
  ###############
  ###############
  ###t#b#E#b#t###
@@ -73,7 +73,7 @@ ROOMS.append(Room("Rockslide", 3, 9, r"""
 
 # Embers: floating braziers circle over a winding hall; each burns the player it touches, so the way up is a
 # matter of waiting for each one to swing clear.
-ROOMS.append(Room("Embers", 3, 8, r"""
+ROOMS.append(Room("Embers", 3, 10, r"""
 #################
 #################
 #####t#b#E#b#t###
@@ -106,7 +106,7 @@ ROOMS.append(Room("Embers", 3, 8, r"""
 
 # Cartway: four haunted carts trundle after the player round a ring of track, crowding the lanes, while the
 # candles in the two courts of the island in the middle shoot at whoever goes round.
-ROOMS.append(Room("Cartway", 3, 12, r"""
+ROOMS.append(Room("Cartway", 3, 14, r"""
 ###############
 ###############
 ###t#b#E#b#t###
@@ -137,7 +137,7 @@ ROOMS.append(Room("Cartway", 3, 12, r"""
 
 # Shieldbearer: the boulder by the entrance rolls onto a charm sigil and obeys the joystick from then on;
 # pushed ahead of the player up the gallery, it takes the fireballs of the candles in the side niches.
-ROOMS.append(Room("Shieldbearer", 3, 6, r"""
+ROOMS.append(Room("Shieldbearer", 3, 9, r"""
 #############
 #############
 ###t##E##t###
@@ -267,7 +267,7 @@ ROOMS.append(Room("Kiln", 3, 11, r"""
 
 # Stampede: boulders wander the open hall at random while two pits send bombers after the player; a boulder
 # in a bomber's way holds it back, and a frozen bomber never blows.
-ROOMS.append(Room("Stampede", 3, 5.5, r"""
+ROOMS.append(Room("Stampede", 3, 8, r"""
 #################
 #################
 ####t#b#E#b#t####

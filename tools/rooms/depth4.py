@@ -33,7 +33,7 @@ ROOMS = []
 
 # Barracks: the spear knight sleeps among the pillars of its drill hall. A psy or life crossbow that grows
 # back by the entrance and a pedestal that keeps handing out life runes wear it down; its chest holds the exit's key.
-ROOMS.append(Room("Barracks", 4, 17, r"""
+ROOMS.append(Room("Barracks", 4, 20, r"""
 #################
 #################
 ####t#b#E#b#t####
@@ -67,7 +67,7 @@ ROOMS.append(Room("Barracks", 4, 17, r"""
 # Den: the troll sleeps in the middle of its cave. It is slow and tough: the life crossbow by the entrance
 # takes nearly all its lives while the player keeps away, and bombs (three lives a blast) or a fire crossbow
 # that grow back in the west nook finish it.
-ROOMS.append(Room("Den", 4, 18, r"""
+ROOMS.append(Room("Den", 4, 27, r"""
 #################
 #################
 ######t#E#t######
@@ -280,7 +280,7 @@ ROOMS.append(Room("Labyrinth", 4, 22, r"""
 # Crucible: the knight paces a ring of fire: braziers circle four pools in the corners of its forge, a pit sends psy
 # dummies, and the water portal by the entrance opens to the wave of the water rune that lies beyond them all,
 # for the bold who would rather run there and back than fight.
-ROOMS.append(Room("Crucible", 4, 18, r"""
+ROOMS.append(Room("Crucible", 4, 23, r"""
 #################
 #################
 ####t#b#E#b#t####
