@@ -13,7 +13,9 @@ const os = require('os');
 const path = require('path');
 const { chromium } = require('playwright-core');
 const { decodePng } = require('./png');
-const { parseArgs, serve, Failure, check, sleep, PHONE, CHROMIUM_ARGS, waitForGame } = require('./harness');
+const {
+  parseArgs, serve, Failure, check, sleep, PHONE, CHROMIUM_ARGS, waitForGame, holdStickUp,
+} = require('./harness');
 
 function copySite(from) {
   const to = fs.mkdtempSync(path.join(os.tmpdir(), 'runedash-site-'));
@@ -313,19 +315,12 @@ async function main() {
         if (warm) {
           await p.goto(`${url}?scene=GameScene&seed=5`);
           await waitForGame(p);
-          const touch = (type, x, y) =>
-            session.send('Input.dispatchTouchEvent', {
-              type,
-              touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 8, radiusY: 8, force: 1 }],
-            });
-          await touch('touchStart', 195, 640);
-          await sleep(300);
-          await touch('touchMove', 200, 560);
+          const release = await holdStickUp(session);
           const s0 = await p.evaluate(() => window.runedash.state());
           const t0 = Date.now();
           await sleep(3000);
           const s1 = await p.evaluate(() => window.runedash.state());
-          await touch('touchEnd', 200, 560);
+          await release();
           frames = { fps: ((s1.frames - s0.frames) * 1000) / (Date.now() - t0), p99: s1.frameMsP99, mean: s1.frameMs };
         }
         timing[`${name}-${warm ? 'cached' : 'cold'}`] = { firstFrameMs: Math.round(firstFrame), frames };

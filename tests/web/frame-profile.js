@@ -6,7 +6,7 @@
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
-const { parseArgs, serve, sleep, PHONE, CHROMIUM_ARGS, waitForGame } = require('./harness');
+const { parseArgs, serve, sleep, PHONE, CHROMIUM_ARGS, waitForGame, holdStickUp } = require('./harness');
 
 async function main() {
   const rest = process.argv.slice(2);
@@ -29,14 +29,7 @@ async function main() {
       await p.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
       await p.goto(`${url}?scene=GameScene&seed=5`);
       await waitForGame(p);
-      const touch = (type, x, y) =>
-        session.send('Input.dispatchTouchEvent', {
-          type,
-          touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 8, radiusY: 8, force: 1 }],
-        });
-      await touch('touchStart', 195, 640);
-      await sleep(300);
-      await touch('touchMove', 200, 560);
+      const release = await holdStickUp(session);
       await sleep(1500);
       if (profile && throttle === 4) {
         await session.send('Profiler.enable');
@@ -52,7 +45,7 @@ async function main() {
         fs.mkdirSync(args.shots, { recursive: true });
         fs.writeFileSync(path.join(args.shots, 'slow.cpuprofile'), JSON.stringify(cpu));
       }
-      await touch('touchEnd', 200, 560);
+      await release();
       const fps = ((s1.frames - s0.frames) * 1000) / (Date.now() - t0);
       console.log(`frame-profile: CPU x${throttle}: ${fps.toFixed(1)} fps, frame CPU mean ${s1.frameMs.toFixed(2)} ms, p99 ${s1.frameMsP99.toFixed(2)} ms`);
       await ctx.close();

@@ -130,4 +130,20 @@ async function waitForGame(page, timeout = 90000) {
   }
 }
 
-module.exports = { REPO_ROOT, parseArgs, serve, Failure, check, sleep, PHONE, CHROMIUM_ARGS, waitForGame };
+// One finger put down on a run's joystick and pushed up, so the player keeps walking while frames are timed;
+// returns the finger's release.
+async function holdStickUp(session) {
+  const touch = (type, x, y) =>
+    session.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 8, radiusY: 8, force: 1 }],
+    });
+  await touch('touchStart', 195, 640);
+  await sleep(300);
+  await touch('touchMove', 200, 560);
+  return () => touch('touchEnd', 200, 560);
+}
+
+module.exports = {
+  REPO_ROOT, parseArgs, serve, Failure, check, sleep, PHONE, CHROMIUM_ARGS, waitForGame, holdStickUp,
+};
