@@ -72,7 +72,9 @@ EM_JS(int, runedash_audio_open, (int sampleRate), {
   }
   if (!context.audioWorklet) return 0;
   // Quoted names: the page and its tests read these, and the optimiser must not rename them.
-  const out = { 'context': context, 'node': null, 'pushed': 0, 'played': 0, 'peak': 0 };
+  // 'peak' is the loudest sample of the last second pushed (the blocks' own peaks kept in 'recent'): one block
+  // can fall in a rest of the music, so the level of the last block alone says little.
+  const out = { 'context': context, 'node': null, 'pushed': 0, 'played': 0, 'peak': 0, 'recent': [] };
   Module['runedashAudio'] = out;
   const processor = `
 class RunedashOutput extends AudioWorkletProcessor {
@@ -148,7 +150,17 @@ EM_JS(void, runedash_audio_push, (const float* samples, int frames), {
   const block = HEAPF32.slice(samples >> 2, (samples >> 2) + 2 * frames);
   let peak = 0;
   for (let i = 0; i < block.length; ++i) peak = Math.max(peak, Math.abs(block[i]));
-  out['peak'] = peak;
+  const recent = out['recent'];
+  recent.push([frames, peak]);
+  let kept = 0;
+  for (let i = recent.length - 1; i >= 0; --i) {
+    kept += recent[i][0];
+    if (kept > out['context'].sampleRate) {
+      recent.splice(0, i);
+      break;
+    }
+  }
+  out['peak'] = recent.reduce((m, r) => Math.max(m, r[1]), 0);
   out['pushed'] += frames;
   out['node'].port.postMessage(block, [block.buffer]);
 });
@@ -403,7 +415,7 @@ void Audio::Mix(float* out, int frames) {
                                  [](const Voice& v) {
                                      return (!v.clip && !kRenderWhenHeard) ||
                                             (v.stopping && v.gain == 0.0f) ||
-                                            (!v.loop && v.frame >= v.clip->samples.size() / 2);
+                                            (!v.loop && v.clip && v.frame >= v.clip->samples.size() / 2);
                                  }),
                   voices_.end());
 }
