@@ -13,17 +13,17 @@ void SettingsButton::OnCreate() {
 }
 
 void SettingsButton::ToggleMotion() {
-    settings_ = PlayerSettings::Current();
-    settings_.reduceMotion = !settings_.reduceMotion;
-    PlayerSettings::Save(world().services().storage, settings_);
-    PlayerSettings::Apply(settings_);
-    Relabel();
+    Toggle(&PlayerSettings::reduceMotion);
 }
 
 void SettingsButton::ToggleVibration() {
+    Toggle(&PlayerSettings::vibration);
+}
+
+void SettingsButton::Toggle(bool PlayerSettings::*setting) {
     // Another switch may have changed the settings since this one read them.
     settings_ = PlayerSettings::Current();
-    settings_.vibration = !settings_.vibration;
+    settings_.*setting = !(settings_.*setting);
     PlayerSettings::Save(world().services().storage, settings_);
     PlayerSettings::Apply(settings_);
     Relabel();

@@ -22,6 +22,8 @@ class SettingsButton : public eng::Component {
     void OnCreate() override;
 
   private:
+    // Flips one setting of the current ones, saves and applies them.
+    void Toggle(bool PlayerSettings::*setting);
     void Relabel();
     PlayerSettings settings_;
 };
