@@ -127,6 +127,16 @@ async function main() {
         type,
         touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 8, radiusY: 8, force: 1 }],
       });
+    // Taps the home screen's Play button, whose centre is 165 reference pixels (of 540x960) above the bottom of
+    // the safe area of `screen` (a state's screen).
+    const tapPlay = async ({ width, height, insets }) => {
+      const scale = Math.min((width - insets.left - insets.right) / 540, (height - insets.top - insets.bottom) / 960);
+      const x = (insets.left + (width - insets.left - insets.right) / 2) / dpr;
+      const y = (height - insets.bottom - 165 * scale) / dpr;
+      await touch('touchStart', x, y);
+      await sleep(100);
+      await touch('touchEnd', x, y);
+    };
     const start = { x: 195, y: 620 };
     const end = { x: 255, y: 520 };
     await touch('touchStart', start.x, start.y);
@@ -260,16 +270,7 @@ async function main() {
     const home = await state();
     check(home.scene === 'Homescreen', `the page starts in ${home.scene}, not the home screen`);
     check(!home.saveExists, 'a save file exists before anything was played');
-    {
-      // The Play button's centre: 165 reference pixels (of 540x960) above the bottom of the safe area.
-      const { width, height, insets } = home.screen;
-      const scale = Math.min((width - insets.left - insets.right) / 540, (height - insets.top - insets.bottom) / 960);
-      const x = (insets.left + (width - insets.left - insets.right) / 2) / dpr;
-      const y = (height - insets.bottom - 165 * scale) / dpr;
-      await touch('touchStart', x, y);
-      await sleep(100);
-      await touch('touchEnd', x, y);
-    }
+    await tapPlay(home.screen);
     try {
       await page.waitForFunction(() => window.runedash.state().scene === 'Tutorial', null, { timeout: 15000 });
     } catch (e) {
@@ -333,15 +334,7 @@ async function main() {
     const recHome = await state();
     check(recHome.scene === 'Homescreen' && recHome.frames < 60,
       `record() did not start again from the home screen: ${recHome.scene}, ${recHome.frames} frames`);
-    {
-      const { width, height, insets } = recHome.screen;
-      const scale = Math.min((width - insets.left - insets.right) / 540, (height - insets.top - insets.bottom) / 960);
-      const x = (insets.left + (width - insets.left - insets.right) / 2) / dpr;
-      const y = (height - insets.bottom - 165 * scale) / dpr;
-      await touch('touchStart', x, y);
-      await sleep(100);
-      await touch('touchEnd', x, y);
-    }
+    await tapPlay(recHome.screen);
     await page.waitForFunction(() => window.runedash.state().scene === 'Tutorial', null, { timeout: 15000 });
     await sleep(1500);
     {
