@@ -100,6 +100,21 @@ std::string Nested(int depth) {
     return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
 }
 
+// Loads the templates of the asset folder `root` with every component registered: the data error's message,
+// or nothing when the load went through.
+std::string TemplateLoadError(const std::string& root) {
+    eng::World world;
+    eng::RegisterEngineComponents(world.registry());
+    game::RegisterAll(world.registry());
+    world.SetAssetRoot(root);
+    try {
+        world.LoadTemplates();
+    } catch (const eng::DataError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 class MutatedTemplateError : public ::testing::TestWithParam<MutatedTemplate> {};
 
 TEST_P(MutatedTemplateError, StopsTheLoadWithOneShortMessage) {
@@ -114,20 +129,12 @@ TEST_P(MutatedTemplateError, StopsTheLoadWithOneShortMessage) {
     const std::string file = (root / "templates" / "Norbert.json").string();
     std::ofstream(file, std::ios::binary) << text;
 
-    eng::World world;
-    eng::RegisterEngineComponents(world.registry());
-    game::RegisterAll(world.registry());
-    world.SetAssetRoot(root.string());
-    try {
-        world.LoadTemplates();
-        FAIL() << "no error for " << c.name;
-    } catch (const eng::DataError& e) {
-        const std::string message = e.what();
-        EXPECT_EQ(message.rfind(file + ": " + c.path + ": ", 0), 0u) << message.substr(0, 400);
-        EXPECT_NE(message.find(c.detail), std::string::npos) << message.substr(0, 400);
-        EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
-        EXPECT_LT(message.size(), file.size() + 400) << message.substr(0, 400);
-    }
+    const std::string message = TemplateLoadError(root.string());
+    ASSERT_FALSE(message.empty()) << "no error for " << c.name;
+    EXPECT_EQ(message.rfind(file + ": " + c.path + ": ", 0), 0u) << message.substr(0, 400);
+    EXPECT_NE(message.find(c.detail), std::string::npos) << message.substr(0, 400);
+    EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+    EXPECT_LT(message.size(), file.size() + 400) << message.substr(0, 400);
     fs::remove_all(root);
 }
 
@@ -169,19 +176,11 @@ TEST(TemplateCycleTest, TheMessageNamesTheFileThatClosesTheCycle) {
     text.insert(text.find(children) + children.size(), R"({"template": "Bomber"}, )");
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 
-    eng::World world;
-    eng::RegisterEngineComponents(world.registry());
-    game::RegisterAll(world.registry());
-    world.SetAssetRoot(root.string());
-    try {
-        world.LoadTemplates();
-        FAIL() << "no error for the cycle";
-    } catch (const eng::DataError& e) {
-        EXPECT_EQ(
-            std::string(e.what()),
-            file +
-                ": /children/0/template: template \"Bomber\" contains itself (Bomber -> LifeBar -> Bomber)");
-    }
+    const std::string message = TemplateLoadError(root.string());
+    ASSERT_FALSE(message.empty()) << "no error for the cycle";
+    EXPECT_EQ(
+        message,
+        file + ": /children/0/template: template \"Bomber\" contains itself (Bomber -> LifeBar -> Bomber)");
     fs::remove_all(root);
 }
 
