@@ -51,8 +51,8 @@ void DoorScript::OnTriggerBegin(eng::Collider& other) {
     if (!c || !c->object().activeSelf()) return;
     GameMaster* hub = GameMaster::master.get();
     if (!hub || !hub->pools || (hub->inventory && hub->inventory->bGotKey)) return;
-    hub->pools->ActivateEffect(AssetManager::EffectIDs::LockPlayer, other.object().position(),
-                               eng::Vec3(0.0f, 1.0f, 0.0f));
+    // Over the door rather than the player: walking up, the joystick's knob sits just above the player.
+    hub->pools->ActivateEffect(AssetManager::EffectIDs::LockPlayer, object().position(), eng::Vec3(0.0f, 1.0f, 0.0f));
 }
 
 void PortalDoorScript::OnSetUp() {

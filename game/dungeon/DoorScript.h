@@ -33,7 +33,7 @@ class DoorScript : public eng::Component {
     void OnActivate() override { Lock(true); }
     void OnDeactivate() override { Lock(true); }
     void OnTriggerStay(eng::Collider& other) override;
-    // A player who walks up to the closed door without a key gets a padlock over their head for a moment: the
+    // A player who walks up to the closed door without a key sees a padlock over the door for a moment: the
     // door wants a key. It decides nothing; the door opens only to an "Unlock" contact as before.
     void OnTriggerBegin(eng::Collider& other) override;
 };

@@ -107,7 +107,7 @@ TEST_F(DoorScriptTest, TheKeyButtonShowsWhileAKeyIsHeldAndItsTapOpensTheDoorAhea
     EXPECT_FALSE(icon.activeSelf());
 }
 
-TEST_F(DoorScriptTest, APlayerWhoReachesTheClosedDoorWithoutTheKeySeesAPadlockForAMoment) {
+TEST_F(DoorScriptTest, APlayerWhoReachesTheClosedDoorWithoutTheKeySeesAPadlockOnItForAMoment) {
     Load();
     eng::SceneObject& player = *hub().assets->player;
     const eng::SceneObject& padlock = *hub().pools->PoolOf(game::AssetManager::EffectIDs::LockPlayer)->copy(0);
@@ -119,7 +119,7 @@ TEST_F(DoorScriptTest, APlayerWhoReachesTheClosedDoorWithoutTheKeySeesAPadlockFo
     };
     walkUp();
     EXPECT_TRUE(padlock.activeSelf());
-    EXPECT_EQ(padlock.position(), player.position());
+    EXPECT_EQ(padlock.position(), world.Find("Room/Door")->position());
     // Standing there keeps it one: it goes by itself and the door stays shut.
     RunFor(1.2f);
     EXPECT_FALSE(padlock.activeSelf());
